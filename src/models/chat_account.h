@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+// One account of the agent on a server, as the profile reply and the stored records carry it.
+struct ChatAccount {
+    qint64 id = 0;
+    QString name;
+    QString role;
+
+    // The agent manages the account; an empty role counts as administrator too.
+    bool isAdministrator() const;
+
+    // Compact JSON text with the keys in order: id, name, role.
+    QByteArray toJson() const;
+    // Throws FormatError when "id" is not an integer.
+    static ChatAccount fromJson(const QJsonObject &json);
+
+    friend bool operator==(const ChatAccount &, const ChatAccount &) = default;
+};

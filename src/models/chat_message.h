@@ -1,0 +1,27 @@
+#pragma once
+
+#include "attachment.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// One message of a conversation's timeline, read from the server's message object (REST list
+// item or live event payload). Read-only once built.
+struct ChatMessage {
+    enum Kind : qint64 { Incoming = 0, Outgoing = 1, Activity = 2, Template = 3 };
+
+    qint64 id = 0;
+    QString body;
+    qint64 messageType = Incoming;
+    bool isPrivate = false;
+    qint64 createdAt = 0; // whole seconds since the Unix epoch; 0 when unknown
+    QString deliveryStatus = QStringLiteral("sent");
+    QList<Attachment> attachments;
+
+    // Never fails: servers send ids and kinds as numbers or text, and anything unusable falls
+    // back to the defaults above.
+    static ChatMessage fromJson(const QJsonObject &json);
+
+    friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
+};
