@@ -4,6 +4,8 @@
 #include "json_values.h"
 #include "ordered_json.h"
 
+#include <QJsonArray>
+
 bool ChatAccount::isAdministrator() const {
     return role.isEmpty() || role == QLatin1String("administrator");
 }
@@ -22,4 +24,18 @@ ChatAccount ChatAccount::fromJson(const QJsonObject &json) {
                                       QStringLiteral("Conta ") + QString::number(*id));
     account.role = JsonValues::textOr(json.value(QLatin1String("role")), QString());
     return account;
+}
+
+QList<ChatAccount> ChatAccount::listFromJson(const QJsonValue &value) {
+    QList<ChatAccount> accounts;
+    if (value.isNull() || value.isUndefined())
+        return accounts;
+    if (!value.isArray())
+        throw FormatError(QStringLiteral("Lista de contas inválida."));
+    for (const QJsonValue &account : value.toArray()) {
+        if (!account.isObject())
+            throw FormatError(QStringLiteral("Lista de contas inválida."));
+        accounts.append(fromJson(account.toObject()));
+    }
+    return accounts;
 }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 
 // One account of the agent on a server, as the profile reply and the stored records carry it.
@@ -17,6 +19,8 @@ struct ChatAccount {
     QByteArray toJson() const;
     // Throws FormatError when "id" is not an integer.
     static ChatAccount fromJson(const QJsonObject &json);
+    // An array of account objects; absent or null gives an empty list. Throws FormatError.
+    static QList<ChatAccount> listFromJson(const QJsonValue &value);
 
     friend bool operator==(const ChatAccount &, const ChatAccount &) = default;
 };

@@ -4,7 +4,6 @@
 #include "json_values.h"
 #include "ordered_json.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
@@ -18,13 +17,17 @@ QString requiredText(const QJsonObject &json, QLatin1String key) {
 
 } // namespace
 
-QString ServerConfig::baseUrl() const {
-    QString address = url.trimmed();
+QString ServerConfig::normalizedAddress(const QString &typed) {
+    QString address = typed.trimmed();
     if (!address.startsWith(QLatin1String("http")))
         address.prepend(QLatin1String("https://"));
     if (address.endsWith(u'/'))
         address.chop(1);
     return address;
+}
+
+QString ServerConfig::baseUrl() const {
+    return normalizedAddress(url);
 }
 
 QString ServerConfig::host() const {
@@ -80,15 +83,6 @@ ServerConfig ServerConfig::fromJson(const QJsonObject &json) {
     server.agentName = JsonValues::textOr(json.value(QLatin1String("agentName")), QString());
     server.agentEmail = JsonValues::textOr(json.value(QLatin1String("agentEmail")), QString());
 
-    const QJsonValue accounts = json.value(QLatin1String("accounts"));
-    if (!accounts.isNull() && !accounts.isUndefined()) {
-        if (!accounts.isArray())
-            throw FormatError(QStringLiteral("Registro de servidor com contas inválidas."));
-        for (const QJsonValue &account : accounts.toArray()) {
-            if (!account.isObject())
-                throw FormatError(QStringLiteral("Registro de servidor com contas inválidas."));
-            server.accounts.append(ChatAccount::fromJson(account.toObject()));
-        }
-    }
+    server.accounts = ChatAccount::listFromJson(json.value(QLatin1String("accounts")));
     return server;
 }

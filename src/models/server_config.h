@@ -21,6 +21,8 @@ struct ServerConfig {
     // Address of every request: the typed url trimmed, "https://" added when it does not start
     // with "http", and one trailing "/" removed.
     QString baseUrl() const;
+    // The same rule for any typed address.
+    static QString normalizedAddress(const QString &typed);
     // The server's name on screen: baseUrl without scheme and path; a port stays.
     QString host() const;
     // The live event address: baseUrl with "http" turned into "ws", followed by "/cable".

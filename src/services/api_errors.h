@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/app_error.h"
+
+// A failure the REST client recognises: its message is the final Portuguese sentence that a
+// screen shows as it is.
+class ApiException : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The reply was not complete within the request's total deadline.
+class TimeoutError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// No usable reply: refused or dropped connection, name resolution, TLS, a redirect away from
+// the server's own origin.
+class TransportError : public AppError {
+public:
+    using AppError::AppError;
+};

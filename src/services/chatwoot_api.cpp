@@ -1,0 +1,132 @@
+#include "chatwoot_api.h"
+
+#include "api_errors.h"
+#include "models/app_error.h"
+#include "models/server_config.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace {
+
+QNetworkRequest jsonRequest(const QString &address,
+                            const QList<std::pair<QByteArray, QByteArray>> &headers) {
+    QNetworkRequest request{QUrl(address)};
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    return request;
+}
+
+} // namespace
+
+ChatwootApi::ChatwootApi(const QString &baseUrl, const QString &token, qint64 accountId,
+                         ApiDeadlines deadlines, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
+    , m_token(token)
+    , m_accountId(accountId)
+    , m_deadlines(deadlines)
+    , m_network(new QNetworkAccessManager(this)) {}
+
+ChatwootApi::~ChatwootApi() = default;
+
+QList<std::pair<QByteArray, QByteArray>> ChatwootApi::_headers() const {
+    return {{QByteArrayLiteral("api_access_token"), m_token.toUtf8()},
+            {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+}
+
+QString ChatwootApi::_acc() const {
+    return m_baseUrl + QStringLiteral("/api/v1/accounts/") + QString::number(m_accountId);
+}
+
+QString ChatwootApi::_normalize(const QString &address) {
+    return ServerConfig::normalizedAddress(address);
+}
+
+QString ChatwootApi::Failure::messageFor(int status) const {
+    if (!withCode)
+        return text;
+    return text + QString::number(status) + QStringLiteral(").");
+}
+
+bool ChatwootApi::accepted(Accepts accepts, int status) {
+    switch (accepts) {
+    case Accepts::Ok:
+        return status == 200;
+    case Accepts::OkOrCreated:
+        return status == 200 || status == 201;
+    case Accepts::OkOrNoContent:
+        return status == 200 || status == 204;
+    case Accepts::AnySuccess:
+        return status >= 200 && status < 300;
+    case Accepts::AnyStatus:
+        return true;
+    }
+    return false;
+}
+
+QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
+    const QNetworkRequest request = jsonRequest(call.address, _headers());
+    const QByteArray method = call.method;
+    const QByteArray body = call.body.value_or(QByteArray());
+    const bool hasBody = call.body.has_value();
+    HttpResult result = co_await HttpExchange::run(
+        *m_network, request,
+        [method, body, hasBody](QNetworkAccessManager &network, const QNetworkRequest &req) {
+            if (hasBody)
+                return network.sendCustomRequest(req, method, body);
+            return network.sendCustomRequest(req, method);
+        },
+        call.deadline, m_token);
+    // From here on only locals: the client may have been dropped while the request ran.
+    if (!accepted(call.accepts, result.status))
+        throw ApiException(call.failure.messageFor(result.status));
+    co_return result;
+}
+
+QJsonValue ChatwootApi::decode(const HttpResult &result) {
+    // QJsonDocument holds only arrays and objects; wrapping lets a bare literal through too.
+    const QByteArray wrapped = '[' + result.text().toUtf8() + ']';
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
+    return document.array().first();
+}
+
+QCoro::Task<ProfileResult> ChatwootApi::validate(QString address, QString token,
+                                                 std::chrono::milliseconds deadline) {
+    const auto network = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request{QUrl(_normalize(address) + QStringLiteral("/api/v1/profile"))};
+    request.setRawHeader(QByteArrayLiteral("api_access_token"), token.toUtf8());
+
+    HttpResult result;
+    try {
+        result = co_await HttpExchange::run(
+            *network, request,
+            [](QNetworkAccessManager &manager, const QNetworkRequest &req) {
+                return manager.get(req);
+            },
+            deadline, token);
+    } catch (const TimeoutError &) {
+        throw ApiException(QStringLiteral("Falha de conexão com o servidor."));
+    } catch (const TransportError &) {
+        throw ApiException(QStringLiteral("Falha de conexão com o servidor."));
+    }
+
+    if (result.status == 401 || result.status == 403)
+        throw ApiException(QStringLiteral("Token inválido ou sem permissão."));
+    if (result.status != 200)
+        throw ApiException(
+            Failure::coded(QStringLiteral("Erro do servidor (")).messageFor(result.status));
+
+    const QJsonValue profile = decode(result);
+    if (!profile.isObject())
+        throw FormatError(QStringLiteral("Perfil em formato inesperado."));
+    co_return ProfileResult::fromJson(profile.toObject());
+}

@@ -1,0 +1,98 @@
+#include "http_exchange.h"
+
+#include "api_errors.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+namespace {
+
+QString scrubbed(QString text, const QString &secret) {
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("***"));
+    return text;
+}
+
+} // namespace
+
+QString HttpResult::text() const {
+    static const QRegularExpression charsetPattern(
+        QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = charsetPattern.match(QString::fromLatin1(contentType));
+    if (match.hasMatch()) {
+        const QByteArray charset = match.captured(1).toLatin1();
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+bool HttpExchange::sameOrigin(const QUrl &a, const QUrl &b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetworkRequest request,
+                                          Starter start, std::chrono::milliseconds deadline,
+                                          QString secret) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    const QUrl origin = request.url();
+    QPointer<QNetworkReply> reply = start(manager, request);
+
+    bool timedOut = false;
+    bool leftOrigin = false;
+    // The timer is also the context of both handlers: deleting it ends them.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::redirected, timer, [&, origin](const QUrl &target) {
+        if (sameOrigin(origin, origin.resolved(target))) {
+            emit reply->redirectAllowed();
+        } else {
+            leftOrigin = true;
+            reply->abort();
+        }
+    });
+    // A total deadline: Qt's own transfer timeout only measures inactivity.
+    QObject::connect(timer, &QTimer::timeout, timer, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    timer->start(deadline);
+
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const auto cleanup = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+    delete timer;
+
+    if (timedOut)
+        throw TimeoutError(QStringLiteral("Tempo esgotado ao falar com o servidor."));
+    if (leftOrigin)
+        throw TransportError(
+            QStringLiteral("O servidor redirecionou para outro endereço; pedido recusado."));
+
+    HttpResult result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (result.status == 0 || reply->error() == QNetworkReply::OperationCanceledError ||
+        (reply->error() != QNetworkReply::NoError && reply->error() < 100)) {
+        // Errors below 100 are connection-level: no HTTP answer to read.
+        throw TransportError(scrubbed(reply->errorString(), secret));
+    }
+    result.body = reply->readAll();
+    result.contentType = reply->rawHeader("Content-Type");
+    co_return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The complete answer of one HTTP request.
+struct HttpResult {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    // The body decoded in the character set the reply declares (UTF-8 when it declares none).
+    QString text() const;
+};
+
+// Runs one request to completion with a total deadline. Replies never follow a redirect to
+// another scheme, host or port, so the access token in the headers stays with its server.
+class HttpExchange {
+public:
+    using Starter =
+        std::function<QNetworkReply *(QNetworkAccessManager &, const QNetworkRequest &)>;
+
+    // Throws TimeoutError when the deadline passes and TransportError when no reply arrives.
+    // `secret` is scrubbed from every error text.
+    static QCoro::Task<HttpResult> run(QNetworkAccessManager &manager, QNetworkRequest request,
+                                       Starter start, std::chrono::milliseconds deadline,
+                                       QString secret);
+
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+};

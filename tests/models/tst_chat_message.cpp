@@ -1,0 +1,97 @@
+#include "models/chat_message.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+ChatMessage message(const QByteArray &json) {
+    return ChatMessage::fromJson(QJsonDocument::fromJson(json).object());
+}
+
+} // namespace
+
+class TestChatMessage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tolerantNumbers_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint64>("messageType");
+        QTest::addColumn<qint64>("createdAt");
+        QTest::newRow("integers") << QByteArray(
+                                         "{\"id\":5,\"message_type\":1,\"created_at\":1718000500}")
+                                  << 5LL << 1LL << 1718000500LL;
+        QTest::newRow("names") << QByteArray("{\"message_type\":\"outgoing\"}") << 0LL << 1LL
+                               << 0LL;
+        QTest::newRow("activity name")
+            << QByteArray("{\"message_type\":\"activity\"}") << 0LL << 2LL << 0LL;
+        QTest::newRow("template name")
+            << QByteArray("{\"message_type\":\"template\"}") << 0LL << 3LL << 0LL;
+        QTest::newRow("other case is no name")
+            << QByteArray("{\"message_type\":\"Outgoing\"}") << 0LL << 0LL << 0LL;
+        QTest::newRow("digits as text")
+            << QByteArray("{\"id\":\"1234\",\"message_type\":\"2\",\"created_at\":\"-7\"}")
+            << 1234LL << 2LL << -7LL;
+        QTest::newRow("text that is not a number")
+            << QByteArray("{\"id\":\"12a\",\"message_type\":\"x\",\"created_at\":\"1e3\"}") << 0LL
+            << 0LL << 0LL;
+        QTest::newRow("fractions truncate toward zero")
+            << QByteArray("{\"id\":1.9,\"message_type\":1.0,\"created_at\":-1.9}") << 1LL << 1LL
+            << -1LL;
+        QTest::newRow("null, boolean, list, map")
+            << QByteArray("{\"id\":null,\"message_type\":true,\"created_at\":[1]}") << 0LL << 0LL
+            << 0LL;
+        QTest::newRow("unknown kind kept")
+            << QByteArray("{\"message_type\":9}") << 0LL << 9LL << 0LL;
+        QTest::newRow("64-bit id")
+            << QByteArray("{\"id\":9007199254740993}") << 9007199254740993LL << 0LL << 0LL;
+    }
+
+    void tolerantNumbers() {
+        QFETCH(QByteArray, json);
+        const ChatMessage m = message(json);
+        QTEST(m.id, "id");
+        QTEST(m.messageType, "messageType");
+        QTEST(m.createdAt, "createdAt");
+    }
+
+    void textsAndFlags() {
+        const ChatMessage empty = message("{}");
+        QCOMPARE(empty.body, QString());
+        QCOMPARE(empty.deliveryStatus, QString("sent"));
+        QVERIFY(!empty.isPrivate);
+        QVERIFY(empty.attachments.isEmpty());
+
+        const ChatMessage numeric =
+            message("{\"content\":42,\"status\":\"read\",\"private\":true}");
+        QCOMPARE(numeric.body, QString("42"));
+        QCOMPARE(numeric.deliveryStatus, QString("read"));
+        QVERIFY(numeric.isPrivate);
+
+        QVERIFY(!message("{\"private\":\"true\"}").isPrivate);
+        QVERIFY(!message("{\"private\":1}").isPrivate);
+        QCOMPARE(message("{\"content\":null,\"status\":null}").deliveryStatus, QString("sent"));
+    }
+
+    void attachments() {
+        const ChatMessage m = message(
+            "{\"attachments\":[\"x\",\n            {\"file_type\":\"image\",\"data_url\":\"u\"},\n "
+            "           {\"file_type\":\"audio\",\"data_url\":null,\"thumb_url\":\"t\"},\n         "
+            "   {\"file_type\":\"Audio\"},\n            {}]}");
+        QCOMPARE(m.attachments.size(), 4);
+        QVERIFY(m.attachments[0].isImage());
+        QCOMPARE(m.attachments[0].url, QString("u"));
+        QVERIFY(m.attachments[1].isAudio());
+        QCOMPARE(m.attachments[1].url, QString("t"));
+        QVERIFY(!m.attachments[2].isAudio());
+        QCOMPARE(m.attachments[3].fileKind, QString("file"));
+        QCOMPARE(m.attachments[3].url, QString());
+        QVERIFY(message("{\"attachments\":{\"file_type\":\"image\"}}").attachments.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChatMessage)
+#include "tst_chat_message.moc"
