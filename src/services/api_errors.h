@@ -21,3 +21,9 @@ class TransportError : public AppError {
 public:
     using AppError::AppError;
 };
+
+// A local file to upload could not be opened or read; the message is the file system's.
+class FileAccessError : public AppError {
+public:
+    using AppError::AppError;
+};

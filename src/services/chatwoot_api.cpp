@@ -2,6 +2,7 @@
 
 #include "api_errors.h"
 #include "models/app_error.h"
+#include "models/json_values.h"
 #include "models/server_config.h"
 
 #include <QJsonArray>
@@ -97,6 +98,61 @@ QJsonValue ChatwootApi::decode(const HttpResult &result) {
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
     return document.array().first();
+}
+
+QString ChatwootApi::formEncode(const QString &value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ").replace(' ', '+'));
+}
+
+ChatwootApi::Call ChatwootApi::get(QString address, Failure failure) const {
+    return Call{"GET",       std::move(address), std::nullopt, m_deadlines.standard,
+                Accepts::Ok, std::move(failure)};
+}
+
+ChatwootApi::Call ChatwootApi::withBody(QByteArray method, QString address, QByteArray body,
+                                        Accepts accepts, Failure failure) const {
+    return Call{std::move(method), std::move(address), std::move(body), m_deadlines.standard,
+                accepts,           std::move(failure)};
+}
+
+QJsonObject ChatwootApi::objectOf(const QJsonValue &value) {
+    if (!value.isObject())
+        throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
+    return value.toObject();
+}
+
+QList<QJsonObject> ChatwootApi::objectsOf(const QJsonValue &array) {
+    if (!array.isArray())
+        throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
+    QList<QJsonObject> objects;
+    const QJsonArray elements = array.toArray();
+    objects.reserve(elements.size());
+    for (const QJsonValue &element : elements)
+        objects.append(objectOf(element));
+    return objects;
+}
+
+QList<QJsonObject> ChatwootApi::payloadOf(const QJsonValue &reply) {
+    const QJsonValue payload = objectOf(reply).value(QLatin1String("payload"));
+    if (payload.isNull() || payload.isUndefined())
+        return {};
+    return objectsOf(payload);
+}
+
+QList<QJsonObject> ChatwootApi::arrayOrPayloadOf(const QJsonValue &reply) {
+    return reply.isArray() ? objectsOf(reply) : payloadOf(reply);
+}
+
+QStringList ChatwootApi::payloadTextsOf(const QJsonValue &reply) {
+    const QJsonValue payload = objectOf(reply).value(QLatin1String("payload"));
+    if (payload.isNull() || payload.isUndefined())
+        return {};
+    if (!payload.isArray())
+        throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
+    QStringList texts;
+    for (const QJsonValue &element : payload.toArray())
+        texts.append(JsonValues::text(element));
+    return texts;
 }
 
 QCoro::Task<ProfileResult> ChatwootApi::validate(QString address, QString token,

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "conversations_page.h"
 #include "http_exchange.h"
+#include "models/custom_field_def.h"
 #include "profile_result.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -54,6 +59,68 @@ public:
     validate(QString address, QString token,
              std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
+    // Conversations and messages.
+    QCoro::Task<ConversationsPage> conversations(QString assigneeType, QString status,
+                                                 QString label = {},
+                                                 std::optional<qint64> teamId = {});
+    QCoro::Task<QJsonObject> conversation(qint64 conversationId);
+    QCoro::Task<QList<QJsonObject>> messages(qint64 conversationId,
+                                             std::optional<qint64> before = {});
+    QCoro::Task<> sendText(qint64 conversationId, QString content, bool isPrivate);
+    // Throws FileAccessError when the file cannot be read.
+    QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate);
+    QCoro::Task<> markRead(qint64 conversationId);
+    QCoro::Task<> toggleStatus(qint64 conversationId, QString status);
+    QCoro::Task<> snooze(qint64 conversationId, QDateTime until);
+    QCoro::Task<> assign(qint64 conversationId, qint64 agentId);
+    QCoro::Task<> assignTeam(qint64 conversationId, qint64 teamId);
+    QCoro::Task<QStringList> conversationLabels(qint64 conversationId);
+    QCoro::Task<> setConversationLabels(qint64 conversationId, QStringList labels);
+    QCoro::Task<> updateConversationAttributes(qint64 conversationId, QJsonObject attributes);
+    QCoro::Task<qint64> createConversation(qint64 contactId, qint64 inboxId, QString sourceId);
+    QCoro::Task<QList<QJsonObject>> conversationsByAgent(qint64 agentId);
+    QCoro::Task<qint64> countConversationsByLabel(QString label);
+
+    // Contacts and custom attributes.
+    QCoro::Task<QJsonObject> contact(qint64 contactId);
+    QCoro::Task<QList<QJsonObject>> searchContacts(QString text);
+    QCoro::Task<QList<QJsonObject>> listContacts();
+    QCoro::Task<QList<QJsonObject>> filterContactsByLabel(QString label);
+    QCoro::Task<qint64> countContactsByLabel(QString label);
+    QCoro::Task<QStringList> contactLabels(qint64 contactId);
+    QCoro::Task<> setContactLabels(qint64 contactId, QStringList labels);
+    // The changes go out with their keys in the given order.
+    QCoro::Task<> updateContact(qint64 contactId, QList<std::pair<QString, QJsonValue>> changes);
+    QCoro::Task<> deleteContact(qint64 contactId);
+    QCoro::Task<QList<CustomFieldDef>> customFields();
+    static QByteArray _labelFilterBody(const QString &label);
+
+    // Agents, teams, inboxes, labels, canned responses and availability.
+    QCoro::Task<QList<QJsonObject>> agents();
+    QCoro::Task<> createAgent(QString name, QString email, QString role);
+    QCoro::Task<> deleteAgent(qint64 agentId);
+    QCoro::Task<QList<QJsonObject>> teams();
+    QCoro::Task<QList<QJsonObject>> teamMembers(qint64 teamId);
+    QCoro::Task<> setTeamMembers(qint64 teamId, QList<qint64> agentIds);
+    QCoro::Task<QJsonObject> createTeam(QString name, QString description);
+    QCoro::Task<> deleteTeam(qint64 teamId);
+    QCoro::Task<QList<QJsonObject>> inboxes();
+    QCoro::Task<QList<QJsonObject>> inboxMembers(qint64 inboxId);
+    QCoro::Task<> setInboxMembers(qint64 inboxId, QList<qint64> agentIds);
+    QCoro::Task<QStringList> labels();
+    QCoro::Task<QList<QJsonObject>> labelsFull();
+    QCoro::Task<> createLabel(QString title);
+    QCoro::Task<> deleteLabel(qint64 labelId);
+    QCoro::Task<QList<QJsonObject>> cannedResponses();
+    QCoro::Task<> createCannedResponse(QString shortCode, QString content);
+    QCoro::Task<> deleteCannedResponse(qint64 cannedResponseId);
+    QCoro::Task<QString> myAvailability();
+    QCoro::Task<> setAvailability(QString availability);
+
+    // A query value form-encoded: blanks as "+", everything but unreserved characters as
+    // percent escapes of its UTF-8 bytes.
+    static QString formEncode(const QString &value);
+
 protected:
     enum class Accepts { Ok, OkOrCreated, OkOrNoContent, AnySuccess, AnyStatus };
 
@@ -83,8 +150,22 @@ protected:
     // The reply body as JSON of any type (an object, an array, or a bare literal such as the
     // null some assignment replies carry). Throws FormatError for anything that is not JSON.
     static QJsonValue decode(const HttpResult &result);
+    // Shapes of replies. Each throws FormatError when the JSON has another type.
+    static QJsonObject objectOf(const QJsonValue &value);
+    static QList<QJsonObject> objectsOf(const QJsonValue &array);
+    // The "payload" array of an object; empty when absent or null.
+    static QList<QJsonObject> payloadOf(const QJsonValue &reply);
+    // A bare array, or an object with a "payload" array.
+    static QList<QJsonObject> arrayOrPayloadOf(const QJsonValue &reply);
+    static QStringList payloadTextsOf(const QJsonValue &reply);
+
+    Call get(QString address, Failure failure) const;
+    Call withBody(QByteArray method, QString address, QByteArray body, Accepts accepts,
+                  Failure failure) const;
 
     const ApiDeadlines &deadlines() const { return m_deadlines; }
+    QNetworkAccessManager &network() const { return *m_network; }
+    const QString &token() const { return m_token; }
 
 private:
     static bool accepted(Accepts accepts, int status);

@@ -1,0 +1,108 @@
+// Contact and custom attribute operations of ChatwootApi.
+#include "chatwoot_api.h"
+
+#include "models/json_values.h"
+#include "models/ordered_json.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QString contactPath(const QString &acc, qint64 contactId) {
+    return acc + QStringLiteral("/contacts/") + QString::number(contactId);
+}
+
+} // namespace
+
+QByteArray ChatwootApi::_labelFilterBody(const QString &label) {
+    const QByteArray condition = OrderedJson()
+                                     .add(u"attribute_key", QStringLiteral("labels"))
+                                     .add(u"filter_operator", QStringLiteral("equal_to"))
+                                     .add(u"values", QJsonArray{label})
+                                     .add(u"query_operator", QJsonValue::Null)
+                                     .toJson();
+    return OrderedJson().addRaw(u"payload", OrderedJson::array({condition})).toJson();
+}
+
+QCoro::Task<QJsonObject> ChatwootApi::contact(qint64 contactId) {
+    const HttpResult result =
+        co_await send(get(contactPath(_acc(), contactId),
+                          Failure::fixed(QStringLiteral("Erro ao carregar contato."))));
+    const QJsonValue payload = objectOf(decode(result)).value(QLatin1String("payload"));
+    if (payload.isNull() || payload.isUndefined())
+        co_return QJsonObject();
+    co_return objectOf(payload);
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::searchContacts(QString text) {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/contacts/search?q=") + formEncode(text) +
+                              QStringLiteral("&page=1"),
+                          Failure::fixed(QStringLiteral("Erro ao buscar contatos."))));
+    co_return payloadOf(decode(result));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::listContacts() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/contacts?page=1&sort=-last_activity_at"),
+                          Failure::fixed(QStringLiteral("Erro ao listar contatos."))));
+    co_return payloadOf(decode(result));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::filterContactsByLabel(QString label) {
+    const HttpResult result = co_await send(
+        withBody("POST", _acc() + QStringLiteral("/contacts/filter"), _labelFilterBody(label),
+                 Accepts::Ok, Failure::fixed(QStringLiteral("Erro ao filtrar contatos."))));
+    co_return payloadOf(decode(result));
+}
+
+QCoro::Task<qint64> ChatwootApi::countContactsByLabel(QString label) {
+    const HttpResult result =
+        co_await send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"),
+                               _labelFilterBody(label), Accepts::AnyStatus, {}));
+    if (result.status != 200)
+        co_return 0;
+    const QJsonValue meta = objectOf(decode(result)).value(QLatin1String("meta"));
+    co_return JsonValues::integer(meta.toObject().value(QLatin1String("count"))).value_or(0);
+}
+
+QCoro::Task<QStringList> ChatwootApi::contactLabels(qint64 contactId) {
+    const HttpResult result = co_await send(
+        get(contactPath(_acc(), contactId) + QStringLiteral("/labels"),
+            Failure::fixed(QStringLiteral("Erro ao carregar marcadores do contato."))));
+    co_return payloadTextsOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::setContactLabels(qint64 contactId, QStringList labels) {
+    co_await send(
+        withBody("POST", contactPath(_acc(), contactId) + QStringLiteral("/labels"),
+                 OrderedJson().add(u"labels", QJsonArray::fromStringList(labels)).toJson(),
+                 Accepts::Ok, Failure::coded(QStringLiteral("Falha ao salvar marcadores ("))));
+}
+
+QCoro::Task<> ChatwootApi::updateContact(qint64 contactId,
+                                         QList<std::pair<QString, QJsonValue>> changes) {
+    OrderedJson body;
+    for (const auto &[key, value] : changes)
+        body.add(key, value);
+    co_await send(withBody("PUT", contactPath(_acc(), contactId), body.toJson(), Accepts::Ok,
+                           Failure::coded(QStringLiteral("Falha ao salvar contato ("))));
+}
+
+QCoro::Task<> ChatwootApi::deleteContact(qint64 contactId) {
+    Call call = get(contactPath(_acc(), contactId),
+                    Failure::coded(QStringLiteral("Falha ao excluir contato (")));
+    call.method = "DELETE";
+    call.accepts = Accepts::OkOrNoContent;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<QList<CustomFieldDef>> ChatwootApi::customFields() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/custom_attribute_definitions"),
+                          Failure::fixed(QStringLiteral("Erro ao carregar campos."))));
+    QList<CustomFieldDef> fields;
+    for (const QJsonObject &definition : objectsOf(decode(result)))
+        fields.append(CustomFieldDef::fromJson(definition));
+    co_return fields;
+}

@@ -1,0 +1,249 @@
+// Conversation and message operations of ChatwootApi.
+#include "chatwoot_api.h"
+
+#include "api_errors.h"
+#include "models/json_values.h"
+#include "models/ordered_json.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+
+QString conversationPath(const QString &acc, qint64 conversationId) {
+    return acc + QStringLiteral("/conversations/") + QString::number(conversationId);
+}
+
+QJsonArray textArray(const QStringList &texts) {
+    QJsonArray array;
+    for (const QString &text : texts)
+        array.append(text);
+    return array;
+}
+
+// A quoted Content-Disposition parameter: quotes escaped, line breaks dropped, so a file name
+// cannot add headers of its own to the upload.
+QByteArray quotedParameter(const QString &value) {
+    QString safe = value;
+    safe.remove(u'\r').remove(u'\n');
+    safe.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return '"' + safe.toUtf8() + '"';
+}
+
+QHttpPart textPart(const QByteArray &name, const QByteArray &value) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QByteArray("form-data; name=\"" + name + '"'));
+    part.setBody(value);
+    return part;
+}
+
+} // namespace
+
+QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, QString status,
+                                                          QString label,
+                                                          std::optional<qint64> teamId) {
+    QString address = _acc() + QStringLiteral("/conversations?assignee_type=") + assigneeType +
+                      QStringLiteral("&status=") + status;
+    if (!label.isEmpty())
+        address += QStringLiteral("&labels[]=") + formEncode(label);
+    if (teamId)
+        address += QStringLiteral("&team_id=") + QString::number(*teamId);
+    address += QStringLiteral("&page=1");
+
+    Call call = get(address, Failure::coded(QStringLiteral("Erro ao listar conversas (")));
+    call.deadline = deadlines().lists;
+    const HttpResult result = co_await send(std::move(call));
+
+    ConversationsPage page;
+    const QJsonValue data = objectOf(decode(result)).value(QLatin1String("data"));
+    if (data.isNull() || data.isUndefined())
+        co_return page;
+    page.list = payloadOf(data);
+    const QJsonValue meta = data.toObject().value(QLatin1String("meta"));
+    if (!meta.isNull() && !meta.isUndefined())
+        page.meta = objectOf(meta);
+    co_return page;
+}
+
+QCoro::Task<QJsonObject> ChatwootApi::conversation(qint64 conversationId) {
+    const HttpResult result =
+        co_await send(get(conversationPath(_acc(), conversationId),
+                          Failure::fixed(QStringLiteral("Erro ao carregar conversa."))));
+    co_return objectOf(decode(result));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::messages(qint64 conversationId,
+                                                      std::optional<qint64> before) {
+    QString address = conversationPath(_acc(), conversationId) + QStringLiteral("/messages");
+    if (before)
+        address += QStringLiteral("?before=") + QString::number(*before);
+    Call call = get(address, Failure::coded(QStringLiteral("Erro ao carregar mensagens (")));
+    call.deadline = deadlines().lists;
+    const HttpResult result = co_await send(std::move(call));
+
+    QJsonValue reply = decode(result);
+    if (reply.isObject())
+        reply = reply.toObject().value(QLatin1String("payload"));
+    QList<QJsonObject> list;
+    for (const QJsonValue &element : reply.toArray()) {
+        if (element.isObject())
+            list.append(element.toObject());
+    }
+    co_return list;
+}
+
+QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool isPrivate) {
+    Call call =
+        withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/messages"),
+                 OrderedJson()
+                     .add(u"content", content)
+                     .add(u"message_type", QStringLiteral("outgoing"))
+                     .add(u"private", isPrivate)
+                     .toJson(),
+                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
+    call.deadline = deadlines().lists;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate) {
+    auto file = std::make_unique<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        throw FileAccessError(file->errorString());
+
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    form->append(textPart("message_type", "outgoing"));
+    form->append(textPart("private", isPrivate ? "true" : "false"));
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=\"attachments[]\"; filename=") +
+                           quotedParameter(QFileInfo(filePath).fileName()));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    filePart.setBodyDevice(file.get());
+    file.release()->setParent(form);
+    form->append(filePart);
+
+    QNetworkRequest request{
+        QUrl(conversationPath(_acc(), conversationId) + QStringLiteral("/messages"))};
+    request.setRawHeader(QByteArrayLiteral("api_access_token"), _headers().constFirst().second);
+
+    const HttpResult result = co_await HttpExchange::run(
+        network(), request,
+        [form](QNetworkAccessManager &manager, const QNetworkRequest &req) {
+            QNetworkReply *reply = manager.post(req, form);
+            form->setParent(reply);
+            return reply;
+        },
+        deadlines().upload, token());
+    if (result.status != 200 && result.status != 201)
+        throw ApiException(
+            Failure::coded(QStringLiteral("Falha ao enviar anexo (")).messageFor(result.status));
+}
+
+QCoro::Task<> ChatwootApi::markRead(qint64 conversationId) {
+    Call call = withBody(
+        "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/update_last_seen"),
+        QByteArrayLiteral("{}"), Accepts::AnyStatus, {});
+    call.deadline = deadlines().markRead;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<> ChatwootApi::toggleStatus(qint64 conversationId, QString status) {
+    co_await send(withBody(
+        "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/toggle_status"),
+        OrderedJson().add(u"status", status).toJson(), Accepts::AnySuccess,
+        Failure::coded(QStringLiteral("Falha ao mudar status ("))));
+}
+
+QCoro::Task<> ChatwootApi::snooze(qint64 conversationId, QDateTime until) {
+    co_await send(withBody(
+        "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/toggle_status"),
+        OrderedJson()
+            .add(u"status", QStringLiteral("snoozed"))
+            .add(u"snoozed_until", until.toMSecsSinceEpoch() / 1000)
+            .toJson(),
+        Accepts::Ok, Failure::coded(QStringLiteral("Falha ao adiar ("))));
+}
+
+QCoro::Task<> ChatwootApi::assign(qint64 conversationId, qint64 agentId) {
+    co_await send(
+        withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/assignments"),
+                 OrderedJson().add(u"assignee_id", agentId).toJson(), Accepts::AnySuccess,
+                 Failure::coded(QStringLiteral("Falha ao atribuir ("))));
+}
+
+QCoro::Task<> ChatwootApi::assignTeam(qint64 conversationId, qint64 teamId) {
+    co_await send(
+        withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/assignments"),
+                 OrderedJson().add(u"team_id", teamId).toJson(), Accepts::Ok,
+                 Failure::coded(QStringLiteral("Falha ao transferir p/ fila ("))));
+}
+
+QCoro::Task<QStringList> ChatwootApi::conversationLabels(qint64 conversationId) {
+    const HttpResult result =
+        co_await send(get(conversationPath(_acc(), conversationId) + QStringLiteral("/labels"),
+                          Failure::fixed(QStringLiteral("Erro ao carregar marcadores."))));
+    co_return payloadTextsOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::setConversationLabels(qint64 conversationId, QStringList labels) {
+    co_await send(withBody("POST",
+                           conversationPath(_acc(), conversationId) + QStringLiteral("/labels"),
+                           OrderedJson().add(u"labels", textArray(labels)).toJson(), Accepts::Ok,
+                           Failure::coded(QStringLiteral("Falha ao salvar marcadores ("))));
+}
+
+QCoro::Task<> ChatwootApi::updateConversationAttributes(qint64 conversationId,
+                                                        QJsonObject attributes) {
+    co_await send(withBody(
+        "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/custom_attributes"),
+        OrderedJson().add(u"custom_attributes", attributes).toJson(), Accepts::Ok,
+        Failure::coded(QStringLiteral("Falha ao salvar campos da conversa ("))));
+}
+
+QCoro::Task<qint64> ChatwootApi::createConversation(qint64 contactId, qint64 inboxId,
+                                                    QString sourceId) {
+    OrderedJson body;
+    body.add(u"inbox_id", inboxId).add(u"contact_id", contactId);
+    if (!sourceId.isEmpty())
+        body.add(u"source_id", sourceId);
+    Call call =
+        withBody("POST", _acc() + QStringLiteral("/conversations"), body.toJson(),
+                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao criar conversa (")));
+    call.deadline = deadlines().lists;
+    const HttpResult result = co_await send(std::move(call));
+
+    const QJsonObject reply = objectOf(decode(result));
+    QJsonValue id = reply.value(QLatin1String("id"));
+    if (id.isNull() || id.isUndefined())
+        id = reply.value(QLatin1String("payload")).toObject().value(QLatin1String("id"));
+    co_return JsonValues::integer(id).value_or(0);
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::conversationsByAgent(qint64 agentId) {
+    const QByteArray condition = OrderedJson()
+                                     .add(u"attribute_key", QStringLiteral("assignee_id"))
+                                     .add(u"filter_operator", QStringLiteral("equal_to"))
+                                     .add(u"values", QJsonArray{agentId})
+                                     .add(u"query_operator", QJsonValue::Null)
+                                     .toJson();
+    Call call = withBody("POST", _acc() + QStringLiteral("/conversations/filter"),
+                         OrderedJson().addRaw(u"payload", OrderedJson::array({condition})).toJson(),
+                         Accepts::Ok,
+                         Failure::fixed(QStringLiteral("Erro ao listar conversas do agente.")));
+    call.deadline = deadlines().lists;
+    const HttpResult result = co_await send(std::move(call));
+    co_return payloadOf(decode(result));
+}
+
+QCoro::Task<qint64> ChatwootApi::countConversationsByLabel(QString label) {
+    auto open = conversations(QStringLiteral("all"), QStringLiteral("open"), label);
+    auto pending = conversations(QStringLiteral("all"), QStringLiteral("pending"), label);
+    const ConversationsPage openPage = co_await open;
+    const ConversationsPage pendingPage = co_await pending;
+    co_return openPage.all() + pendingPage.all();
+}

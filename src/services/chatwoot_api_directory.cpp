@@ -1,0 +1,207 @@
+// Agents, teams, inboxes, labels, canned responses and availability operations of ChatwootApi.
+#include "chatwoot_api.h"
+
+#include "api_errors.h"
+#include "models/json_values.h"
+#include "models/ordered_json.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QJsonArray idArray(const QList<qint64> &ids) {
+    QJsonArray array;
+    for (const qint64 id : ids)
+        array.append(id);
+    return array;
+}
+
+QString itemPath(const QString &acc, const char *collection, qint64 id) {
+    return acc + u'/' + QLatin1String(collection) + u'/' + QString::number(id);
+}
+
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::agents() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/agents"),
+                          Failure::fixed(QStringLiteral("Erro ao listar agentes."))));
+    co_return objectsOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::createAgent(QString name, QString email, QString role) {
+    Call call =
+        withBody("POST", _acc() + QStringLiteral("/agents"),
+                 OrderedJson().add(u"name", name).add(u"email", email).add(u"role", role).toJson(),
+                 Accepts::AnyStatus, {});
+    call.deadline = deadlines().lists;
+    const HttpResult result = co_await send(std::move(call));
+    if (result.status == 200 || result.status == 201)
+        co_return;
+
+    // The server's own explanation (an e-mail already in use…) says more than a status code.
+    QString message =
+        Failure::coded(QStringLiteral("Falha ao adicionar agente (")).messageFor(result.status);
+    try {
+        const QJsonValue serverMessage = decode(result).toObject().value(QLatin1String("message"));
+        if (!serverMessage.isNull() && !serverMessage.isUndefined())
+            message = JsonValues::text(serverMessage);
+    } catch (const FormatError &) {
+    }
+    throw ApiException(message);
+}
+
+QCoro::Task<> ChatwootApi::deleteAgent(qint64 agentId) {
+    Call call = get(itemPath(_acc(), "agents", agentId),
+                    Failure::coded(QStringLiteral("Falha ao remover agente (")));
+    call.method = "DELETE";
+    call.accepts = Accepts::OkOrNoContent;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::teams() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/teams"),
+                          Failure::fixed(QStringLiteral("Erro ao listar filas."))));
+    co_return arrayOrPayloadOf(decode(result));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::teamMembers(qint64 teamId) {
+    const HttpResult result =
+        co_await send(get(itemPath(_acc(), "teams", teamId) + QStringLiteral("/team_members"),
+                          Failure::fixed(QStringLiteral("Erro ao listar agentes da fila."))));
+    co_return arrayOrPayloadOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::setTeamMembers(qint64 teamId, QList<qint64> agentIds) {
+    co_await send(
+        withBody("PATCH", itemPath(_acc(), "teams", teamId) + QStringLiteral("/team_members"),
+                 OrderedJson().add(u"user_ids", idArray(agentIds)).toJson(), Accepts::AnySuccess,
+                 Failure::coded(QStringLiteral("Falha ao salvar agentes ("))));
+}
+
+QCoro::Task<QJsonObject> ChatwootApi::createTeam(QString name, QString description) {
+    const HttpResult result = co_await send(
+        withBody("POST", _acc() + QStringLiteral("/teams"),
+                 OrderedJson()
+                     .add(u"name", name)
+                     .add(u"description", description)
+                     .add(u"allow_auto_assign", true)
+                     .toJson(),
+                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao criar fila ("))));
+    co_return objectOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::deleteTeam(qint64 teamId) {
+    Call call = get(itemPath(_acc(), "teams", teamId),
+                    Failure::coded(QStringLiteral("Falha ao excluir fila (")));
+    call.method = "DELETE";
+    call.accepts = Accepts::OkOrNoContent;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::inboxes() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/inboxes"),
+                          Failure::fixed(QStringLiteral("Erro ao listar inboxes."))));
+    co_return payloadOf(decode(result));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::inboxMembers(qint64 inboxId) {
+    const HttpResult result =
+        co_await send(get(itemPath(_acc(), "inbox_members", inboxId),
+                          Failure::fixed(QStringLiteral("Erro ao carregar membros da inbox."))));
+    co_return arrayOrPayloadOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::setInboxMembers(qint64 inboxId, QList<qint64> agentIds) {
+    co_await send(withBody(
+        "POST", _acc() + QStringLiteral("/inbox_members"),
+        OrderedJson().add(u"inbox_id", inboxId).add(u"user_ids", idArray(agentIds)).toJson(),
+        Accepts::Ok, Failure::coded(QStringLiteral("Falha ao salvar membros ("))));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::labelsFull() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/labels"),
+                          Failure::fixed(QStringLiteral("Erro ao listar marcadores."))));
+    co_return payloadOf(decode(result));
+}
+
+QCoro::Task<QStringList> ChatwootApi::labels() {
+    const QList<QJsonObject> labels = co_await labelsFull();
+    QStringList titles;
+    for (const QJsonObject &label : labels) {
+        const QString title = JsonValues::textOr(label.value(QLatin1String("title")), QString());
+        if (!title.isEmpty())
+            titles.append(title);
+    }
+    co_return titles;
+}
+
+QCoro::Task<> ChatwootApi::createLabel(QString title) {
+    co_await send(withBody("POST", _acc() + QStringLiteral("/labels"),
+                           OrderedJson()
+                               .add(u"title", title)
+                               .add(u"color", QStringLiteral("#6C5CE7"))
+                               .add(u"description", QString())
+                               .add(u"show_on_sidebar", true)
+                               .toJson(),
+                           Accepts::OkOrCreated,
+                           Failure::coded(QStringLiteral("Falha ao criar marcador ("))));
+}
+
+QCoro::Task<> ChatwootApi::deleteLabel(qint64 labelId) {
+    Call call = get(itemPath(_acc(), "labels", labelId),
+                    Failure::coded(QStringLiteral("Falha ao excluir marcador (")));
+    call.method = "DELETE";
+    call.accepts = Accepts::AnySuccess;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::cannedResponses() {
+    const HttpResult result =
+        co_await send(get(_acc() + QStringLiteral("/canned_responses"),
+                          Failure::fixed(QStringLiteral("Erro ao carregar respostas."))));
+    co_return arrayOrPayloadOf(decode(result));
+}
+
+QCoro::Task<> ChatwootApi::createCannedResponse(QString shortCode, QString content) {
+    co_await send(withBody(
+        "POST", _acc() + QStringLiteral("/canned_responses"),
+        OrderedJson().add(u"short_code", shortCode).add(u"content", content).toJson(),
+        Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao criar resposta ("))));
+}
+
+QCoro::Task<> ChatwootApi::deleteCannedResponse(qint64 cannedResponseId) {
+    Call call = get(itemPath(_acc(), "canned_responses", cannedResponseId),
+                    Failure::coded(QStringLiteral("Falha ao excluir resposta (")));
+    call.method = "DELETE";
+    call.accepts = Accepts::AnySuccess;
+    co_await send(std::move(call));
+}
+
+QCoro::Task<QString> ChatwootApi::myAvailability() {
+    const qint64 accountId = m_accountId;
+    Call call = get(m_baseUrl + QStringLiteral("/api/v1/profile"), {});
+    call.accepts = Accepts::AnyStatus;
+    const HttpResult result = co_await send(std::move(call));
+    const QString online = QStringLiteral("online");
+    if (result.status != 200)
+        co_return online;
+    const QJsonValue accounts = objectOf(decode(result)).value(QLatin1String("accounts"));
+    for (const QJsonValue &account : accounts.toArray()) {
+        const QJsonObject object = account.toObject();
+        if (JsonValues::integer(object.value(QLatin1String("id"))) == accountId)
+            co_return JsonValues::textOr(object.value(QLatin1String("availability")), online);
+    }
+    co_return online;
+}
+
+QCoro::Task<> ChatwootApi::setAvailability(QString availability) {
+    const QByteArray profile =
+        OrderedJson().add(u"availability", availability).add(u"account_id", m_accountId).toJson();
+    co_await send(withBody("POST", m_baseUrl + QStringLiteral("/api/v1/profile/availability"),
+                           OrderedJson().addRaw(u"profile", profile).toJson(), Accepts::Ok,
+                           Failure::coded(QStringLiteral("Falha ao mudar status ("))));
+}
