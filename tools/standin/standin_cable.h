@@ -1,0 +1,30 @@
+#pragma once
+
+#include "standin_request.h"
+
+#include <QList>
+#include <QObject>
+
+class QAbstractHttpServer;
+class QWebSocket;
+
+// The Action Cable side of the stand-in server, at /cable on the REST port. For now it accepts
+// the socket and greets it with {"type":"welcome"}, as Rails does right after the handshake.
+class StandinCable : public QObject {
+    Q_OBJECT
+public:
+    explicit StandinCable(QAbstractHttpServer *http, QObject *parent = nullptr);
+
+    QList<QWebSocket *> clients() const;
+
+signals:
+    // The upgrade request of an accepted socket, for the server's request log.
+    void handshake(const RecordedRequest &request);
+
+private:
+    void acceptPending();
+    void accept(QWebSocket *socket);
+
+    QAbstractHttpServer *m_http;
+    QList<QWebSocket *> m_clients;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One account of the agent, every object in the JSON shape the server answers with.
+// Pointers handed out by the lookups stay valid until the list they point into changes.
+struct StandinAccount {
+    qint64 id = 0;
+    QString name;
+    QList<QJsonObject> agents;                     // agent objects, sorted by name
+    QList<QJsonObject> teams;                      // team objects ("is_member" for the agent)
+    QHash<qint64, QList<qint64>> teamMembers;      // team id -> user ids
+    QList<QJsonObject> inboxes;                    // inbox objects
+    QHash<qint64, QList<qint64>> inboxMembers;     // inbox id -> user ids
+    QList<QJsonObject> labels;                     // label objects
+    QList<QJsonObject> cannedResponses;            // raw records
+    QList<QJsonObject> customAttributeDefinitions; // contact and conversation models
+    QList<QJsonObject> contacts;                   // REST contact shape, with contact_inboxes
+    QHash<qint64, QStringList> contactLabels;      // contact id -> label titles
+    QList<QJsonObject> conversations;              // REST conversation shape
+    QHash<qint64, QList<QJsonObject>> messages;    // conversation id -> REST messages, oldest first
+
+    QJsonObject *agent(qint64 userId);
+    QJsonObject *team(qint64 id);
+    QJsonObject *inbox(qint64 id);
+    QJsonObject *contact(qint64 id);
+    QJsonObject *conversation(qint64 displayId); // ids of conversations are display ids
+};
+
+// Everything the stand-in server knows: the agent's profile and the agent's accounts.
+class StandinData {
+public:
+    QJsonObject profile; // as GET /api/v1/profile answers; access_token is filled in when served
+    QList<StandinAccount> accounts;
+    QString mediaOrigin; // "http://127.0.0.1:<port>", in front of every attachment address
+    qint64 nextMessageId = 1;
+    qint64 nextAttachmentId = 1;
+
+    StandinAccount *account(qint64 id);
+
+    // Appends a message (REST shape) to a conversation, with the next message id unless it
+    // has one, and refreshes the conversation. Returns the message as stored.
+    QJsonObject addMessage(StandinAccount &account, qint64 conversationId, QJsonObject message);
+    // Recomputes what a conversation derives from its messages: the latest message, the last
+    // activity, the agent's unread count, first reply and waiting times.
+    void refreshConversation(StandinAccount &account, QJsonObject &conversation) const;
+
+    // The address under which the server serves a generated media file.
+    QString mediaUrl(const QString &fileName) const;
+    // Moves every attachment address to a new origin (the port is known only after listen).
+    void setMediaOrigin(const QString &origin);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+// Media files the stand-in server makes up on request, so attachments have real bytes behind
+// them without any file on disk: a gradient PNG, a short WAV tone, a one-page PDF. The bytes
+// depend only on the name, and the extension picks the kind.
+namespace StandinMedia {
+
+QSize imageSize();
+// Empty when the name has no known extension.
+QByteArray bytes(const QString &fileName);
+QByteArray contentType(const QString &fileName);
+
+} // namespace StandinMedia

@@ -1,0 +1,110 @@
+#include "standin_server.h"
+
+#include "standin_cable.h"
+#include "standin_demo_data.h"
+#include "standin_http_endpoint.h"
+#include "standin_routes.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+StandinServer::StandinServer(QObject *parent)
+    : QObject(parent)
+    , m_data(StandinDemoData::build(StandinDemoData::fixedClock()))
+    , m_token(QStringLiteral("ruv-standin-token")) {
+    m_http = new StandinHttpEndpoint(
+        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            handle(request, std::move(responder));
+        },
+        this);
+    m_cable = new StandinCable(m_http, this);
+    connect(m_cable, &StandinCable::handshake, this,
+            [this](const RecordedRequest &request) { m_requests.append(request); });
+
+    addProfileRoutes(m_router);
+    addMediaRoutes(m_router);
+}
+
+StandinServer::~StandinServer() = default;
+
+bool StandinServer::listen(quint16 port) {
+    m_port = m_http->listen(QHostAddress::LocalHost, port);
+    if (m_port != 0)
+        m_data.setMediaOrigin(baseUrl());
+    return m_port != 0;
+}
+
+quint16 StandinServer::port() const {
+    return m_port;
+}
+
+QString StandinServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QString StandinServer::token() const {
+    return m_token;
+}
+
+void StandinServer::setToken(const QString &token) {
+    m_token = token;
+}
+
+StandinData &StandinServer::data() {
+    return m_data;
+}
+
+QList<RecordedRequest> StandinServer::requests() const {
+    return m_requests;
+}
+
+void StandinServer::clearRequests() {
+    m_requests.clear();
+}
+
+void StandinServer::overrideRoute(const QByteArray &method, const QString &path,
+                                  const RouteOverride &answer) {
+    m_overrides.insert({method, path}, answer);
+}
+
+void StandinServer::clearOverrides() {
+    m_overrides.clear();
+}
+
+static StandinReply replyFrom(const RouteOverride &answer) {
+    return {answer.status, answer.body, answer.contentType, answer.headers};
+}
+
+void StandinServer::handle(const QHttpServerRequest &httpRequest,
+                           QHttpServerResponder &&responder) {
+    const RecordedRequest request = RecordedRequest::fromHttp(httpRequest);
+    m_requests.append(request);
+
+    const RouteOverride answer = m_overrides.value({request.method, request.path});
+    StandinReply reply;
+    if (answer.status != 0)
+        reply = replyFrom(answer);
+    else if (!answer.drop) // a dropped request is not handled, so it changes no data
+        reply = m_router.answer(request, m_data, m_token);
+
+    // The reply is written straight to the socket (see StandinReply::writeTo). The socket
+    // belongs to the HTTP server and is deleted when the client hangs up, so a late answer
+    // checks it is still there.
+    QPointer<QTcpSocket> socket = responder.socket();
+    auto deliver = [socket, reply = std::move(reply), drop = answer.drop] {
+        if (!socket)
+            return;
+        if (drop)
+            socket->abort();
+        else
+            reply.writeTo(socket);
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, this, std::move(deliver));
+    else
+        deliver();
+}

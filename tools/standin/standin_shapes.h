@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// The server's secondary JSON shapes, derived from the stored objects.
+namespace StandinShapes {
+
+// ISO-8601 with milliseconds in UTC, as Rails writes times: "2024-06-10T12:00:00.000Z".
+QString isoTime(qint64 unixSeconds);
+
+// A user as the sender of a message or a performer: {id, name, ..., type: "user"}.
+QJsonObject userPush(const QJsonObject &agent);
+// A contact as the sender of a message or in cable events: {id, name, ..., type: "contact"}.
+QJsonObject contactPush(const QJsonObject &contact);
+// A contact as a conversation's meta.sender: the REST contact without its contact inboxes.
+QJsonObject conversationSender(const QJsonObject &contact);
+// A message in the cable shape, as inside conversation objects and cable events.
+QJsonObject cableMessage(const QJsonObject &message, qint64 accountId,
+                         const QJsonObject &conversation);
+
+} // namespace StandinShapes
