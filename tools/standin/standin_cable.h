@@ -1,7 +1,5 @@
 #pragma once
 
-#include "standin_request.h"
-
 #include <QList>
 #include <QObject>
 
@@ -15,11 +13,9 @@ class StandinCable : public QObject {
 public:
     explicit StandinCable(QAbstractHttpServer *http, QObject *parent = nullptr);
 
+    // Whether a websocket upgrade to this path is the cable's.
+    bool serves(const QString &path) const;
     QList<QWebSocket *> clients() const;
-
-signals:
-    // The upgrade request of an accepted socket, for the server's request log.
-    void handshake(const RecordedRequest &request);
 
 private:
     void acceptPending();

@@ -7,19 +7,25 @@
 
 // The HTTP side of the stand-in server. It takes the low-level QAbstractHttpServer rather than
 // QHttpServer so that every request, routed or not, reaches one handler first: the recorder and
-// the overrides must see requests for paths that have no route. The handler owns the responder
-// and may answer later.
+// the overrides must see requests for paths that have no route.
 class StandinHttpEndpoint : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QHttpServerRequest &, QHttpServerResponder &&)>;
+    struct Handlers {
+        // A plain request: the handler owns the responder and may answer later.
+        std::function<void(const QHttpServerRequest &, QHttpServerResponder &&)> request;
+        // A websocket upgrade. True hands the socket to the websocket server (the handler must
+        // not have written anything); false refuses it, and the connection is closed after
+        // whatever the handler wrote to the socket.
+        std::function<bool(const QHttpServerRequest &, QTcpSocket *)> upgrade;
+    };
 
-    explicit StandinHttpEndpoint(Handler handler, QObject *parent = nullptr);
+    explicit StandinHttpEndpoint(Handlers handlers, QObject *parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    Handler m_handler;
+    Handlers m_handlers;
 };

@@ -16,14 +16,15 @@ StandinServer::StandinServer(QObject *parent)
     : QObject(parent)
     , m_data(StandinDemoData::build(StandinDemoData::fixedClock()))
     , m_token(QStringLiteral("ruv-standin-token")) {
-    m_http = new StandinHttpEndpoint(
-        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-            handle(request, std::move(responder));
-        },
-        this);
+    StandinHttpEndpoint::Handlers handlers;
+    handlers.request = [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        handle(request, std::move(responder));
+    };
+    handlers.upgrade = [this](const QHttpServerRequest &request, QTcpSocket *socket) {
+        return upgrade(request, socket);
+    };
+    m_http = new StandinHttpEndpoint(std::move(handlers), this);
     m_cable = new StandinCable(m_http, this);
-    connect(m_cable, &StandinCable::handshake, this,
-            [this](const RecordedRequest &request) { m_requests.append(request); });
 
     addProfileRoutes(m_router);
     addMediaRoutes(m_router);
@@ -79,12 +80,19 @@ static StandinReply replyFrom(const RouteOverride &answer) {
     return {answer.status, answer.body, answer.contentType, answer.headers};
 }
 
+RecordedRequest StandinServer::record(const QHttpServerRequest &httpRequest) {
+    m_requests.append(RecordedRequest::fromHttp(httpRequest));
+    return m_requests.last();
+}
+
+RouteOverride StandinServer::overrideFor(const RecordedRequest &request) const {
+    return m_overrides.value({request.method, request.path});
+}
+
 void StandinServer::handle(const QHttpServerRequest &httpRequest,
                            QHttpServerResponder &&responder) {
-    const RecordedRequest request = RecordedRequest::fromHttp(httpRequest);
-    m_requests.append(request);
-
-    const RouteOverride answer = m_overrides.value({request.method, request.path});
+    const RecordedRequest request = record(httpRequest);
+    const RouteOverride answer = overrideFor(request);
     StandinReply reply;
     if (answer.status != 0)
         reply = replyFrom(answer);
@@ -107,4 +115,23 @@ void StandinServer::handle(const QHttpServerRequest &httpRequest,
         QTimer::singleShot(answer.delayMs, this, std::move(deliver));
     else
         deliver();
+}
+
+// An upgrade is accepted or refused at once (the HTTP server closes a refused socket right
+// after this returns), so an override's delay does not apply to it.
+bool StandinServer::upgrade(const QHttpServerRequest &httpRequest, QTcpSocket *socket) {
+    const RecordedRequest request = record(httpRequest);
+    const RouteOverride answer = overrideFor(request);
+    if (answer.drop) {
+        socket->abort();
+        return false;
+    }
+    if (answer.status != 0) {
+        replyFrom(answer).writeTo(socket);
+        return false;
+    }
+    if (m_cable->serves(request.path))
+        return true;
+    m_router.answer(request, m_data, m_token).writeTo(socket);
+    return false;
 }

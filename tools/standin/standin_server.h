@@ -13,6 +13,7 @@
 
 class QHttpServerRequest;
 class QHttpServerResponder;
+class QTcpSocket;
 class StandinCable;
 class StandinHttpEndpoint;
 
@@ -50,7 +51,10 @@ public:
     void clearOverrides();
 
 private:
+    RecordedRequest record(const QHttpServerRequest &httpRequest);
+    RouteOverride overrideFor(const RecordedRequest &request) const;
     void handle(const QHttpServerRequest &httpRequest, QHttpServerResponder &&responder);
+    bool upgrade(const QHttpServerRequest &httpRequest, QTcpSocket *socket);
 
     StandinHttpEndpoint *m_http = nullptr;
     StandinCable *m_cable = nullptr;
