@@ -1,0 +1,12 @@
+#pragma once
+
+#include "secure_store.h"
+
+// The secure store of the platform through QtKeychain: the Secret Service (gnome-keyring,
+// KWallet) on Linux, the Credential Store on Windows. It never falls back to a plain file.
+class KeychainSecureStore : public SecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+};
