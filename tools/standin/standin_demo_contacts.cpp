@@ -126,8 +126,8 @@ void addContacts(StandinData &data, qint64 now) {
         const QString channel = channelOf(account, demo.inboxId);
         const bool anonymous = isAnonymous(demo);
         const QString handle = asciiHandle(QString::fromUtf8(demo.name));
-        const QString phone =
-            QStringLiteral("+55%19%2").arg(demo.areaCode).arg(87650000 + index * 1379);
+        const QString phone = QStringLiteral("+55") + QLatin1String(demo.areaCode) + u'9' +
+                              QString::number(87650000 + index * 1379);
         const bool hasPhone = !anonymous && channel != "Channel::Email";
         const bool hasEmail = !anonymous && (channel != "Channel::Whatsapp" || index % 2 == 0);
         const QJsonValue email = hasEmail ? QJsonValue(handle + "@exemplo.test") : QJsonValue();
@@ -168,7 +168,7 @@ void addContacts(StandinData &data, qint64 now) {
             {"additional_attributes", additional},
             {"custom_attributes", contactAttributes(demo.accountId, index)},
             {"blocked", false},
-            {"last_activity_at", now - (index + 1) * 5 * hour},
+            {"last_activity_at", now - (40 + index) * day}, // moved up by its conversations
             {"created_at", now - (30 + index * 7) * day},
             {"contact_inboxes", contactInboxes},
         });

@@ -311,6 +311,19 @@ void addConversations(StandinData &data, qint64 now) {
     for (StandinAccount &account : data.accounts) {
         for (int i = 1; i <= conversationCount(account.id); ++i)
             addConversation(data, account, i, now);
+        // A contact was last active in its latest conversation.
+        for (const QJsonObject &conversation : std::as_const(account.conversations)) {
+            const qint64 contactId = conversation["meta"]["sender"]["id"].toInteger();
+            QJsonObject &contact = *account.contact(contactId);
+            contact["last_activity_at"] = qMax(contact["last_activity_at"].toInteger(),
+                                               conversation["last_activity_at"].toInteger());
+        }
+        for (QJsonObject &conversation : account.conversations) {
+            QJsonObject meta = conversation["meta"].toObject();
+            const qint64 contactId = meta.value("sender")["id"].toInteger();
+            meta["sender"] = StandinShapes::conversationSender(*account.contact(contactId));
+            conversation["meta"] = meta;
+        }
     }
 }
 
