@@ -12,7 +12,9 @@ class QHttpServerRequest;
 struct RecordedRequest {
     QByteArray method; // "GET", "POST", ...
     QString path;      // decoded path, e.g. "/api/v1/profile"
-    QByteArray query;  // raw query string as received (no leading '?'), percent escapes kept
+    // raw query string as received (no leading '?'), percent escapes kept; QUrl's parsing
+    // decodes escapes of unreserved characters ("%7E" -> "~") and writes hex in capitals
+    QByteArray query;
     QList<QPair<QByteArray, QByteArray>> headers; // as received, in order
     QByteArray body;
 
