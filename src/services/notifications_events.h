@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+// What the agent does with this application's notifications, for whoever listens: the
+// conversation list opens the chat of a clicked one. It outlives any notifier, so listeners
+// may connect before the first notification and stay connected when tests swap the notifier.
+class NotificationsEvents : public QObject {
+    Q_OBJECT
+
+signals:
+    void activated(qint64 conversationId);
+};
