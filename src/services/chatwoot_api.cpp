@@ -76,7 +76,7 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
     const QByteArray method = call.method;
     const QByteArray body = call.body.value_or(QByteArray());
     const bool hasBody = call.body.has_value();
-    HttpResult result = co_await HttpExchange::run(
+    auto pending = HttpExchange::run(
         *m_network, request,
         [method, body, hasBody](QNetworkAccessManager &network, const QNetworkRequest &req) {
             if (hasBody)
@@ -84,6 +84,7 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
             return network.sendCustomRequest(req, method);
         },
         call.deadline, m_token);
+    HttpResult result = co_await pending;
     // From here on only locals: the client may have been dropped while the request ran.
     if (!accepted(call.accepts, result.status))
         throw ApiException(call.failure.messageFor(result.status));
@@ -163,12 +164,13 @@ QCoro::Task<ProfileResult> ChatwootApi::validate(QString address, QString token,
 
     HttpResult result;
     try {
-        result = co_await HttpExchange::run(
+        auto pending = HttpExchange::run(
             *network, request,
             [](QNetworkAccessManager &manager, const QNetworkRequest &req) {
                 return manager.get(req);
             },
             deadline, token);
+        result = co_await pending;
     } catch (const TimeoutError &) {
         throw ApiException(QStringLiteral("Falha de conexão com o servidor."));
     } catch (const TransportError &) {

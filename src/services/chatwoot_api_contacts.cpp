@@ -25,9 +25,9 @@ QByteArray ChatwootApi::_labelFilterBody(const QString &label) {
 }
 
 QCoro::Task<QJsonObject> ChatwootApi::contact(qint64 contactId) {
-    const HttpResult result =
-        co_await send(get(contactPath(_acc(), contactId),
-                          Failure::fixed(QStringLiteral("Erro ao carregar contato."))));
+    auto pending = send(get(contactPath(_acc(), contactId),
+                            Failure::fixed(QStringLiteral("Erro ao carregar contato."))));
+    const HttpResult result = co_await pending;
     const QJsonValue payload = objectOf(decode(result)).value(QLatin1String("payload"));
     if (payload.isNull() || payload.isUndefined())
         co_return QJsonObject();
@@ -35,31 +35,32 @@ QCoro::Task<QJsonObject> ChatwootApi::contact(qint64 contactId) {
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::searchContacts(QString text) {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/contacts/search?q=") + formEncode(text) +
-                              QStringLiteral("&page=1"),
-                          Failure::fixed(QStringLiteral("Erro ao buscar contatos."))));
+    auto pending = send(get(_acc() + QStringLiteral("/contacts/search?q=") + formEncode(text) +
+                                QStringLiteral("&page=1"),
+                            Failure::fixed(QStringLiteral("Erro ao buscar contatos."))));
+    const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::listContacts() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/contacts?page=1&sort=-last_activity_at"),
-                          Failure::fixed(QStringLiteral("Erro ao listar contatos."))));
+    auto pending = send(get(_acc() + QStringLiteral("/contacts?page=1&sort=-last_activity_at"),
+                            Failure::fixed(QStringLiteral("Erro ao listar contatos."))));
+    const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::filterContactsByLabel(QString label) {
-    const HttpResult result = co_await send(
-        withBody("POST", _acc() + QStringLiteral("/contacts/filter"), _labelFilterBody(label),
-                 Accepts::Ok, Failure::fixed(QStringLiteral("Erro ao filtrar contatos."))));
+    auto pending =
+        send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"), _labelFilterBody(label),
+                      Accepts::Ok, Failure::fixed(QStringLiteral("Erro ao filtrar contatos."))));
+    const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
 QCoro::Task<qint64> ChatwootApi::countContactsByLabel(QString label) {
-    const HttpResult result =
-        co_await send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"),
-                               _labelFilterBody(label), Accepts::AnyStatus, {}));
+    auto pending = send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"),
+                                 _labelFilterBody(label), Accepts::AnyStatus, {}));
+    const HttpResult result = co_await pending;
     if (result.status != 200)
         co_return 0;
     const QJsonValue meta = objectOf(decode(result)).value(QLatin1String("meta"));
@@ -67,17 +68,19 @@ QCoro::Task<qint64> ChatwootApi::countContactsByLabel(QString label) {
 }
 
 QCoro::Task<QStringList> ChatwootApi::contactLabels(qint64 contactId) {
-    const HttpResult result = co_await send(
-        get(contactPath(_acc(), contactId) + QStringLiteral("/labels"),
-            Failure::fixed(QStringLiteral("Erro ao carregar marcadores do contato."))));
+    auto pending =
+        send(get(contactPath(_acc(), contactId) + QStringLiteral("/labels"),
+                 Failure::fixed(QStringLiteral("Erro ao carregar marcadores do contato."))));
+    const HttpResult result = co_await pending;
     co_return payloadTextsOf(decode(result));
 }
 
 QCoro::Task<> ChatwootApi::setContactLabels(qint64 contactId, QStringList labels) {
-    co_await send(
-        withBody("POST", contactPath(_acc(), contactId) + QStringLiteral("/labels"),
-                 OrderedJson().add(u"labels", QJsonArray::fromStringList(labels)).toJson(),
-                 Accepts::Ok, Failure::coded(QStringLiteral("Falha ao salvar marcadores ("))));
+    auto pending =
+        send(withBody("POST", contactPath(_acc(), contactId) + QStringLiteral("/labels"),
+                      OrderedJson().add(u"labels", QJsonArray::fromStringList(labels)).toJson(),
+                      Accepts::Ok, Failure::coded(QStringLiteral("Falha ao salvar marcadores ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::updateContact(qint64 contactId,
@@ -85,8 +88,9 @@ QCoro::Task<> ChatwootApi::updateContact(qint64 contactId,
     OrderedJson body;
     for (const auto &[key, value] : changes)
         body.add(key, value);
-    co_await send(withBody("PUT", contactPath(_acc(), contactId), body.toJson(), Accepts::Ok,
-                           Failure::coded(QStringLiteral("Falha ao salvar contato ("))));
+    auto pending = send(withBody("PUT", contactPath(_acc(), contactId), body.toJson(), Accepts::Ok,
+                                 Failure::coded(QStringLiteral("Falha ao salvar contato ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::deleteContact(qint64 contactId) {
@@ -94,13 +98,14 @@ QCoro::Task<> ChatwootApi::deleteContact(qint64 contactId) {
                     Failure::coded(QStringLiteral("Falha ao excluir contato (")));
     call.method = "DELETE";
     call.accepts = Accepts::OkOrNoContent;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<QList<CustomFieldDef>> ChatwootApi::customFields() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/custom_attribute_definitions"),
-                          Failure::fixed(QStringLiteral("Erro ao carregar campos."))));
+    auto pending = send(get(_acc() + QStringLiteral("/custom_attribute_definitions"),
+                            Failure::fixed(QStringLiteral("Erro ao carregar campos."))));
+    const HttpResult result = co_await pending;
     QList<CustomFieldDef> fields;
     for (const QJsonObject &definition : objectsOf(decode(result)))
         fields.append(CustomFieldDef::fromJson(definition));

@@ -57,7 +57,8 @@ QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, 
 
     Call call = get(address, Failure::coded(QStringLiteral("Erro ao listar conversas (")));
     call.deadline = deadlines().lists;
-    const HttpResult result = co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
 
     ConversationsPage page;
     const QJsonValue data = objectOf(decode(result)).value(QLatin1String("data"));
@@ -71,9 +72,9 @@ QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, 
 }
 
 QCoro::Task<QJsonObject> ChatwootApi::conversation(qint64 conversationId) {
-    const HttpResult result =
-        co_await send(get(conversationPath(_acc(), conversationId),
-                          Failure::fixed(QStringLiteral("Erro ao carregar conversa."))));
+    auto pending = send(get(conversationPath(_acc(), conversationId),
+                            Failure::fixed(QStringLiteral("Erro ao carregar conversa."))));
+    const HttpResult result = co_await pending;
     co_return objectOf(decode(result));
 }
 
@@ -84,7 +85,8 @@ QCoro::Task<QList<QJsonObject>> ChatwootApi::messages(qint64 conversationId,
         address += QStringLiteral("?before=") + QString::number(*before);
     Call call = get(address, Failure::coded(QStringLiteral("Erro ao carregar mensagens (")));
     call.deadline = deadlines().lists;
-    const HttpResult result = co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
 
     QJsonValue reply = decode(result);
     if (reply.isObject())
@@ -107,7 +109,8 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
                      .toJson(),
                  Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
     call.deadline = deadlines().lists;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate) {
@@ -131,7 +134,7 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
         QUrl(conversationPath(_acc(), conversationId) + QStringLiteral("/messages"))};
     request.setRawHeader(QByteArrayLiteral("api_access_token"), _headers().constFirst().second);
 
-    const HttpResult result = co_await HttpExchange::run(
+    auto pending = HttpExchange::run(
         network(), request,
         [form](QNetworkAccessManager &manager, const QNetworkRequest &req) {
             QNetworkReply *reply = manager.post(req, form);
@@ -139,6 +142,7 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
             return reply;
         },
         deadlines().upload, token());
+    const HttpResult result = co_await pending;
     if (result.status != 200 && result.status != 201)
         throw ApiException(
             Failure::coded(QStringLiteral("Falha ao enviar anexo (")).messageFor(result.status));
@@ -149,60 +153,67 @@ QCoro::Task<> ChatwootApi::markRead(qint64 conversationId) {
         "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/update_last_seen"),
         QByteArrayLiteral("{}"), Accepts::AnyStatus, {});
     call.deadline = deadlines().markRead;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::toggleStatus(qint64 conversationId, QString status) {
-    co_await send(withBody(
+    auto pending = send(withBody(
         "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/toggle_status"),
         OrderedJson().add(u"status", status).toJson(), Accepts::AnySuccess,
         Failure::coded(QStringLiteral("Falha ao mudar status ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::snooze(qint64 conversationId, QDateTime until) {
-    co_await send(withBody(
+    auto pending = send(withBody(
         "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/toggle_status"),
         OrderedJson()
             .add(u"status", QStringLiteral("snoozed"))
             .add(u"snoozed_until", until.toMSecsSinceEpoch() / 1000)
             .toJson(),
         Accepts::Ok, Failure::coded(QStringLiteral("Falha ao adiar ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::assign(qint64 conversationId, qint64 agentId) {
-    co_await send(
+    auto pending = send(
         withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/assignments"),
                  OrderedJson().add(u"assignee_id", agentId).toJson(), Accepts::AnySuccess,
                  Failure::coded(QStringLiteral("Falha ao atribuir ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::assignTeam(qint64 conversationId, qint64 teamId) {
-    co_await send(
+    auto pending = send(
         withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/assignments"),
                  OrderedJson().add(u"team_id", teamId).toJson(), Accepts::Ok,
                  Failure::coded(QStringLiteral("Falha ao transferir p/ fila ("))));
+    co_await pending;
 }
 
 QCoro::Task<QStringList> ChatwootApi::conversationLabels(qint64 conversationId) {
-    const HttpResult result =
-        co_await send(get(conversationPath(_acc(), conversationId) + QStringLiteral("/labels"),
-                          Failure::fixed(QStringLiteral("Erro ao carregar marcadores."))));
+    auto pending = send(get(conversationPath(_acc(), conversationId) + QStringLiteral("/labels"),
+                            Failure::fixed(QStringLiteral("Erro ao carregar marcadores."))));
+    const HttpResult result = co_await pending;
     co_return payloadTextsOf(decode(result));
 }
 
 QCoro::Task<> ChatwootApi::setConversationLabels(qint64 conversationId, QStringList labels) {
-    co_await send(withBody("POST",
-                           conversationPath(_acc(), conversationId) + QStringLiteral("/labels"),
-                           OrderedJson().add(u"labels", textArray(labels)).toJson(), Accepts::Ok,
-                           Failure::coded(QStringLiteral("Falha ao salvar marcadores ("))));
+    auto pending =
+        send(withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/labels"),
+                      OrderedJson().add(u"labels", textArray(labels)).toJson(), Accepts::Ok,
+                      Failure::coded(QStringLiteral("Falha ao salvar marcadores ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::updateConversationAttributes(qint64 conversationId,
                                                         QJsonObject attributes) {
-    co_await send(withBody(
+    auto pending = send(withBody(
         "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/custom_attributes"),
         OrderedJson().add(u"custom_attributes", attributes).toJson(), Accepts::Ok,
         Failure::coded(QStringLiteral("Falha ao salvar campos da conversa ("))));
+    co_await pending;
 }
 
 QCoro::Task<qint64> ChatwootApi::createConversation(qint64 contactId, qint64 inboxId,
@@ -215,7 +226,8 @@ QCoro::Task<qint64> ChatwootApi::createConversation(qint64 contactId, qint64 inb
         withBody("POST", _acc() + QStringLiteral("/conversations"), body.toJson(),
                  Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao criar conversa (")));
     call.deadline = deadlines().lists;
-    const HttpResult result = co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
 
     const QJsonObject reply = objectOf(decode(result));
     QJsonValue id = reply.value(QLatin1String("id"));
@@ -236,7 +248,8 @@ QCoro::Task<QList<QJsonObject>> ChatwootApi::conversationsByAgent(qint64 agentId
                          Accepts::Ok,
                          Failure::fixed(QStringLiteral("Erro ao listar conversas do agente.")));
     call.deadline = deadlines().lists;
-    const HttpResult result = co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 

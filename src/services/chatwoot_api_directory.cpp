@@ -23,9 +23,9 @@ QString itemPath(const QString &acc, const char *collection, qint64 id) {
 } // namespace
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::agents() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/agents"),
-                          Failure::fixed(QStringLiteral("Erro ao listar agentes."))));
+    auto pending = send(get(_acc() + QStringLiteral("/agents"),
+                            Failure::fixed(QStringLiteral("Erro ao listar agentes."))));
+    const HttpResult result = co_await pending;
     co_return objectsOf(decode(result));
 }
 
@@ -35,7 +35,8 @@ QCoro::Task<> ChatwootApi::createAgent(QString name, QString email, QString role
                  OrderedJson().add(u"name", name).add(u"email", email).add(u"role", role).toJson(),
                  Accepts::AnyStatus, {});
     call.deadline = deadlines().lists;
-    const HttpResult result = co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
     if (result.status == 200 || result.status == 201)
         co_return;
 
@@ -56,39 +57,42 @@ QCoro::Task<> ChatwootApi::deleteAgent(qint64 agentId) {
                     Failure::coded(QStringLiteral("Falha ao remover agente (")));
     call.method = "DELETE";
     call.accepts = Accepts::OkOrNoContent;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::teams() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/teams"),
-                          Failure::fixed(QStringLiteral("Erro ao listar filas."))));
+    auto pending = send(get(_acc() + QStringLiteral("/teams"),
+                            Failure::fixed(QStringLiteral("Erro ao listar filas."))));
+    const HttpResult result = co_await pending;
     co_return arrayOrPayloadOf(decode(result));
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::teamMembers(qint64 teamId) {
-    const HttpResult result =
-        co_await send(get(itemPath(_acc(), "teams", teamId) + QStringLiteral("/team_members"),
-                          Failure::fixed(QStringLiteral("Erro ao listar agentes da fila."))));
+    auto pending = send(get(itemPath(_acc(), "teams", teamId) + QStringLiteral("/team_members"),
+                            Failure::fixed(QStringLiteral("Erro ao listar agentes da fila."))));
+    const HttpResult result = co_await pending;
     co_return arrayOrPayloadOf(decode(result));
 }
 
 QCoro::Task<> ChatwootApi::setTeamMembers(qint64 teamId, QList<qint64> agentIds) {
-    co_await send(
+    auto pending = send(
         withBody("PATCH", itemPath(_acc(), "teams", teamId) + QStringLiteral("/team_members"),
                  OrderedJson().add(u"user_ids", idArray(agentIds)).toJson(), Accepts::AnySuccess,
                  Failure::coded(QStringLiteral("Falha ao salvar agentes ("))));
+    co_await pending;
 }
 
 QCoro::Task<QJsonObject> ChatwootApi::createTeam(QString name, QString description) {
-    const HttpResult result = co_await send(
-        withBody("POST", _acc() + QStringLiteral("/teams"),
-                 OrderedJson()
-                     .add(u"name", name)
-                     .add(u"description", description)
-                     .add(u"allow_auto_assign", true)
-                     .toJson(),
-                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao criar fila ("))));
+    auto pending = send(withBody("POST", _acc() + QStringLiteral("/teams"),
+                                 OrderedJson()
+                                     .add(u"name", name)
+                                     .add(u"description", description)
+                                     .add(u"allow_auto_assign", true)
+                                     .toJson(),
+                                 Accepts::OkOrCreated,
+                                 Failure::coded(QStringLiteral("Falha ao criar fila ("))));
+    const HttpResult result = co_await pending;
     co_return objectOf(decode(result));
 }
 
@@ -97,34 +101,36 @@ QCoro::Task<> ChatwootApi::deleteTeam(qint64 teamId) {
                     Failure::coded(QStringLiteral("Falha ao excluir fila (")));
     call.method = "DELETE";
     call.accepts = Accepts::OkOrNoContent;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::inboxes() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/inboxes"),
-                          Failure::fixed(QStringLiteral("Erro ao listar inboxes."))));
+    auto pending = send(get(_acc() + QStringLiteral("/inboxes"),
+                            Failure::fixed(QStringLiteral("Erro ao listar inboxes."))));
+    const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::inboxMembers(qint64 inboxId) {
-    const HttpResult result =
-        co_await send(get(itemPath(_acc(), "inbox_members", inboxId),
-                          Failure::fixed(QStringLiteral("Erro ao carregar membros da inbox."))));
+    auto pending = send(get(itemPath(_acc(), "inbox_members", inboxId),
+                            Failure::fixed(QStringLiteral("Erro ao carregar membros da inbox."))));
+    const HttpResult result = co_await pending;
     co_return arrayOrPayloadOf(decode(result));
 }
 
 QCoro::Task<> ChatwootApi::setInboxMembers(qint64 inboxId, QList<qint64> agentIds) {
-    co_await send(withBody(
+    auto pending = send(withBody(
         "POST", _acc() + QStringLiteral("/inbox_members"),
         OrderedJson().add(u"inbox_id", inboxId).add(u"user_ids", idArray(agentIds)).toJson(),
         Accepts::Ok, Failure::coded(QStringLiteral("Falha ao salvar membros ("))));
+    co_await pending;
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::labelsFull() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/labels"),
-                          Failure::fixed(QStringLiteral("Erro ao listar marcadores."))));
+    auto pending = send(get(_acc() + QStringLiteral("/labels"),
+                            Failure::fixed(QStringLiteral("Erro ao listar marcadores."))));
+    const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
@@ -140,15 +146,16 @@ QCoro::Task<QStringList> ChatwootApi::labels() {
 }
 
 QCoro::Task<> ChatwootApi::createLabel(QString title) {
-    co_await send(withBody("POST", _acc() + QStringLiteral("/labels"),
-                           OrderedJson()
-                               .add(u"title", title)
-                               .add(u"color", QStringLiteral("#6C5CE7"))
-                               .add(u"description", QString())
-                               .add(u"show_on_sidebar", true)
-                               .toJson(),
-                           Accepts::OkOrCreated,
-                           Failure::coded(QStringLiteral("Falha ao criar marcador ("))));
+    auto pending = send(withBody("POST", _acc() + QStringLiteral("/labels"),
+                                 OrderedJson()
+                                     .add(u"title", title)
+                                     .add(u"color", QStringLiteral("#6C5CE7"))
+                                     .add(u"description", QString())
+                                     .add(u"show_on_sidebar", true)
+                                     .toJson(),
+                                 Accepts::OkOrCreated,
+                                 Failure::coded(QStringLiteral("Falha ao criar marcador ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::deleteLabel(qint64 labelId) {
@@ -156,21 +163,23 @@ QCoro::Task<> ChatwootApi::deleteLabel(qint64 labelId) {
                     Failure::coded(QStringLiteral("Falha ao excluir marcador (")));
     call.method = "DELETE";
     call.accepts = Accepts::AnySuccess;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::cannedResponses() {
-    const HttpResult result =
-        co_await send(get(_acc() + QStringLiteral("/canned_responses"),
-                          Failure::fixed(QStringLiteral("Erro ao carregar respostas."))));
+    auto pending = send(get(_acc() + QStringLiteral("/canned_responses"),
+                            Failure::fixed(QStringLiteral("Erro ao carregar respostas."))));
+    const HttpResult result = co_await pending;
     co_return arrayOrPayloadOf(decode(result));
 }
 
 QCoro::Task<> ChatwootApi::createCannedResponse(QString shortCode, QString content) {
-    co_await send(withBody(
+    auto pending = send(withBody(
         "POST", _acc() + QStringLiteral("/canned_responses"),
         OrderedJson().add(u"short_code", shortCode).add(u"content", content).toJson(),
         Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao criar resposta ("))));
+    co_await pending;
 }
 
 QCoro::Task<> ChatwootApi::deleteCannedResponse(qint64 cannedResponseId) {
@@ -178,14 +187,16 @@ QCoro::Task<> ChatwootApi::deleteCannedResponse(qint64 cannedResponseId) {
                     Failure::coded(QStringLiteral("Falha ao excluir resposta (")));
     call.method = "DELETE";
     call.accepts = Accepts::AnySuccess;
-    co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    co_await pending;
 }
 
 QCoro::Task<QString> ChatwootApi::myAvailability() {
     const qint64 accountId = m_accountId;
     Call call = get(m_baseUrl + QStringLiteral("/api/v1/profile"), {});
     call.accepts = Accepts::AnyStatus;
-    const HttpResult result = co_await send(std::move(call));
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
     const QString online = QStringLiteral("online");
     if (result.status != 200)
         co_return online;
@@ -201,7 +212,8 @@ QCoro::Task<QString> ChatwootApi::myAvailability() {
 QCoro::Task<> ChatwootApi::setAvailability(QString availability) {
     const QByteArray profile =
         OrderedJson().add(u"availability", availability).add(u"account_id", m_accountId).toJson();
-    co_await send(withBody("POST", m_baseUrl + QStringLiteral("/api/v1/profile/availability"),
-                           OrderedJson().addRaw(u"profile", profile).toJson(), Accepts::Ok,
-                           Failure::coded(QStringLiteral("Falha ao mudar status ("))));
+    auto pending = send(withBody("POST", m_baseUrl + QStringLiteral("/api/v1/profile/availability"),
+                                 OrderedJson().addRaw(u"profile", profile).toJson(), Accepts::Ok,
+                                 Failure::coded(QStringLiteral("Falha ao mudar status ("))));
+    co_await pending;
 }

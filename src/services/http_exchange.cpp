@@ -71,7 +71,9 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     });
     timer->start(deadline);
 
-    co_await qCoro(reply.get()).waitForFinished();
+    auto replyAwaiter = qCoro(reply.get());
+    auto finished = replyAwaiter.waitForFinished();
+    co_await finished;
 
     const auto cleanup = qScopeGuard([reply] {
         if (reply)
