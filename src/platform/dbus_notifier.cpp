@@ -39,7 +39,9 @@ DBusNotifier::DBusNotifier(QDBusConnection bus, std::chrono::milliseconds callTi
 }
 
 QCoro::Task<> DBusNotifier::setUp() {
-    const QDBusMessage reply = co_await call(QStringLiteral("GetCapabilities"), {});
+    // Arguments built apart from the co_await: g++ 12 destroys a braced temporary inside one twice.
+    const QVariantList noArguments;
+    const QDBusMessage reply = co_await call(QStringLiteral("GetCapabilities"), noArguments);
     const QStringList capabilities = reply.arguments().value(0).toStringList();
     m_bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
 }
@@ -63,8 +65,10 @@ QCoro::Task<> DBusNotifier::show(QString title, QString body, qint64 conversatio
 QCoro::Task<> DBusNotifier::closeAll() {
     const QList<uint> ids = m_shown.values();
     m_shown.clear();
-    for (const uint id : ids)
-        co_await call(QStringLiteral("CloseNotification"), QVariantList() << id);
+    for (const uint id : ids) {
+        const QVariantList arguments{id};
+        co_await call(QStringLiteral("CloseNotification"), arguments);
+    }
 }
 
 uint DBusNotifier::notificationId(qint64 conversationId) const {

@@ -121,24 +121,30 @@ QCoro::Task<QList<ServerConfig>> Storage::loadServers() {
 }
 
 QCoro::Task<> Storage::saveServers(QList<ServerConfig> servers) {
-    co_await changeServers([&servers](QList<ServerConfig> &stored) { stored = servers; });
+    // Built apart from the co_await: g++ 12 destroys a temporary converted inside one twice.
+    const std::function<void(QList<ServerConfig> &)> change =
+        [&servers](QList<ServerConfig> &stored) { stored = servers; };
+    co_await changeServers(change);
 }
 
 QCoro::Task<> Storage::upsertServer(ServerConfig server) {
-    co_await changeServers([&server](QList<ServerConfig> &servers) {
+    const std::function<void(QList<ServerConfig> &)> change = [&server](
+                                                                  QList<ServerConfig> &servers) {
         const auto found = std::find_if(servers.begin(), servers.end(),
                                         [&](const ServerConfig &s) { return s.id == server.id; });
         if (found != servers.end())
             *found = server;
         else
             servers.append(server);
-    });
+    };
+    co_await changeServers(change);
 }
 
 QCoro::Task<> Storage::removeServer(QString id) {
-    co_await changeServers([&id](QList<ServerConfig> &servers) {
+    const std::function<void(QList<ServerConfig> &)> change = [&id](QList<ServerConfig> &servers) {
         servers.removeIf([&](const ServerConfig &s) { return s.id == id; });
-    });
+    };
+    co_await changeServers(change);
 }
 
 QCoro::Task<> Storage::setLast(QString serverId, qint64 accountId) {
