@@ -149,3 +149,10 @@ void StandinData::setMediaOrigin(const QString &origin) {
     }
     mediaOrigin = origin;
 }
+
+void StandinData::emitEvent(qint64 accountId, const QString &event, QJsonObject data) const {
+    if (!onEvent)
+        return;
+    data.insert(QStringLiteral("account_id"), accountId);
+    onEvent(accountId, event, data);
+}

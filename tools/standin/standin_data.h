@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -40,7 +42,13 @@ public:
     qint64 nextMessageId = 1;
     qint64 nextAttachmentId = 1;
 
+    // Told of every server event a write causes (account id, event name, data), as the real
+    // server broadcasts it on the cable. The server wires it to the cable.
+    std::function<void(qint64 accountId, const QString &event, const QJsonObject &data)> onEvent;
+
     StandinAccount *account(qint64 id);
+    // Hands an event to onEvent, if set, with "account_id" added to its data.
+    void emitEvent(qint64 accountId, const QString &event, QJsonObject data) const;
 
     // Appends a message (REST shape) to a conversation, with the next message id unless it
     // has one, and refreshes the conversation. Returns the message as stored.

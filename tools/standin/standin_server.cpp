@@ -76,6 +76,10 @@ void StandinServer::clearOverrides() {
     m_overrides.clear();
 }
 
+StandinCable &StandinServer::cable() {
+    return *m_cable;
+}
+
 static StandinReply replyFrom(const RouteOverride &answer) {
     return {answer.status, answer.body, answer.contentType, answer.headers};
 }

@@ -50,6 +50,9 @@ public:
     void overrideRoute(const QByteArray &method, const QString &path, const RouteOverride &answer);
     void clearOverrides();
 
+    // The Action Cable side, for tests that push frames, close sockets or refuse connections.
+    StandinCable &cable();
+
 private:
     RecordedRequest record(const QHttpServerRequest &httpRequest);
     RouteOverride overrideFor(const RecordedRequest &request) const;
