@@ -92,13 +92,21 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
 }
 
 QJsonValue ChatwootApi::decode(const HttpResult &result) {
-    // QJsonDocument holds only arrays and objects; wrapping lets a bare literal through too.
-    const QByteArray wrapped = '[' + result.text().toUtf8() + ']';
+    const QByteArray utf8 = result.utf8();
+    const QByteArray start = utf8.trimmed().left(1);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
-    return document.array().first();
+    if (start == "{" || start == "[") {
+        const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object())
+                                       : QJsonValue(document.array());
+    } else {
+        // QJsonDocument holds only arrays and objects; wrapping lets a bare literal through too.
+        const QJsonDocument document = QJsonDocument::fromJson('[' + utf8 + ']', &error);
+        if (error.error == QJsonParseError::NoError && document.array().size() == 1)
+            return document.array().first();
+    }
+    throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
 }
 
 QString ChatwootApi::formEncode(const QString &value) {

@@ -22,7 +22,7 @@ QString scrubbed(QString text, const QString &secret) {
 
 } // namespace
 
-QString HttpResult::text() const {
+QByteArray HttpResult::utf8() const {
     static const QRegularExpression charsetPattern(
         QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -30,10 +30,16 @@ QString HttpResult::text() const {
     if (match.hasMatch()) {
         const QByteArray charset = match.captured(1).toLatin1();
         QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
+        // Only a body in another character set pays for a conversion.
+        if (decoder.isValid() && charset.compare("utf-8", Qt::CaseInsensitive) != 0 &&
+            charset.compare("utf8", Qt::CaseInsensitive) != 0)
+            return QString(decoder.decode(body)).toUtf8();
     }
-    return QString::fromUtf8(body);
+    return body;
+}
+
+QString HttpResult::text() const {
+    return QString::fromUtf8(utf8());
 }
 
 bool HttpExchange::sameOrigin(const QUrl &a, const QUrl &b) {

@@ -20,6 +20,8 @@ struct HttpResult {
 
     // The body decoded in the character set the reply declares (UTF-8 when it declares none).
     QString text() const;
+    // The same, as UTF-8 bytes (the body itself unless it declares another character set).
+    QByteArray utf8() const;
 };
 
 // Runs one request to completion with a total deadline. Replies never follow a redirect to
