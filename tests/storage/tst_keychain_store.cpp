@@ -1,3 +1,4 @@
+#include "common/await_task.h"
 #include "storage_test_support.h"
 
 #include "platform/keychain_secure_store.h"
@@ -28,18 +29,19 @@ void KeychainStoreTest::largeValueRoundTripsAndIsRemoved() {
     const QString key = QStringLiteral("ruv_test_%1").arg(QCoreApplication::applicationPid());
     const QString large = multiByteText(64 * 1024);
 
-    QCOMPARE(run(store.read(key)), std::nullopt);
-    run(store.write(key, large));
-    QCOMPARE(run(store.read(key)), large);
-    QVERIFY(run(keychain->read(key)) != large); // the entry itself holds only the manifest
+    QCOMPARE(TestAwait::await(store.read(key)), std::nullopt);
+    TestAwait::await(store.write(key, large));
+    QCOMPARE(TestAwait::await(store.read(key)), large);
+    QVERIFY(TestAwait::await(keychain->read(key)) !=
+            large); // the entry itself holds only the manifest
 
-    run(store.write(key, QStringLiteral("short")));
-    QCOMPARE(run(store.read(key)), QStringLiteral("short"));
-    QCOMPARE(run(keychain->read(key + QStringLiteral("#1.0"))), std::nullopt);
+    TestAwait::await(store.write(key, QStringLiteral("short")));
+    QCOMPARE(TestAwait::await(store.read(key)), QStringLiteral("short"));
+    QCOMPARE(TestAwait::await(keychain->read(key + QStringLiteral("#1.0"))), std::nullopt);
 
-    run(store.remove(key));
-    QCOMPARE(run(store.read(key)), std::nullopt);
-    run(store.remove(key));
+    TestAwait::await(store.remove(key));
+    QCOMPARE(TestAwait::await(store.read(key)), std::nullopt);
+    TestAwait::await(store.remove(key));
 }
 
 QTEST_GUILESS_MAIN(KeychainStoreTest)

@@ -1,3 +1,4 @@
+#include "common/await_task.h"
 #include "storage_test_support.h"
 
 #include "models/ordered_json.h"
@@ -123,11 +124,11 @@ void StorageTest::cleanup() {
 }
 
 void StorageTest::freshMachineDefaults() {
-    QCOMPARE(run(Storage::notificationsEnabled()), true);
-    QCOMPARE(run(Storage::biometricEnabled()), false);
-    QCOMPARE(run(Storage::textScale()), 1.0);
-    QCOMPARE(run(Storage::getLast()), std::nullopt);
-    QVERIFY(run(Storage::loadServers()).isEmpty());
+    QCOMPARE(TestAwait::await(Storage::notificationsEnabled()), true);
+    QCOMPARE(TestAwait::await(Storage::biometricEnabled()), false);
+    QCOMPARE(TestAwait::await(Storage::textScale()), 1.0);
+    QCOMPARE(TestAwait::await(Storage::getLast()), std::nullopt);
+    QVERIFY(TestAwait::await(Storage::loadServers()).isEmpty());
 }
 
 void StorageTest::settingsRoundTrip_data() {
@@ -141,15 +142,15 @@ void StorageTest::settingsRoundTrip() {
     QFETCH(bool, realFile);
     if (realFile)
         Storage::useBackends(m_store, std::make_shared<SettingsPreferences>());
-    run(Storage::setNotifications(false));
-    run(Storage::setBiometric(true));
-    run(Storage::setTextScale(1.25));
-    run(Storage::setLast(QStringLiteral("17"), 3));
+    TestAwait::await(Storage::setNotifications(false));
+    TestAwait::await(Storage::setBiometric(true));
+    TestAwait::await(Storage::setTextScale(1.25));
+    TestAwait::await(Storage::setLast(QStringLiteral("17"), 3));
 
-    QCOMPARE(run(Storage::notificationsEnabled()), false);
-    QCOMPARE(run(Storage::biometricEnabled()), true);
-    QCOMPARE(run(Storage::textScale()), 1.25);
-    QCOMPARE(run(Storage::getLast()), std::pair(QStringLiteral("17"), qint64(3)));
+    QCOMPARE(TestAwait::await(Storage::notificationsEnabled()), false);
+    QCOMPARE(TestAwait::await(Storage::biometricEnabled()), true);
+    QCOMPARE(TestAwait::await(Storage::textScale()), 1.25);
+    QCOMPARE(TestAwait::await(Storage::getLast()), std::pair(QStringLiteral("17"), qint64(3)));
     if (realFile) {
         QVERIFY(QFile::exists(m_configHome.filePath(QStringLiteral("RUV CHAT/RUV CHAT.conf"))));
         return;
@@ -190,7 +191,7 @@ void StorageTest::lastSelection() {
     if (stored.isValid())
         m_preferences->setValue(QStringLiteral("ruv_last"), stored);
 
-    const auto last = run(Storage::getLast());
+    const auto last = TestAwait::await(Storage::getLast());
     QCOMPARE(last.has_value(), present);
     if (present)
         QCOMPARE(*last, std::pair(serverId, accountId));
@@ -217,11 +218,11 @@ void StorageTest::undecodableListReadsEmptyAndIsKeptOnNextWrite() {
     QFETCH(bool, unreadable);
     m_store->setEntry(serversKey, stored);
 
-    QVERIFY(run(Storage::loadServers()).isEmpty());
+    QVERIFY(TestAwait::await(Storage::loadServers()).isEmpty());
     QCOMPARE(m_store->entries(), (QMap<QString, QString>{{serversKey, stored}}));
 
-    run(Storage::upsertServer(server("new")));
-    QCOMPARE(run(Storage::loadServers()), servers({"new"}));
+    TestAwait::await(Storage::upsertServer(server("new")));
+    QCOMPARE(TestAwait::await(Storage::loadServers()), servers({"new"}));
     QCOMPARE(m_store->entries().value(unreadableKey, QStringLiteral("<none>")),
              unreadable ? stored : QStringLiteral("<none>"));
 }
@@ -239,10 +240,10 @@ void StorageTest::upsertServer_data() {
 void StorageTest::upsertServer() {
     QFETCH(ServerConfig, record);
     QFETCH(QList<ServerConfig>, expected);
-    run(Storage::saveServers(servers({"a", "b", "c"})));
+    TestAwait::await(Storage::saveServers(servers({"a", "b", "c"})));
 
-    run(Storage::upsertServer(record));
-    QCOMPARE(run(Storage::loadServers()), expected);
+    TestAwait::await(Storage::upsertServer(record));
+    QCOMPARE(TestAwait::await(Storage::loadServers()), expected);
     QCOMPARE(m_store->entries().value(serversKey), compactJson(expected));
 }
 
@@ -259,24 +260,24 @@ void StorageTest::removeServerRewritesTheList() {
     QFETCH(QStringList, expected);
     m_store->setEntry(serversKey, indentedJson(servers({"a", "b", "c", "b"})));
 
-    run(Storage::removeServer(id));
+    TestAwait::await(Storage::removeServer(id));
     // Compact text where indented text was proves the list was written back.
     QCOMPARE(m_store->entries().value(serversKey), compactJson(servers(expected)));
 }
 
 void StorageTest::overlappingChangesAllLand() {
-    run(Storage::saveServers(servers({"a", "x"})));
+    TestAwait::await(Storage::saveServers(servers({"a", "x"})));
     const ServerConfig renamed = server(QStringLiteral("a"), QStringLiteral("Alice"));
 
     // Started together, each reads the list while the others are still in flight.
     auto append = Storage::upsertServer(server("b"));
     auto drop = Storage::removeServer(QStringLiteral("x"));
     auto replace = Storage::upsertServer(renamed);
-    run(std::move(append));
-    run(std::move(drop));
-    run(std::move(replace));
+    TestAwait::await(std::move(append));
+    TestAwait::await(std::move(drop));
+    TestAwait::await(std::move(replace));
 
-    QCOMPARE(run(Storage::loadServers()), (QList<ServerConfig>{renamed, server("b")}));
+    QCOMPARE(TestAwait::await(Storage::loadServers()), (QList<ServerConfig>{renamed, server("b")}));
 }
 
 void StorageTest::largeServerListRoundTripsThroughCappedStore() {
@@ -284,8 +285,8 @@ void StorageTest::largeServerListRoundTripsThroughCappedStore() {
     while (compactJson(list).toUtf8().size() < 64 * 1024)
         list.append(server(QString::number(list.size()), QStringLiteral("João Ação ✓ 😀")));
 
-    run(Storage::saveServers(list));
-    QCOMPARE(run(Storage::loadServers()), list);
+    TestAwait::await(Storage::saveServers(list));
+    QCOMPARE(TestAwait::await(Storage::loadServers()), list);
     verifyEntriesFitOneChunk(*m_store);
 }
 
@@ -313,14 +314,14 @@ void StorageTest::storeFailureReachesCaller_data() {
 void StorageTest::storeFailureReachesCaller() {
     QFETCH(StorageAction, action);
     QFETCH(int, secureOperationsBeforeFailing);
-    run(Storage::saveServers(servers({"a"})));
+    TestAwait::await(Storage::saveServers(servers({"a"})));
     const auto before = m_store->entries();
 
     if (secureOperationsBeforeFailing >= 0)
         m_store->failAfter(secureOperationsBeforeFailing);
     else
         m_preferences->setFailing(true);
-    QVERIFY_THROWS_EXCEPTION(StorageError, run(action()));
+    QVERIFY_THROWS_EXCEPTION(StorageError, TestAwait::await(action()));
     QCOMPARE(m_store->entries(), before);
 }
 
@@ -341,8 +342,8 @@ void StorageTest::chunkedValueRoundTrips() {
     QFETCH(bool, storedAsIs);
     ChunkedSecureStore store(m_store);
 
-    run(store.write(QStringLiteral("k"), value));
-    QCOMPARE(run(store.read(QStringLiteral("k"))), value);
+    TestAwait::await(store.write(QStringLiteral("k"), value));
+    QCOMPARE(TestAwait::await(store.read(QStringLiteral("k"))), value);
     QCOMPARE(m_store->entries().value(QStringLiteral("k")) == value, storedAsIs);
     QCOMPARE(m_store->entries().size() == 1, storedAsIs);
     verifyEntriesFitOneChunk(*m_store);
@@ -353,17 +354,17 @@ void StorageTest::rewritesAndRemoveLeaveNoStaleChunks() {
     const QString key = QStringLiteral("k");
     for (const qsizetype bytes : {64 * 1024, 5000, 100, 64 * 1024, 2001}) {
         const QString value = multiByteText(bytes);
-        run(store.write(key, value));
-        QCOMPARE(run(store.read(key)), value);
+        TestAwait::await(store.write(key, value));
+        QCOMPARE(TestAwait::await(store.read(key)), value);
 
         // As many entries as a store that only ever saw this value.
         auto fresh = std::make_shared<MemorySecureStore>();
-        run(ChunkedSecureStore(fresh).write(key, value));
+        TestAwait::await(ChunkedSecureStore(fresh).write(key, value));
         QCOMPARE(m_store->entries().size(), fresh->entries().size());
     }
-    run(store.remove(key));
+    TestAwait::await(store.remove(key));
     QVERIFY(m_store->entries().isEmpty());
-    run(store.remove(key));
+    TestAwait::await(store.remove(key));
 }
 
 void StorageTest::interruptedWriteKeepsOldOrNewValue_data() {
@@ -384,17 +385,17 @@ void StorageTest::interruptedWriteKeepsOldOrNewValue() {
     for (int completed = 0;; ++completed) {
         auto inner = std::make_shared<MemorySecureStore>();
         ChunkedSecureStore store(inner);
-        run(store.write(key, oldValue));
+        TestAwait::await(store.write(key, oldValue));
         inner->failAfter(completed);
         bool interrupted = false;
         try {
-            run(store.write(key, newValue));
+            TestAwait::await(store.write(key, newValue));
         } catch (const StorageError &) {
             interrupted = true;
         }
         inner->stopFailing();
 
-        const std::optional<QString> value = run(store.read(key));
+        const std::optional<QString> value = TestAwait::await(store.read(key));
         QVERIFY2(value == oldValue || value == newValue, qPrintable(QString::number(completed)));
         if (!interrupted) {
             QCOMPARE(value, newValue);
@@ -408,15 +409,15 @@ void StorageTest::readsDuringARewriteSeeOldOrNewValue() {
     const QString key = QStringLiteral("k");
     const QString oldValue = multiByteText(16 * 1024);
     const QString newValue = multiByteText(5000);
-    run(store.write(key, oldValue));
+    TestAwait::await(store.write(key, oldValue));
     m_store->setReadTurns(3); // a reader falling behind the writer's removal of old chunks
 
     auto rewrite = store.write(key, newValue);
     while (!rewrite.isReady()) {
-        const std::optional<QString> value = run(store.read(key));
+        const std::optional<QString> value = TestAwait::await(store.read(key));
         QVERIFY(value == oldValue || value == newValue);
     }
-    run(std::move(rewrite));
+    TestAwait::await(std::move(rewrite));
 }
 
 void StorageTest::overlappingWritesLeaveTheLastValueWhole() {
@@ -427,17 +428,17 @@ void StorageTest::overlappingWritesLeaveTheLastValueWhole() {
 
     auto first = store.write(key, longer);
     auto second = store.write(key, shorter);
-    run(std::move(first));
-    run(std::move(second));
-    QCOMPARE(run(store.read(key)), shorter);
+    TestAwait::await(std::move(first));
+    TestAwait::await(std::move(second));
+    QCOMPARE(TestAwait::await(store.read(key)), shorter);
 }
 
 void StorageTest::missingChunkIsAStoreFailure() {
     ChunkedSecureStore store(m_store);
-    run(store.write(QStringLiteral("k"), multiByteText(5000)));
-    run(m_store->remove(m_store->entries().lastKey()));
+    TestAwait::await(store.write(QStringLiteral("k"), multiByteText(5000)));
+    TestAwait::await(m_store->remove(m_store->entries().lastKey()));
 
-    QVERIFY_THROWS_EXCEPTION(StorageError, run(store.read(QStringLiteral("k"))));
+    QVERIFY_THROWS_EXCEPTION(StorageError, TestAwait::await(store.read(QStringLiteral("k"))));
 }
 
 QTEST_GUILESS_MAIN(StorageTest)
