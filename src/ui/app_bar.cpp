@@ -1,0 +1,113 @@
+#include "app_bar.h"
+
+#include "navigator.h"
+#include "theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+QHBoxLayout *actionRow(QWidget *holder) {
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+
+} // namespace
+
+AppBar::AppBar(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_leading(new QWidget(this))
+    , m_trailing(new QWidget(this))
+    , m_leadingLayout(actionRow(m_leading))
+    , m_trailingLayout(actionRow(m_trailing))
+    , m_title(new QLabel(title, this)) {
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Theme::setFontRole(m_title, FontRole::AppBarTitle);
+    m_trailingLayout->addStretch();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 8, 4, 8);
+    row->setSpacing(4);
+    row->addWidget(m_leading);
+    row->addWidget(m_title, 1);
+    row->addWidget(m_trailing);
+    setMinimumHeight(56);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void AppBar::setTitle(const QString &title) {
+    m_title->setText(title);
+}
+
+QString AppBar::title() const {
+    return m_title->text();
+}
+
+void AppBar::setGradient(bool gradient) {
+    m_gradient = gradient;
+    update();
+}
+
+QToolButton *AppBar::addLeadingAction(const QString &glyph, const QString &accessibleName) {
+    QToolButton *button = makeAction(glyph, accessibleName);
+    m_leadingLayout->addWidget(button);
+    balance();
+    return button;
+}
+
+QToolButton *AppBar::addTrailingAction(const QString &glyph, const QString &accessibleName) {
+    QToolButton *button = makeAction(glyph, accessibleName);
+    addTrailingWidget(button);
+    return button;
+}
+
+QToolButton *AppBar::addBackAction() {
+    QToolButton *back = addLeadingAction(QStringLiteral("←"), tr("Voltar"));
+    connect(back, &QToolButton::clicked, this, [] {
+        if (Navigator *navigator = Navigator::current())
+            navigator->pop();
+    });
+    return back;
+}
+
+void AppBar::addTrailingWidget(QWidget *widget) {
+    m_trailingLayout->addWidget(widget);
+    balance();
+}
+
+QToolButton *AppBar::makeAction(const QString &glyph, const QString &accessibleName) {
+    auto *button = new QToolButton(this);
+    button->setText(glyph);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// The title is centred on the bar, not on the room between the actions: both ends take the
+// width of the wider one.
+void AppBar::balance() {
+    m_leading->setMinimumWidth(0);
+    m_trailing->setMinimumWidth(0);
+    const int width = std::max(m_leading->sizeHint().width(), m_trailing->sizeHint().width());
+    m_leading->setMinimumWidth(width);
+    m_trailing->setMinimumWidth(width);
+}
+
+void AppBar::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    if (m_gradient)
+        painter.fillRect(rect(), Theme::headerGradient(QRectF(rect())));
+    else
+        painter.fillRect(rect(), Theme::primary);
+}

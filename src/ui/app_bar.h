@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The bar at the top of a screen: the primary colour (or the header gradient) behind a
+// centred bold white title, with action buttons at the leading and trailing ends. Icons are
+// glyphs drawn as text; each button carries an accessible name, as an icon alone says nothing
+// to a screen reader.
+class AppBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppBar(const QString &title = {}, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // The header gradient instead of the flat primary colour.
+    void setGradient(bool gradient);
+    bool hasGradient() const { return m_gradient; }
+
+    QToolButton *addLeadingAction(const QString &glyph, const QString &accessibleName);
+    QToolButton *addTrailingAction(const QString &glyph, const QString &accessibleName);
+    // A "back" action that closes the top route of the current navigator.
+    QToolButton *addBackAction();
+    // Any other widget (a menu button, a live indicator) at the trailing end.
+    void addTrailingWidget(QWidget *widget);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QToolButton *makeAction(const QString &glyph, const QString &accessibleName);
+    void balance();
+
+    QWidget *m_leading;
+    QWidget *m_trailing;
+    QHBoxLayout *m_leadingLayout;
+    QHBoxLayout *m_trailingLayout;
+    QLabel *m_title;
+    bool m_gradient = false;
+};

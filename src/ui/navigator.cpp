@@ -1,0 +1,186 @@
+#include "navigator.h"
+
+#include "route_overlay.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QShortcut>
+
+namespace {
+
+QPointer<Navigator> g_current;
+
+} // namespace
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent) {
+    // Holds the keyboard focus when nothing else does, so that Escape works from the start.
+    setFocusPolicy(Qt::StrongFocus);
+    // Escape alone, held-down repeats included, anywhere in this window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &Navigator::maybePop);
+}
+
+Navigator::~Navigator() = default;
+
+Navigator *Navigator::current() {
+    return g_current;
+}
+
+void Navigator::setCurrent(Navigator *navigator) {
+    g_current = navigator;
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget *screen) {
+    return awaitClosed(addRoute(Route::Kind::Screen, screen, true, 1.0));
+}
+
+QCoro::Task<QVariant> Navigator::replace(QWidget *screen, const QVariant &result) {
+    Route *old = m_routes.isEmpty() ? nullptr : m_routes.last();
+    // The new screen goes on first, so that the one beneath never shows in between.
+    Route *route = addRoute(Route::Kind::Screen, screen, true, 1.0);
+    if (old)
+        closeRoute(old, result);
+    return awaitClosed(route);
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(QWidget *dialog, bool dismissible) {
+    return awaitClosed(addRoute(Route::Kind::Dialog, dialog, dismissible, 1.0));
+}
+
+QCoro::Task<QVariant> Navigator::showSheet(QWidget *sheet, qreal maxHeightFraction) {
+    return awaitClosed(addRoute(Route::Kind::Sheet, sheet, true, maxHeightFraction));
+}
+
+bool Navigator::pop(const QVariant &result) {
+    if (m_routes.size() <= 1)
+        return false;
+    closeRoute(m_routes.last(), result);
+    return true;
+}
+
+bool Navigator::maybePop() {
+    if (isDrawerOpen()) {
+        closeDrawer();
+        return true;
+    }
+    if (m_routes.size() <= 1 || !m_routes.last()->dismissible)
+        return false;
+    closeRoute(m_routes.last(), {});
+    return true;
+}
+
+void Navigator::openDrawer(QWidget *drawer) {
+    closeDrawer();
+    auto *overlay = new RouteOverlay(Route::Kind::Drawer, drawer, 1.0, this);
+    connect(overlay, &RouteOverlay::outsideClicked, this, &Navigator::closeDrawer);
+    overlay->setGeometry(rect());
+    overlay->show();
+    overlay->raise();
+    drawer->setFocus(Qt::PopupFocusReason);
+    m_drawer = overlay;
+    emit changed();
+}
+
+void Navigator::closeDrawer() {
+    if (!m_drawer)
+        return;
+    m_drawer->hide();
+    // Later: the drawer is usually closed from a click handler of its own.
+    m_drawer->deleteLater();
+    m_drawer = nullptr;
+    restack();
+    emit changed();
+}
+
+QWidget *Navigator::top() const {
+    return m_routes.isEmpty() ? nullptr : m_routes.last()->content.data();
+}
+
+void Navigator::resizeEvent(QResizeEvent *) {
+    for (Route *route : std::as_const(m_routes)) {
+        if (route->host)
+            route->host->setGeometry(rect());
+    }
+    if (m_drawer)
+        m_drawer->setGeometry(rect());
+}
+
+Route *Navigator::addRoute(Route::Kind kind, QWidget *content, bool dismissible, qreal maxHeight) {
+    closeDrawer();
+    QWidget *host = content;
+    RouteOverlay *overlay = nullptr;
+    if (kind == Route::Kind::Screen) {
+        content->setParent(this);
+        content->setProperty("routeKind", QStringLiteral("screen"));
+        content->setAttribute(Qt::WA_StyledBackground);
+    } else {
+        overlay = new RouteOverlay(kind, content, maxHeight, this);
+        host = overlay;
+    }
+    auto *route = new Route(kind, content, host, dismissible, this);
+    if (overlay) {
+        connect(overlay, &RouteOverlay::outsideClicked, route, [this, route] {
+            if (route->dismissible && !m_routes.isEmpty() && m_routes.last() == route)
+                closeRoute(route, {});
+        });
+    }
+    host->setGeometry(rect());
+    m_routes.append(route);
+    restack();
+    emit changed();
+    return route;
+}
+
+QCoro::Task<QVariant> Navigator::awaitClosed(Route *route) {
+    QPointer<Route> guard(route);
+    auto closed = qCoro(route, &Route::closed);
+    const std::optional<QVariant> result = co_await closed;
+    if (guard)
+        guard->deleteLater();
+    co_return result.value_or(QVariant());
+}
+
+void Navigator::closeRoute(Route *route, const QVariant &result) {
+    m_routes.removeOne(route);
+    QWidget *host = route->host;
+    if (host)
+        host->hide();
+    restack();
+    emit route->closed(result);
+    // Deleted after the awaiting caller resumes (the resumption was queued first), so the
+    // caller may still read the closed widget's state.
+    if (host)
+        host->deleteLater();
+    emit changed();
+}
+
+void Navigator::restack() {
+    // Everything beneath the top-most screen is covered by it and stays hidden.
+    qsizetype base = m_routes.size() - 1;
+    while (base > 0 && m_routes[base]->kind != Route::Kind::Screen)
+        --base;
+    for (qsizetype i = 0; i < m_routes.size(); ++i) {
+        QWidget *host = m_routes[i]->host;
+        if (!host)
+            continue;
+        if (i < base) {
+            host->hide();
+        } else {
+            host->show();
+            host->raise();
+        }
+    }
+    if (m_drawer) {
+        m_drawer->raise();
+        return;
+    }
+    // Keyboard focus follows the top route, unless it is already inside it.
+    if (m_routes.isEmpty() || !m_routes.last()->content)
+        return;
+    QWidget *content = m_routes.last()->content;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !content->isAncestorOf(focus))
+        content->setFocus(Qt::OtherFocusReason);
+}

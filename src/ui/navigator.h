@@ -1,0 +1,71 @@
+#pragma once
+
+#include "route.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+// The one navigation stack of the window. Screens fill the navigator and only the top-most
+// one is shown; dialogs and bottom sheets are overlays over what is beneath them; the drawer is
+// an overlay from the left above everything. The navigator takes ownership of every widget
+// handed to it and deletes it when its route closes.
+//
+// Each opening returns a task that ends with the value the route was closed with: `pop(value)`
+// gives it, Escape or a click outside a dialog or sheet gives an empty QVariant. A caller that
+// does not want the value may drop the task. Tasks of routes still open when the navigator is
+// destroyed never end.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    // The window's navigator, for code outside every screen (the Escape binding, toasts).
+    // Set by start-up; null until then.
+    static Navigator *current();
+    static void setCurrent(Navigator *navigator);
+
+    QCoro::Task<QVariant> push(QWidget *screen);
+    // Closes the top route with `result` and puts the screen in its place.
+    QCoro::Task<QVariant> replace(QWidget *screen, const QVariant &result = {});
+    // A dialog in the middle of the window. A dismissible one closes with no value on Escape
+    // or a click outside it.
+    QCoro::Task<QVariant> showDialog(QWidget *dialog, bool dismissible = true);
+    // A sheet along the bottom edge, at most the given fraction of the window high; it closes
+    // with no value on Escape or a click outside it.
+    QCoro::Task<QVariant> showSheet(QWidget *sheet, qreal maxHeightFraction = 0.9);
+
+    // Closes the top route with `result`. The first screen is never closed: false then.
+    bool pop(const QVariant &result = {});
+    // What Escape does: closes the drawer if it is open, otherwise the top route if it may be
+    // closed. False when nothing was closed.
+    bool maybePop();
+
+    // Any route pushed while the drawer is open closes it first.
+    void openDrawer(QWidget *drawer);
+    void closeDrawer();
+    bool isDrawerOpen() const { return m_drawer != nullptr; }
+
+    int depth() const { return int(m_routes.size()); }
+    // The content of the top route (screen, dialog or sheet), without the drawer.
+    QWidget *top() const;
+
+signals:
+    // After every push, pop, replace and drawer change.
+    void changed();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Route *addRoute(Route::Kind kind, QWidget *content, bool dismissible, qreal maxHeight);
+    static QCoro::Task<QVariant> awaitClosed(Route *route);
+    void closeRoute(Route *route, const QVariant &result);
+    void restack();
+
+    QList<Route *> m_routes;
+    QPointer<QWidget> m_drawer;
+};
