@@ -4,6 +4,7 @@
 #include "ui/toast.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -144,10 +145,12 @@ void TestNavigator::nonDismissibleDialogStaysOnEscapeAndOutsideClick() {
 
 void TestNavigator::escapeClosesDrawerThenDialogThenScreenButNeverTheRoot() {
     auto *screen = new QLabel(QStringLiteral("tela"));
-    auto *dialog = new QLabel(QStringLiteral("diálogo"));
+    // Escape works while a text field has the focus.
+    auto *dialog = new QLineEdit;
     QPointer<QLabel> drawer = new QLabel(QStringLiteral("menu"));
     m_navigator->push(screen);
     m_navigator->showDialog(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->hasFocus(), 20000);
     m_navigator->openDrawer(drawer);
     QVERIFY(m_navigator->isDrawerOpen());
     QVERIFY(drawer->isVisible());
@@ -155,6 +158,7 @@ void TestNavigator::escapeClosesDrawerThenDialogThenScreenButNeverTheRoot() {
     pressEscape();
     QVERIFY(!m_navigator->isDrawerOpen());
     QCOMPARE(m_navigator->top(), dialog);
+    dialog->setFocus();
 
     pressEscape();
     QCOMPARE(m_navigator->top(), screen);
