@@ -24,7 +24,8 @@ StandinServer::StandinServer(QObject *parent)
         return upgrade(request, socket);
     };
     m_http = new StandinHttpEndpoint(std::move(handlers), this);
-    m_cable = new StandinCable(m_http, this);
+    m_cable = new StandinCable(m_http, m_data, std::chrono::seconds(3), this);
+    m_data.onEvent = m_cable->eventSink();
 
     addProfileRoutes(m_router);
     addMediaRoutes(m_router);
@@ -97,6 +98,10 @@ void StandinServer::handle(const QHttpServerRequest &httpRequest,
                            QHttpServerResponder &&responder) {
     const RecordedRequest request = record(httpRequest);
     const RouteOverride answer = overrideFor(request);
+    // Data replaced wholesale (the demo does so) comes without the hook, and the events of
+    // writes must still reach the cable.
+    if (!m_data.onEvent)
+        m_data.onEvent = m_cable->eventSink();
     StandinReply reply;
     if (answer.status != 0)
         reply = replyFrom(answer);
@@ -135,7 +140,7 @@ bool StandinServer::upgrade(const QHttpServerRequest &httpRequest, QTcpSocket *s
         return false;
     }
     if (m_cable->serves(request.path))
-        return true;
+        return m_cable->admit(socket);
     m_router.answer(request, m_data, m_token).writeTo(socket);
     return false;
 }
