@@ -63,6 +63,8 @@ Toast::Toast(const QString &text, const QColor &background, QWidget *window)
     setStyleSheet(QStringLiteral("color: white;"));
     Theme::setFontRole(this, FontRole::Body);
     window->installEventFilter(this);
+    // Another text scale wraps the text differently.
+    connect(Theme::instance(), &Theme::textScaleChanged, this, &Toast::place);
 }
 
 void Toast::paintEvent(QPaintEvent *event) {
