@@ -1,5 +1,6 @@
 #include "route_overlay.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -90,4 +91,21 @@ bool RouteOverlay::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         m_content->setGeometry(contentGeometry());
     return QWidget::eventFilter(watched, event);
+}
+
+bool RouteOverlay::focusNextPrevChild(bool next) {
+    // Tab and Backtab cycle inside the content: what lies beneath the scrim is out of reach.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !m_content->isAncestorOf(focus))
+        return QWidget::focusNextPrevChild(next);
+    QWidget *candidate = focus;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (m_content->isAncestorOf(candidate) && candidate->isVisible() &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != focus);
+    return true;
 }

@@ -22,6 +22,7 @@ private slots:
     void overlayClosesWithItsResult_data();
     void overlayClosesWithItsResult();
     void nonDismissibleDialogStaysOnEscapeAndOutsideClick();
+    void tabStaysInsideTheTopDialog();
     void escapeClosesDrawerThenDialogThenScreenButNeverTheRoot();
     void toastShownBeforePopStaysVisibleOverTheScreenBelow();
 
@@ -141,6 +142,27 @@ void TestNavigator::nonDismissibleDialogStaysOnEscapeAndOutsideClick() {
 
     QVERIFY(m_navigator->pop(QStringLiteral("pronto")));
     QCOMPARE(TestAwait::await(std::move(closed)), QVariant(QStringLiteral("pronto")));
+}
+
+void TestNavigator::tabStaysInsideTheTopDialog() {
+    auto *screen = new QLineEdit;
+    m_navigator->push(screen);
+    auto *dialog = new QWidget;
+    auto *layout = new QVBoxLayout(dialog);
+    auto *first = new QLineEdit;
+    auto *second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    m_navigator->showDialog(dialog);
+    first->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), 20000);
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Tab);
+    QVERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(second->hasFocus());
 }
 
 void TestNavigator::escapeClosesDrawerThenDialogThenScreenButNeverTheRoot() {
