@@ -2,7 +2,10 @@
 
 #include "standin_shapes.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+
+#include <algorithm>
 
 static QJsonObject *findById(QList<QJsonObject> &objects, qint64 id) {
     for (QJsonObject &object : objects) {
@@ -10,6 +13,12 @@ static QJsonObject *findById(QList<QJsonObject> &objects, qint64 id) {
             return &object;
     }
     return nullptr;
+}
+
+bool removeById(QList<QJsonObject> &objects, qint64 id) {
+    return objects.removeIf([id](const QJsonObject &object) {
+        return object.value("id").toInteger() == id;
+    }) > 0;
 }
 
 QJsonObject *StandinAccount::agent(qint64 userId) {
@@ -24,12 +33,40 @@ QJsonObject *StandinAccount::inbox(qint64 id) {
     return findById(inboxes, id);
 }
 
+QJsonObject *StandinAccount::label(qint64 id) {
+    return findById(labels, id);
+}
+
 QJsonObject *StandinAccount::contact(qint64 id) {
     return findById(contacts, id);
 }
 
 QJsonObject *StandinAccount::conversation(qint64 displayId) {
     return findById(conversations, displayId);
+}
+
+QList<QJsonObject> StandinAccount::agentsAmong(const QList<qint64> &userIds) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject &candidate : agents) {
+        if (userIds.contains(candidate.value("id").toInteger()))
+            found.append(candidate);
+    }
+    return found;
+}
+
+bool StandinAccount::hasAgents(const QList<qint64> &userIds) {
+    return std::all_of(userIds.begin(), userIds.end(), [this](qint64 id) { return agent(id); });
+}
+
+QJsonObject StandinAccount::contactInbox(const QJsonObject &conversation) {
+    const qint64 inboxId = conversation["inbox_id"].toInteger();
+    if (const QJsonObject *sender = contact(conversation["meta"]["sender"]["id"].toInteger())) {
+        for (const QJsonValue link : sender->value("contact_inboxes").toArray()) {
+            if (link["inbox"]["id"].toInteger() == inboxId)
+                return link.toObject();
+        }
+    }
+    return {};
 }
 
 StandinAccount *StandinData::account(qint64 id) {
@@ -52,18 +89,6 @@ QJsonObject StandinData::addMessage(StandinAccount &account, qint64 conversation
 }
 
 enum MessageType { Incoming = 0, Outgoing = 1, Activity = 2 };
-
-static QString sourceIdOf(StandinAccount &account, const QJsonObject &conversation) {
-    const qint64 contactId = conversation["meta"]["sender"]["id"].toInteger();
-    const qint64 inboxId = conversation["inbox_id"].toInteger();
-    if (const QJsonObject *contact = account.contact(contactId)) {
-        for (const QJsonValue &link : contact->value("contact_inboxes").toArray()) {
-            if (link["inbox"]["id"].toInteger() == inboxId)
-                return link["source_id"].toString();
-        }
-    }
-    return {};
-}
 
 void StandinData::refreshConversation(StandinAccount &account, QJsonObject &conversation) const {
     const QList<QJsonObject> messages = account.messages.value(conversation["id"].toInteger());
@@ -96,25 +121,54 @@ void StandinData::refreshConversation(StandinAccount &account, QJsonObject &conv
     conversation["first_reply_created_at"] = firstReply;
     conversation["waiting_since"] = resolved ? 0 : waitingSince;
 
-    const QJsonValue assignee = std::as_const(conversation)["meta"]["assignee"];
-    const QJsonObject summary{
-        {"assignee_id", assignee.isObject() ? assignee["id"] : QJsonValue()},
-        {"unread_count", conversation["unread_count"]},
-        {"last_activity_at", lastActivity},
-        {"contact_inbox", QJsonObject{{"source_id", sourceIdOf(account, conversation)}}},
-    };
     QJsonArray latest;
     QJsonValue lastNonActivity;
     if (!messages.isEmpty())
-        latest.append(StandinShapes::cableMessage(messages.last(), account.id, summary));
+        latest.append(cableMessage(account, conversation, messages.last()));
     for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
         if ((*it)["message_type"].toInt() != Activity) {
-            lastNonActivity = StandinShapes::cableMessage(*it, account.id, summary);
+            lastNonActivity = cableMessage(account, conversation, *it);
             break;
         }
     }
     conversation["messages"] = latest;
     conversation["last_non_activity_message"] = lastNonActivity;
+}
+
+QJsonObject StandinData::cableMessage(StandinAccount &account, const QJsonObject &conversation,
+                                      const QJsonObject &message) const {
+    const QJsonValue assignee = conversation["meta"]["assignee"];
+    const QJsonObject summary{
+        {"assignee_id", assignee.isObject() ? assignee["id"] : QJsonValue()},
+        {"unread_count", conversation["unread_count"]},
+        {"last_activity_at", conversation["last_activity_at"]},
+        {"contact_inbox",
+         QJsonObject{{"source_id", account.contactInbox(conversation)["source_id"]}}},
+    };
+    return StandinShapes::cableMessage(message, account.id, summary);
+}
+
+QJsonObject StandinData::cableConversation(StandinAccount &account,
+                                           const QJsonObject &conversation) const {
+    const QList<QJsonObject> messages = account.messages.value(conversation["id"].toInteger());
+    QJsonObject latestPublic;
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (!(*it)["private"].toBool() && (*it)["message_type"].toInt() != Activity) {
+            latestPublic = cableMessage(account, conversation, *it);
+            break;
+        }
+    }
+    const QJsonObject link = account.contactInbox(conversation);
+    const QString created = StandinShapes::isoTime(conversation["created_at"].toInteger());
+    const QJsonObject contactInbox{
+        {"contact_id", conversation["meta"]["sender"]["id"]},
+        {"inbox_id", conversation["inbox_id"]},
+        {"source_id", link["source_id"]},
+        {"hmac_verified", false},
+        {"created_at", created},
+        {"updated_at", created},
+    };
+    return StandinShapes::cableConversation(conversation, contactInbox, latestPublic);
 }
 
 QString StandinData::mediaUrl(const QString &fileName) const {
@@ -148,6 +202,19 @@ void StandinData::setMediaOrigin(const QString &origin) {
             refreshConversation(account, conversation);
     }
     mediaOrigin = origin;
+}
+
+qint64 StandinData::now() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+qint64 StandinData::nextId(QList<QJsonObject> StandinAccount::*objects) const {
+    qint64 highest = 0;
+    for (const StandinAccount &account : accounts) {
+        for (const QJsonObject &object : account.*objects)
+            highest = qMax(highest, object.value("id").toInteger());
+    }
+    return highest + 1;
 }
 
 void StandinData::emitEvent(qint64 accountId, const QString &event, QJsonObject data) const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -29,9 +30,18 @@ struct StandinAccount {
     QJsonObject *agent(qint64 userId);
     QJsonObject *team(qint64 id);
     QJsonObject *inbox(qint64 id);
+    QJsonObject *label(qint64 id);
     QJsonObject *contact(qint64 id);
     QJsonObject *conversation(qint64 displayId); // ids of conversations are display ids
+    // The agents among these user ids, in the order of the agent list; whether all are agents.
+    QList<QJsonObject> agentsAmong(const QList<qint64> &userIds) const;
+    bool hasAgents(const QList<qint64> &userIds);
+    // The contact's link to the conversation's inbox ({source_id, inbox}); empty if none.
+    QJsonObject contactInbox(const QJsonObject &conversation);
 };
+
+// Removes the object with this id from a list; false when there is none.
+bool removeById(QList<QJsonObject> &objects, qint64 id);
 
 // Everything the stand-in server knows: the agent's profile and the agent's accounts.
 class StandinData {
@@ -41,12 +51,17 @@ public:
     QString mediaOrigin; // "http://127.0.0.1:<port>", in front of every attachment address
     qint64 nextMessageId = 1;
     qint64 nextAttachmentId = 1;
+    QHash<QString, QByteArray> uploads; // media file name -> the bytes an agent uploaded
 
     // Told of every server event a write causes (account id, event name, data), as the real
     // server broadcasts it on the cable. The server wires it to the cable.
     std::function<void(qint64 accountId, const QString &event, const QJsonObject &data)> onEvent;
 
     StandinAccount *account(qint64 id);
+    // Unix seconds of the wall clock: writes happen now, whatever clock the demo data used.
+    static qint64 now();
+    // The next free id for a kind of object whose ids are unique across accounts.
+    qint64 nextId(QList<QJsonObject> StandinAccount::*objects) const;
     // Hands an event to onEvent, if set, with "account_id" added to its data.
     void emitEvent(qint64 accountId, const QString &event, QJsonObject data) const;
 
@@ -56,6 +71,12 @@ public:
     // Recomputes what a conversation derives from its messages: the latest message, the last
     // activity, the agent's unread count, first reply and waiting times.
     void refreshConversation(StandinAccount &account, QJsonObject &conversation) const;
+
+    // A message in the cable shape, with the summary of its conversation.
+    QJsonObject cableMessage(StandinAccount &account, const QJsonObject &conversation,
+                             const QJsonObject &message) const;
+    // A conversation in the cable shape: the data of the conversation events.
+    QJsonObject cableConversation(StandinAccount &account, const QJsonObject &conversation) const;
 
     // The address under which the server serves a generated media file.
     QString mediaUrl(const QString &fileName) const;

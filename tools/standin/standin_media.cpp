@@ -1,6 +1,9 @@
 #include "standin_media.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMimeDatabase>
 #include <QtEndian>
 
 #include <array>
@@ -145,6 +148,27 @@ QByteArray contentType(const QString &fileName) {
     if (fileName.endsWith(QLatin1String(".pdf")))
         return "application/pdf";
     return {};
+}
+
+static QString fileTypeOfSuffix(const QString &suffix) {
+    static const QHash<QString, QString> kinds{
+        {"png", "image"},  {"jpg", "image"},  {"jpeg", "image"}, {"gif", "image"},
+        {"webp", "image"}, {"ogg", "audio"},  {"oga", "audio"},  {"mp3", "audio"},
+        {"m4a", "audio"},  {"wav", "audio"},  {"opus", "audio"}, {"aac", "audio"},
+        {"mp4", "video"},  {"webm", "video"},
+    };
+    return kinds.value(suffix.toLower());
+}
+
+QString fileType(const QString &fileName, const QByteArray &bytes) {
+    QString kind = fileTypeOfSuffix(QFileInfo(fileName).suffix());
+    if (kind.isEmpty())
+        kind = fileTypeOfSuffix(QMimeDatabase().mimeTypeForData(bytes).preferredSuffix());
+    return kind.isEmpty() ? QStringLiteral("file") : kind;
+}
+
+QByteArray uploadContentType(const QString &fileName, const QByteArray &bytes) {
+    return QMimeDatabase().mimeTypeForFileNameAndData(fileName, bytes).name().toLatin1();
 }
 
 } // namespace StandinMedia

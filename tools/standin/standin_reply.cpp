@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 StandinReply StandinReply::json(const QJsonObject &object, int status) {
     return {status,
             QJsonDocument(object).toJson(QJsonDocument::Compact),
@@ -22,6 +24,17 @@ StandinReply StandinReply::error(int status, const QString &text) {
     return json(QJsonObject{{"error", text}}, status);
 }
 
+StandinReply StandinReply::json(const QList<QJsonObject> &objects) {
+    QJsonArray array;
+    for (const QJsonObject &object : objects)
+        array.append(object);
+    return json(array);
+}
+
+StandinReply StandinReply::jsonNull() {
+    return {200, "null", "application/json; charset=utf-8", {}};
+}
+
 StandinReply StandinReply::empty(int status) {
     return {status, {}, "text/plain; charset=utf-8", {}};
 }
@@ -32,6 +45,10 @@ StandinReply StandinReply::notFound() {
 
 StandinReply StandinReply::unauthorized() {
     return error(401, QStringLiteral("Invalid Access Token"));
+}
+
+StandinReply StandinReply::notAuthorized() {
+    return error(401, QStringLiteral("You are not authorized to do this action"));
 }
 
 // QHttpServerResponder::writeStatusLine (6.4) throws for codes outside its own table, and tests
@@ -76,4 +93,38 @@ void StandinReply::writeTo(QIODevice *socket) const {
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     out += body;
     socket->write(out);
+}
+
+void StandinValidation::fail(const QString &attribute, const QString &problem) {
+    QString name = attribute;
+    name.replace(u'_', u' ');
+    name[0] = name[0].toUpper();
+    messages.append(name + u' ' + problem);
+    if (!attributes.contains(attribute))
+        attributes.append(attribute);
+}
+
+void StandinValidation::requireUnique(const QString &attribute, const QString &value,
+                                      const QList<QJsonObject> &others, qint64 exceptId) {
+    if (value.trimmed().isEmpty())
+        fail(attribute, QStringLiteral("can't be blank"));
+    else
+        checkUnique(attribute, value, others, exceptId);
+}
+
+void StandinValidation::checkUnique(const QString &attribute, const QString &value,
+                                    const QList<QJsonObject> &others, qint64 exceptId) {
+    const bool taken =
+        !value.isEmpty() && std::any_of(others.begin(), others.end(), [&](const QJsonObject &o) {
+            return o.value("id").toInteger() != exceptId &&
+                   o.value(attribute).toString().compare(value, Qt::CaseInsensitive) == 0;
+        });
+    if (taken)
+        fail(attribute, QStringLiteral("has already been taken"));
+}
+
+StandinReply StandinValidation::reply() const {
+    return StandinReply::json(QJsonObject{{"message", messages.join(QStringLiteral(", "))},
+                                          {"attributes", QJsonArray::fromStringList(attributes)}},
+                              422);
 }

@@ -2,20 +2,10 @@
 
 #include "standin_data.h"
 
-#include <QJsonDocument>
-
 #include <algorithm>
 
 static const QString idPlaceholder = QStringLiteral("<id>");
 static const QString namePlaceholder = QStringLiteral("<name>");
-
-qint64 StandinCall::id(qsizetype index) const {
-    return index < args.size() ? args.at(index).toLongLong() : 0;
-}
-
-QJsonObject StandinCall::jsonBody() const {
-    return QJsonDocument::fromJson(request.body).object();
-}
 
 static bool isDecimalId(const QString &segment) {
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
@@ -44,6 +34,13 @@ void StandinRouter::addAccountRoute(const QByteArray &method, const QString &pat
         return handler(call);
     };
     add(method, QStringLiteral("/api/v1/accounts/<id>") + patternInAccount, std::move(withAccount));
+}
+
+void StandinRouter::addAdminRoute(const QByteArray &method, const QString &patternInAccount,
+                                  Handler handler) {
+    addAccountRoute(method, patternInAccount, [handler = std::move(handler)](StandinCall &call) {
+        return call.isAdministrator() ? handler(call) : StandinReply::notAuthorized();
+    });
 }
 
 bool StandinRouter::matches(const Route &route, const QStringList &segments, QStringList *args) {

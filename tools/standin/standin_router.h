@@ -1,33 +1,14 @@
 #pragma once
 
+#include "standin_call.h"
 #include "standin_reply.h"
-#include "standin_request.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class StandinData;
-struct StandinAccount;
-
-// What a route handler gets: the request, the data to read or change, and the values of the
-// pattern's placeholders.
-struct StandinCall {
-    const RecordedRequest &request;
-    StandinData &data;
-    QString token;
-    QStringList args;                  // placeholder values, in pattern order
-    StandinAccount *account = nullptr; // set for account routes
-
-    // args[index] as an integer; 0 when it is not one.
-    qint64 id(qsizetype index) const;
-    // The body as a JSON object; empty when it is not one.
-    QJsonObject jsonBody() const;
-};
 
 // The route table. Patterns are literal segments plus placeholders: "<id>" matches a decimal
 // integer segment, "<name>" any one non-empty segment. The first route that matches wins.
@@ -42,6 +23,9 @@ public:
     // (404 when the agent has no such account) and handed over in StandinCall::account.
     void addAccountRoute(const QByteArray &method, const QString &patternInAccount,
                          Handler handler);
+    // An account route that only the account's administrators may use: anyone else gets the
+    // server's 401 for a refused action, before the handler runs.
+    void addAdminRoute(const QByteArray &method, const QString &patternInAccount, Handler handler);
 
     // 404 when no route matches; 401 when the route needs the token and the request lacks it.
     StandinReply answer(const RecordedRequest &request, StandinData &data,

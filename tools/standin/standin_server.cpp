@@ -29,6 +29,13 @@ StandinServer::StandinServer(QObject *parent)
 
     addProfileRoutes(m_router);
     addMediaRoutes(m_router);
+    addConversationRoutes(m_router);
+    addConversationActionRoutes(m_router);
+    addMessageRoutes(m_router);
+    addContactRoutes(m_router);
+    addDirectoryRoutes(m_router);
+    addLabelRoutes(m_router);
+    addCannedRoutes(m_router);
 }
 
 StandinServer::~StandinServer() = default;

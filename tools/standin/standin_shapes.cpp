@@ -62,4 +62,40 @@ QJsonObject cableMessage(const QJsonObject &message, qint64 accountId,
     return cable;
 }
 
+QJsonObject cableConversation(const QJsonObject &conversation, const QJsonObject &contactInbox,
+                              const QJsonObject &latestPublicMessage) {
+    const QJsonObject meta = conversation.value("meta").toObject();
+    const QJsonValue assignee = meta.value("assignee");
+    const qint64 firstReply = conversation.value("first_reply_created_at").toInteger();
+    QJsonObject cable;
+    for (const char *key : {"id", "inbox_id", "status", "priority", "labels", "can_reply",
+                            "additional_attributes", "custom_attributes", "snoozed_until",
+                            "unread_count", "waiting_since", "agent_last_seen_at",
+                            "contact_last_seen_at", "last_activity_at", "timestamp", "created_at"})
+        cable[key] = conversation.value(key);
+    cable["channel"] = meta.value("channel");
+    cable["first_reply_created_at"] = firstReply ? QJsonValue(isoTime(firstReply)) : QJsonValue();
+    cable["updated_at"] = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    cable["contact_inbox"] = contactInbox;
+    cable["messages"] =
+        latestPublicMessage.isEmpty() ? QJsonArray() : QJsonArray{latestPublicMessage};
+    cable["meta"] = QJsonObject{
+        {"sender", contactPush(meta.value("sender").toObject())},
+        {"assignee",
+         assignee.isObject() ? QJsonValue(userPush(assignee.toObject())) : QJsonValue()},
+        {"team", meta.contains("team") ? meta.value("team") : QJsonValue()},
+        {"hmac_verified", meta.value("hmac_verified")},
+    };
+    return cable;
+}
+
+QJsonObject teamRecord(const QJsonObject &team) {
+    const QString now = isoTime(QDateTime::currentSecsSinceEpoch());
+    QJsonObject record = team;
+    record.remove("is_member");
+    record["created_at"] = now;
+    record["updated_at"] = now;
+    return record;
+}
+
 } // namespace StandinShapes

@@ -19,4 +19,12 @@ QJsonObject conversationSender(const QJsonObject &contact);
 QJsonObject cableMessage(const QJsonObject &message, qint64 accountId,
                          const QJsonObject &conversation);
 
+// A conversation in the cable shape: times as the cable writes them, meta.assignee and
+// meta.team null rather than absent, the contact inbox record, and the latest public message
+// (cable shape; empty for none) as its only message.
+QJsonObject cableConversation(const QJsonObject &conversation, const QJsonObject &contactInbox,
+                              const QJsonObject &latestPublicMessage);
+// A team as its database record, as the team assignment answers it.
+QJsonObject teamRecord(const QJsonObject &team);
+
 } // namespace StandinShapes
