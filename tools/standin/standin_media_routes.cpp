@@ -17,10 +17,10 @@ struct ByteRange {
 // a server may ignore such a header and send the whole file. An unsatisfiable range comes
 // back with first > last.
 std::optional<ByteRange> rangeOf(const QByteArray &header, qsizetype size) {
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith("bytes=") || spec.contains(','))
+    const QByteArray text = header.trimmed();
+    if (!text.startsWith("bytes=") || text.contains(','))
         return std::nullopt;
-    const QByteArray value = spec.mid(6).trimmed();
+    const QByteArray value = text.mid(6).trimmed();
     const qsizetype dash = value.indexOf('-');
     if (dash < 0)
         return std::nullopt;
