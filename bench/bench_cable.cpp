@@ -29,18 +29,15 @@ long peakRssKb() {
     return -1;
 }
 
-// A message of the demo data, as large as the server's usual message.created.
-QJsonObject sampleMessage(StandinServer &server) {
-    for (const StandinAccount &account : server.data().accounts) {
-        for (const QList<QJsonObject> &messages : account.messages) {
-            if (!messages.isEmpty()) {
-                QJsonObject message = messages.first();
-                message.insert(QStringLiteral("account_id"), account.id);
-                return message;
-            }
-        }
-    }
-    return {{QStringLiteral("account_id"), 1}, {QStringLiteral("content"), QStringLiteral("Oi")}};
+// The data of a message.created as the server sends it, for a message of the demo data.
+QJsonObject sampleMessage(StandinData &data) {
+    StandinAccount &account = data.accounts.first();
+    const QJsonObject conversation = account.conversations.first();
+    const qint64 conversationId = conversation.value(QStringLiteral("id")).toInteger();
+    const QJsonObject message = account.messages.value(conversationId).value(0);
+    QJsonObject shape = data.cableMessage(account, conversation, message);
+    shape.insert(QStringLiteral("account_id"), account.id);
+    return shape;
 }
 
 } // namespace
@@ -54,7 +51,7 @@ int main(int argc, char *argv[]) {
     }
 
     const QJsonObject profile = server.data().profile;
-    const QJsonObject message = sampleMessage(server);
+    const QJsonObject message = sampleMessage(server.data());
     const qint64 accountId = message.value(QStringLiteral("account_id")).toInteger();
     ChatwootCable cable(QStringLiteral("ws://127.0.0.1:%1/cable").arg(server.port()),
                         profile.value(QStringLiteral("pubsub_token")).toString(), accountId,

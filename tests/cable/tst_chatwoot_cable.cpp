@@ -1,3 +1,5 @@
+#include "common/await_task.h"
+#include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "standin_cable.h"
 #include "standin_server.h"
@@ -8,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -75,7 +78,7 @@ private slots:
     void disposeStopsForGood_data();
     void disposeStopsForGood();
     void everyListenerReceivesEveryEvent();
-    void serverEventsReachTheCableOfTheirAccount();
+    void restWritesReachTheCableOfTheirAccount();
 
 private:
     StandinCable &server() { return m_server->cable(); }
@@ -372,7 +375,7 @@ void TstChatwootCable::everyListenerReceivesEveryEvent() {
 
 // The server sends every account's events on the agent's one stream; each account's cable keeps
 // its own.
-void TstChatwootCable::serverEventsReachTheCableOfTheirAccount() {
+void TstChatwootCable::restWritesReachTheCableOfTheirAccount() {
     auto firstAccount = cableFor(1);
     auto secondAccount = cableFor(2);
     EventLog first(*firstAccount);
@@ -382,12 +385,23 @@ void TstChatwootCable::serverEventsReachTheCableOfTheirAccount() {
     QTRY_VERIFY_WITH_TIMEOUT(firstAccount->isConnected() && secondAccount->isConnected(), Patience);
 
     m_server->data().emitEvent(2, "conversation.updated", {{"id", 20}});
-    m_server->data().emitEvent(1, "conversation.updated", {{"id", 10}});
+    ChatwootApi api(m_server->baseUrl(), m_server->token(), 1);
+    const qint64 conversationId =
+        m_server->data().account(1)->conversations.first().value("id").toInteger();
+    TestAwait::await(api.sendText(conversationId, QStringLiteral("Chegou pelo cabo"), false));
     server().pushText(Marker);
     QTRY_VERIFY_WITH_TIMEOUT(first.heardMarker() && second.heardMarker(), Patience);
 
-    QCOMPARE(first.names(), (QStringList{"conversation.updated", "test.marker"}));
-    QCOMPARE(first.events.first().data, (QJsonObject{{"account_id", 1}, {"id", 10}}));
+    const auto created =
+        std::find_if(first.events.cbegin(), first.events.cend(), [](const CableEvent &event) {
+            return event.name == QLatin1String("message.created");
+        });
+    QVERIFY(created != first.events.cend());
+    QCOMPARE(created->data.value("content").toString(), "Chegou pelo cabo");
+    QCOMPARE(created->data.value("conversation_id").toInteger(), conversationId);
+    for (const CableEvent &event : first.events)
+        QVERIFY(event.name == QLatin1String("test.marker") ||
+                event.data.value("account_id").toInteger() == 1);
     QCOMPARE(second.names(), (QStringList{"conversation.updated", "test.marker"}));
     QCOMPARE(second.events.first().data, (QJsonObject{{"account_id", 2}, {"id", 20}}));
 }
