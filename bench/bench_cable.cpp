@@ -1,5 +1,6 @@
 // Live events: 10 000 message.created broadcasts from the stand-in server's cable, through
 // loopback, parsed, filtered by account and delivered by a ChatwootCable. Prints figures only.
+#include "peak_rss.h"
 #include "services/chatwoot_cable.h"
 #include "standin_cable.h"
 #include "standin_server.h"
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int EventCount = 10000;
 constexpr int PatienceMs = 120000;
-
-long peakRssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // The data of a message.created as the server sends it, for a message of the demo data.
 QJsonObject sampleMessage(StandinData &data) {

@@ -1,6 +1,7 @@
 // Decoding a conversations reply and a messages reply, and building what the screens use from
 // them: the page of conversation objects, and the timeline records. Prints figures only.
 #include "models/chat_message.h"
+#include "peak_rss.h"
 #include "services/chatwoot_api.h"
 #include "standin_demo_data.h"
 #include "standin_server.h"
@@ -22,17 +23,6 @@ public:
     using ChatwootApi::objectOf;
     using ChatwootApi::payloadOf;
 };
-
-long peakRssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 QList<QJsonObject> repeatToSize(const QList<QJsonObject> &samples, int count) {
     QList<QJsonObject> out;
