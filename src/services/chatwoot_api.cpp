@@ -118,6 +118,11 @@ ChatwootApi::Call ChatwootApi::get(QString address, Failure failure) const {
                 Accepts::Ok, std::move(failure)};
 }
 
+ChatwootApi::Call ChatwootApi::deletion(QString address, Accepts accepts, Failure failure) const {
+    return Call{"DELETE", std::move(address), std::nullopt, m_deadlines.standard,
+                accepts,  std::move(failure)};
+}
+
 ChatwootApi::Call ChatwootApi::withBody(QByteArray method, QString address, QByteArray body,
                                         Accepts accepts, Failure failure) const {
     return Call{std::move(method), std::move(address), std::move(body), m_deadlines.standard,

@@ -160,6 +160,7 @@ protected:
     static QStringList payloadTextsOf(const QJsonValue &reply);
 
     Call get(QString address, Failure failure) const;
+    Call deletion(QString address, Accepts accepts, Failure failure) const;
     Call withBody(QByteArray method, QString address, QByteArray body, Accepts accepts,
                   Failure failure) const;
 

@@ -94,11 +94,8 @@ QCoro::Task<> ChatwootApi::updateContact(qint64 contactId,
 }
 
 QCoro::Task<> ChatwootApi::deleteContact(qint64 contactId) {
-    Call call = get(contactPath(_acc(), contactId),
-                    Failure::coded(QStringLiteral("Falha ao excluir contato (")));
-    call.method = "DELETE";
-    call.accepts = Accepts::OkOrNoContent;
-    auto pending = send(std::move(call));
+    auto pending = send(deletion(contactPath(_acc(), contactId), Accepts::OkOrNoContent,
+                                 Failure::coded(QStringLiteral("Falha ao excluir contato ("))));
     co_await pending;
 }
 

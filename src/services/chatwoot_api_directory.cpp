@@ -53,11 +53,8 @@ QCoro::Task<> ChatwootApi::createAgent(QString name, QString email, QString role
 }
 
 QCoro::Task<> ChatwootApi::deleteAgent(qint64 agentId) {
-    Call call = get(itemPath(_acc(), "agents", agentId),
-                    Failure::coded(QStringLiteral("Falha ao remover agente (")));
-    call.method = "DELETE";
-    call.accepts = Accepts::OkOrNoContent;
-    auto pending = send(std::move(call));
+    auto pending = send(deletion(itemPath(_acc(), "agents", agentId), Accepts::OkOrNoContent,
+                                 Failure::coded(QStringLiteral("Falha ao remover agente ("))));
     co_await pending;
 }
 
@@ -97,11 +94,8 @@ QCoro::Task<QJsonObject> ChatwootApi::createTeam(QString name, QString descripti
 }
 
 QCoro::Task<> ChatwootApi::deleteTeam(qint64 teamId) {
-    Call call = get(itemPath(_acc(), "teams", teamId),
-                    Failure::coded(QStringLiteral("Falha ao excluir fila (")));
-    call.method = "DELETE";
-    call.accepts = Accepts::OkOrNoContent;
-    auto pending = send(std::move(call));
+    auto pending = send(deletion(itemPath(_acc(), "teams", teamId), Accepts::OkOrNoContent,
+                                 Failure::coded(QStringLiteral("Falha ao excluir fila ("))));
     co_await pending;
 }
 
@@ -159,11 +153,8 @@ QCoro::Task<> ChatwootApi::createLabel(QString title) {
 }
 
 QCoro::Task<> ChatwootApi::deleteLabel(qint64 labelId) {
-    Call call = get(itemPath(_acc(), "labels", labelId),
-                    Failure::coded(QStringLiteral("Falha ao excluir marcador (")));
-    call.method = "DELETE";
-    call.accepts = Accepts::AnySuccess;
-    auto pending = send(std::move(call));
+    auto pending = send(deletion(itemPath(_acc(), "labels", labelId), Accepts::AnySuccess,
+                                 Failure::coded(QStringLiteral("Falha ao excluir marcador ("))));
     co_await pending;
 }
 
@@ -183,11 +174,9 @@ QCoro::Task<> ChatwootApi::createCannedResponse(QString shortCode, QString conte
 }
 
 QCoro::Task<> ChatwootApi::deleteCannedResponse(qint64 cannedResponseId) {
-    Call call = get(itemPath(_acc(), "canned_responses", cannedResponseId),
-                    Failure::coded(QStringLiteral("Falha ao excluir resposta (")));
-    call.method = "DELETE";
-    call.accepts = Accepts::AnySuccess;
-    auto pending = send(std::move(call));
+    auto pending =
+        send(deletion(itemPath(_acc(), "canned_responses", cannedResponseId), Accepts::AnySuccess,
+                      Failure::coded(QStringLiteral("Falha ao excluir resposta ("))));
     co_await pending;
 }
 
