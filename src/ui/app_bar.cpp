@@ -1,5 +1,6 @@
 #include "app_bar.h"
 
+#include "icons.h"
 #include "navigator.h"
 #include "theme.h"
 
@@ -57,21 +58,21 @@ void AppBar::setGradient(bool gradient) {
     update();
 }
 
-QToolButton *AppBar::addLeadingAction(const QString &glyph, const QString &accessibleName) {
-    QToolButton *button = makeAction(glyph, accessibleName);
+QToolButton *AppBar::addLeadingAction(const QString &iconName, const QString &accessibleName) {
+    QToolButton *button = makeAction(iconName, accessibleName);
     m_leadingLayout->addWidget(button);
     balance();
     return button;
 }
 
-QToolButton *AppBar::addTrailingAction(const QString &glyph, const QString &accessibleName) {
-    QToolButton *button = makeAction(glyph, accessibleName);
+QToolButton *AppBar::addTrailingAction(const QString &iconName, const QString &accessibleName) {
+    QToolButton *button = makeAction(iconName, accessibleName);
     addTrailingWidget(button);
     return button;
 }
 
 QToolButton *AppBar::addBackAction() {
-    QToolButton *back = addLeadingAction(QStringLiteral("←"), tr("Voltar"));
+    QToolButton *back = addLeadingAction(QStringLiteral("arrow_back"), tr("Voltar"));
     connect(back, &QToolButton::clicked, this, [] {
         if (Navigator *navigator = Navigator::current())
             navigator->pop();
@@ -84,9 +85,10 @@ void AppBar::addTrailingWidget(QWidget *widget) {
     balance();
 }
 
-QToolButton *AppBar::makeAction(const QString &glyph, const QString &accessibleName) {
+QToolButton *AppBar::makeAction(const QString &iconName, const QString &accessibleName) {
     auto *button = new QToolButton(this);
-    button->setText(glyph);
+    button->setIcon(Icons::icon(iconName, Theme::onPrimary));
+    button->setIconSize(QSize(24, 24));
     button->setAccessibleName(accessibleName);
     button->setToolTip(accessibleName);
     button->setCursor(Qt::PointingHandCursor);

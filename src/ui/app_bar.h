@@ -7,9 +7,9 @@ class QLabel;
 class QToolButton;
 
 // The bar at the top of a screen: the primary colour (or the header gradient) behind a
-// centred bold white title, with action buttons at the leading and trailing ends. Icons are
-// glyphs drawn as text; each button carries an accessible name, as an icon alone says nothing
-// to a screen reader.
+// centred bold white title, with action buttons at the leading and trailing ends. Actions are
+// icons of the icon font (by name); each carries an accessible name, as an icon alone says
+// nothing to a screen reader.
 class AppBar : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +21,8 @@ public:
     void setGradient(bool gradient);
     bool hasGradient() const { return m_gradient; }
 
-    QToolButton *addLeadingAction(const QString &glyph, const QString &accessibleName);
-    QToolButton *addTrailingAction(const QString &glyph, const QString &accessibleName);
+    QToolButton *addLeadingAction(const QString &iconName, const QString &accessibleName);
+    QToolButton *addTrailingAction(const QString &iconName, const QString &accessibleName);
     // A "back" action that closes the top route of the current navigator.
     QToolButton *addBackAction();
     // Any other widget (a menu button, a live indicator) at the trailing end.
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QToolButton *makeAction(const QString &glyph, const QString &accessibleName);
+    QToolButton *makeAction(const QString &iconName, const QString &accessibleName);
     void balance();
 
     QWidget *m_leading;

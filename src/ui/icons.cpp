@@ -1,0 +1,111 @@
+#include "icons.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QtMath>
+
+namespace Icons {
+
+QString family() {
+    static const QString loaded = [] {
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    return loaded;
+}
+
+QFont font(int pixelSize) {
+    QFont font(family());
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QPixmap pixmap(const QString &name, const QColor &color, int pixelSize, qreal devicePixelRatio) {
+    const int side = qCeil(pixelSize * devicePixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(color);
+    painter.setFont(font(side));
+    painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, name);
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+namespace {
+
+// Draws the glyph afresh at whatever size and pixel ratio a button asks for.
+class GlyphEngine : public QIconEngine {
+public:
+    GlyphEngine(const QString &name, const QColor &color)
+        : m_name(name)
+        , m_color(color) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
+        QColor color = m_color;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.4);
+        painter->save();
+        painter->setPen(color);
+        painter->setFont(font(std::min(rect.width(), rect.height())));
+        painter->drawText(rect, Qt::AlignCenter, m_name);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return result;
+    }
+
+    QIconEngine *clone() const override { return new GlyphEngine(m_name, m_color); }
+
+private:
+    QString m_name;
+    QColor m_color;
+};
+
+} // namespace
+
+QIcon icon(const QString &name, const QColor &color) {
+    return QIcon(new GlyphEngine(name, color));
+}
+
+} // namespace Icons
+
+IconLabel::IconLabel(const QString &name, const QColor &color, int pixelSize, QWidget *parent)
+    : QLabel(parent)
+    , m_name(name)
+    , m_color(color)
+    , m_pixelSize(pixelSize) {
+    setFixedSize(pixelSize, pixelSize);
+    setAlignment(Qt::AlignCenter);
+    setAccessibleName(QString());
+    render();
+}
+
+void IconLabel::setIcon(const QString &name, const QColor &color) {
+    m_name = name;
+    m_color = color;
+    render();
+}
+
+void IconLabel::changeEvent(QEvent *event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::ScreenChangeInternal)
+        render();
+}
+
+void IconLabel::render() {
+    setPixmap(Icons::pixmap(m_name, m_color, m_pixelSize, devicePixelRatioF()));
+}
