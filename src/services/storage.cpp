@@ -190,6 +190,18 @@ QCoro::Task<> Storage::setTextScale(double scale) {
     co_return;
 }
 
+QCoro::Task<std::optional<double>> Storage::preferenceReal(QString key) {
+    const QVariant stored = preferences()->value(key);
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    co_return stored.isValid() && ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QCoro::Task<> Storage::setPreferenceReal(QString key, double value) {
+    preferences()->setValue(key, value);
+    co_return;
+}
+
 void Storage::useBackends(std::shared_ptr<SecureStore> secureStore,
                           std::shared_ptr<Preferences> preferences) {
     backends() = {std::make_shared<ChunkedSecureStore>(std::move(secureStore)),

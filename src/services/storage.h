@@ -40,6 +40,11 @@ public:
     static QCoro::Task<double> textScale();
     static QCoro::Task<> setTextScale(double scale);
 
+    // A real number under a key of the caller's own in the preferences store (the window
+    // bounds); nothing when absent or not a number.
+    static QCoro::Task<std::optional<double>> preferenceReal(QString key);
+    static QCoro::Task<> setPreferenceReal(QString key, double value);
+
     // Makes every operation use these stores (tests). The secure store is wrapped in a
     // ChunkedSecureStore here, as the platform's one is.
     static void useBackends(std::shared_ptr<SecureStore> secureStore,
