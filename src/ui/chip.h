@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A checkable filter chip: a pill filled with the primary colour and white text when selected,
+// with soft lavender and deep primary text when not. Its text follows the text scale.
+class Chip : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Chip(const QString &text, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+};

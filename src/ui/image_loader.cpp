@@ -1,0 +1,100 @@
+#include "image_loader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QTimer>
+#include <qcorosignal.h>
+
+namespace {
+
+// Decoded images kept in memory, in kilobytes.
+constexpr int memoryBudgetKb = 48 * 1024;
+constexpr qint64 diskBudgetBytes = 100 * 1024 * 1024;
+
+} // namespace
+
+ImageLoader::ImageLoader(std::chrono::milliseconds deadline, const QString &diskCacheDirectory,
+                         QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_deadline(deadline)
+    , m_memory(memoryBudgetKb) {
+    auto *disk = new QNetworkDiskCache(m_network);
+    disk->setCacheDirectory(diskCacheDirectory.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                      QStringLiteral("/images")
+                                : diskCacheDirectory);
+    disk->setMaximumCacheSize(diskBudgetBytes);
+    m_network->setCache(disk);
+    // Its own cookie jar stays empty: nothing the chat session set travels with a picture.
+}
+
+ImageLoader::~ImageLoader() {
+    for (QNetworkReply *reply : std::as_const(m_pending)) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+}
+
+ImageLoader *ImageLoader::shared() {
+    static ImageLoader *loader = [] {
+        auto *created = new ImageLoader();
+        created->moveToThread(QCoreApplication::instance()->thread());
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, created,
+                         [created] { delete created; });
+        return created;
+    }();
+    return loader;
+}
+
+QCoro::Task<QImage> ImageLoader::load(const QUrl &url) {
+    const QUrl key = url; // the caller's reference may not outlive the first suspension
+    if (!key.isValid() || key.isRelative())
+        co_return QImage();
+    if (const QImage *cached = m_memory.object(key))
+        co_return *cached;
+    if (!m_pending.contains(key))
+        start(key);
+    for (;;) {
+        auto next = qCoro(this, &ImageLoader::loaded);
+        const auto [done, image] = co_await next;
+        if (done == key)
+            co_return image;
+    }
+}
+
+void ImageLoader::clearMemory() {
+    m_memory.clear();
+}
+
+void ImageLoader::start(const QUrl &url) {
+    QNetworkRequest request(url);
+    // Pictures are public files on any host; no credential is ever set on the request, and a
+    // redirect may not lead from HTTPS to plain HTTP.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    QNetworkReply *reply = m_network->get(request);
+    m_pending.insert(url, reply);
+    QTimer::singleShot(m_deadline, reply, [reply] { reply->abort(); });
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
+}
+
+void ImageLoader::finish(const QUrl &url, QNetworkReply *reply) {
+    reply->deleteLater();
+    m_pending.remove(url);
+    QImage image;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError &&
+        (status == 0 || (status >= 200 && status < 300)))
+        image = QImage::fromData(reply->readAll());
+    if (!image.isNull())
+        m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    emit loaded(url, image);
+}

@@ -1,0 +1,27 @@
+#include "pill.h"
+
+#include "theme.h"
+
+Pill::Pill(const QString &text, const QColor &color, QWidget *parent)
+    : QLabel(text, parent)
+    , m_color(color) {
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    applyColor();
+    Theme::setFontRole(this, FontRole::Caption);
+}
+
+void Pill::setColor(const QColor &color) {
+    m_color = color;
+    applyColor();
+}
+
+void Pill::applyColor() {
+    // The text in the colour itself on a faint tint of it stays readable for any colour a
+    // label may have, without picking black or white per colour.
+    QColor tint = m_color;
+    tint.setAlphaF(0.15);
+    setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px;"
+                                 " padding: 2px 8px; font-weight: 700;")
+                      .arg(tint.name(QColor::HexArgb), m_color.name(QColor::HexRgb)));
+}
