@@ -6,6 +6,9 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QMouseEvent;
+class QTimer;
+class QWheelEvent;
 class Spinner;
 
 // Pull-to-refresh around a scroll area (a QScrollArea, a QListView...). Pulling the content
@@ -42,11 +45,16 @@ protected:
 private:
     QCoro::Task<> run();
     bool atTop() const;
+    bool insideViewport(QObject *object) const;
+    bool mouseFilter(QObject *watched, QMouseEvent *event);
+    bool wheelFilter(QWheelEvent *event);
+    void cancelPress(QObject *receiver);
     void setPull(int distance);
     void placeIndicator();
 
     QAbstractScrollArea *m_view;
     Spinner *m_spinner;
+    QTimer *m_wheelIdle;
     Refresh m_refresh;
     bool m_refreshing = false;
     // Mouse drag: where the press was (when it was at the top) and whether it turned into a pull.
@@ -55,4 +63,8 @@ private:
     int m_pressY = 0;
     // How far the content is pulled down now (drag or accumulated wheel).
     int m_pull = 0;
+    // Wheel: the pull gathered in this gesture, and whether the gesture began at the top (one
+    // that scrolled up to the top is no pull).
+    qreal m_wheelPull = 0;
+    bool m_wheelArmed = true;
 };
