@@ -61,6 +61,13 @@ QSize ValueSlider::minimumSizeHint() const {
     return {60, 32};
 }
 
+void ValueSlider::hideEvent(QHideEvent *event) {
+    // A slider hidden mid-drag (its sheet closed) never hears the release.
+    if (m_bubble)
+        m_bubble->hide();
+    QSlider::hideEvent(event);
+}
+
 void ValueSlider::showBubble() {
     if (!m_bubble) {
         m_bubble = new QLabel(window());

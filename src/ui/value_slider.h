@@ -22,6 +22,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void showBubble();
     void placeBubble();

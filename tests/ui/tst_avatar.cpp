@@ -1,0 +1,192 @@
+#include "common/await_task.h"
+#include "standin_server.h"
+#include "theme.h"
+#include "ui/avatar.h"
+#include "ui/image_loader.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(RouteOverride)
+
+class TestAvatar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void letterIsTheFirstCharacterAsSeen_data();
+    void letterIsTheFirstCharacterAsSeen();
+    void showsPictureOrFallsBackToTheLetter_data();
+    void showsPictureOrFallsBackToTheLetter();
+    void laterUrlWinsOverOneStillLoading();
+
+    void loaderSendsNoCredential();
+    void concurrentLoadsShareOneRequest();
+    void failedLoadGivesNullImage_data();
+    void failedLoadGivesNullImage();
+
+private:
+    QUrl media(const QString &name) const {
+        return QUrl(m_server.baseUrl() + QStringLiteral("/media/") + name);
+    }
+    int requestsFor(const QString &path) const {
+        int count = 0;
+        for (const RecordedRequest &request : m_server.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    StandinServer m_server;
+    QTemporaryDir m_cacheDir;
+};
+
+void TestAvatar::initTestCase() {
+    // The shared loader keeps its disk cache under the test locations, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_server.listen());
+    QVERIFY(m_cacheDir.isValid());
+}
+
+void TestAvatar::init() {
+    m_server.clearOverrides();
+    m_server.clearRequests();
+    ImageLoader::shared()->clearMemory();
+}
+
+void TestAvatar::letterIsTheFirstCharacterAsSeen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("ascii") << "Bruno"
+                           << "B";
+    QTest::newRow("lower case") << "ana"
+                                << "A";
+    QTest::newRow("leading spaces") << "   carla"
+                                    << "C";
+    QTest::newRow("empty") << ""
+                           << "?";
+    QTest::newRow("blank") << " \t "
+                           << "?";
+    QTest::newRow("accented") << QString::fromUtf8("  élio") << QString::fromUtf8("É");
+    QTest::newRow("combining mark") << QStringLiteral("e\u0301lio") << QStringLiteral("E\u0301");
+    QTest::newRow("emoji with skin tone")
+        << QString::fromUtf8("👍🏽 Joana") << QString::fromUtf8("👍🏽");
+    QTest::newRow("flag") << QString::fromUtf8("🇧🇷 Loja") << QString::fromUtf8("🇧🇷");
+}
+
+void TestAvatar::letterIsTheFirstCharacterAsSeen() {
+    QFETCH(QString, name);
+    QFETCH(QString, letter);
+    QCOMPARE(Avatar::letterFor(name), letter);
+
+    Avatar avatar(40);
+    avatar.setName(name);
+    QCOMPARE(avatar.letter(), letter);
+    QCOMPARE(avatar.accessibleName(), name);
+}
+
+void TestAvatar::showsPictureOrFallsBackToTheLetter_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("png") << "rosto.png" << true;
+    QTest::newRow("not found") << "ausente" << false;
+}
+
+void TestAvatar::showsPictureOrFallsBackToTheLetter() {
+    QFETCH(QString, file);
+    QFETCH(bool, picture);
+
+    Avatar avatar(48);
+    avatar.setName(QStringLiteral("ana"));
+    QSignalSpy settled(&avatar, &Avatar::pictureSettled);
+    avatar.setImageUrl(media(file));
+    QVERIFY(settled.wait());
+    QCOMPARE(avatar.showsPicture(), picture);
+    QCOMPARE(avatar.letter(), QStringLiteral("A"));
+
+    // Inside the circle, left of where the letter is drawn: the background colour shows only
+    // when there is no picture.
+    const QImage shot = avatar.grab().toImage();
+    const bool background = shot.pixelColor(10, 24) == QColor(Theme::softViolet);
+    QCOMPARE(background, !picture);
+}
+
+void TestAvatar::laterUrlWinsOverOneStillLoading() {
+    RouteOverride slow;
+    slow.delayMs = 300;
+    m_server.overrideRoute("GET", QStringLiteral("/media/antigo.png"), slow);
+
+    Avatar avatar(48);
+    avatar.setName(QStringLiteral("ana"));
+    QSignalSpy loaded(ImageLoader::shared(), &ImageLoader::loaded);
+    avatar.setImageUrl(media(QStringLiteral("antigo.png")));
+    avatar.setImageUrl(media(QStringLiteral("ausente")));
+    QTRY_COMPARE(loaded.count(), 2);
+    QVERIFY(!avatar.showsPicture());
+}
+
+void TestAvatar::loaderSendsNoCredential() {
+    ImageLoader loader(20s, m_cacheDir.path());
+    const QImage image = TestAwait::await(loader.load(media(QStringLiteral("perfil.png"))));
+    QVERIFY(!image.isNull());
+    const QList<RecordedRequest> requests = m_server.requests();
+    QCOMPARE(requests.size(), 1);
+    for (const char *name : {"api_access_token", "authorization", "cookie"})
+        QVERIFY2(requests.first().header(name).isEmpty(), name);
+}
+
+void TestAvatar::concurrentLoadsShareOneRequest() {
+    RouteOverride slow;
+    slow.delayMs = 100;
+    const QString path = QStringLiteral("/media/grupo.png");
+    m_server.overrideRoute("GET", path, slow);
+    ImageLoader loader(20s, m_cacheDir.path());
+    const QUrl url = media(QStringLiteral("grupo.png"));
+
+    auto first = loader.load(url);
+    auto second = loader.load(url);
+    const QImage a = TestAwait::await(std::move(first));
+    const QImage b = TestAwait::await(std::move(second));
+    QVERIFY(!a.isNull());
+    QCOMPARE(a, b);
+    QCOMPARE(requestsFor(path), 1);
+
+    // Once decoded, the picture comes from memory.
+    const QImage again = TestAwait::await(loader.load(url));
+    QCOMPARE(again, a);
+    QCOMPARE(requestsFor(path), 1);
+}
+
+void TestAvatar::failedLoadGivesNullImage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<RouteOverride>("answer");
+    RouteOverride text;
+    text.status = 200;
+    text.body = "isto não é uma imagem";
+    text.contentType = "image/png";
+    RouteOverride late;
+    late.delayMs = 3000;
+    RouteOverride error;
+    error.status = 500;
+    error.body = "{}";
+    QTest::newRow("not found") << "ausente" << RouteOverride();
+    QTest::newRow("not an image") << "falso.png" << text;
+    QTest::newRow("server error") << "erro.png" << error;
+    QTest::newRow("past the deadline") << "lento.png" << late;
+}
+
+void TestAvatar::failedLoadGivesNullImage() {
+    QFETCH(QString, file);
+    QFETCH(RouteOverride, answer);
+    m_server.overrideRoute("GET", QStringLiteral("/media/") + file, answer);
+    ImageLoader loader(300ms, m_cacheDir.path());
+    QVERIFY(TestAwait::await(loader.load(media(file))).isNull());
+}
+
+QTEST_MAIN(TestAvatar)
+#include "tst_avatar.moc"
