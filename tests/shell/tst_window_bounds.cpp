@@ -1,0 +1,98 @@
+#include "common/await_task.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "services/storage.h"
+#include "shell/win_state_saver.h"
+#include "shell/window_bounds.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+const QRect platformPlacement(30, 40, 500, 600);
+
+} // namespace
+
+class WindowBoundsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_preferences = std::make_shared<MemoryPreferences>();
+        Storage::useBackends(std::make_shared<MemorySecureStore>(), m_preferences);
+    }
+    void cleanup() { Storage::resetBackends(); }
+
+    void restoresOnlyWithAUsableSize_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QRect>("expected");
+        const auto bounds = [](QVariant l, QVariant t, QVariant w, QVariant h) {
+            QVariantMap stored;
+            const std::pair<const char *, QVariant> keys[] = {
+                {"win_l", l}, {"win_t", t}, {"win_w", w}, {"win_h", h}};
+            for (const auto &[key, value] : keys)
+                if (value.isValid())
+                    stored.insert(QString::fromLatin1(key), value);
+            return stored;
+        };
+        const QVariant none;
+        QTest::newRow("all four") << bounds(250.0, 120.0, 900.0, 700.0)
+                                  << QRect(250, 120, 900, 700);
+        QTest::newRow("left and top absent")
+            << bounds(none, none, 900.0, 700.0) << QRect(100, 100, 900, 700);
+        QTest::newRow("off every screen, kept")
+            << bounds(-5000.0, 9000.0, 900.0, 700.0) << QRect(-5000, 9000, 900, 700);
+        QTest::newRow("width exactly 200") << bounds(10.0, 10.0, 200.0, 700.0) << platformPlacement;
+        QTest::newRow("height under 200") << bounds(10.0, 10.0, 900.0, 150.0) << platformPlacement;
+        QTest::newRow("only the width") << bounds(10.0, 10.0, 900.0, none) << platformPlacement;
+        QTest::newRow("only the height") << bounds(none, none, none, 700.0) << platformPlacement;
+        QTest::newRow("nothing stored") << QVariantMap() << platformPlacement;
+        QTest::newRow("not a number")
+            << bounds(10.0, 10.0, QStringLiteral("wide"), 700.0) << platformPlacement;
+    }
+
+    void restoresOnlyWithAUsableSize() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QRect, expected);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            m_preferences->setValue(it.key(), it.value());
+        QWidget window;
+        window.setGeometry(platformPlacement);
+        TestAwait::await(WindowBounds::restore(&window));
+        QCOMPARE(window.geometry(), expected);
+    }
+
+    void everyMoveAndResizeStoresAllFourKeys() {
+        QWidget window;
+        window.setGeometry(platformPlacement);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        new WinStateSaver(&window);
+
+        // The bounds are those of the window's content, which restoring sets again.
+        const auto stored = [this](const char *key) {
+            return m_preferences->entries().value(QString::fromLatin1(key)).toDouble();
+        };
+        window.move(260, 140);
+        QTRY_VERIFY(stored("win_l") >= 260);
+        QRect bounds = window.geometry();
+        QCOMPARE(stored("win_l"), double(bounds.left()));
+        QCOMPARE(stored("win_t"), double(bounds.top()));
+        QCOMPARE(stored("win_w"), 500.0);
+        QCOMPARE(stored("win_h"), 600.0);
+
+        window.resize(820, 640);
+        QTRY_COMPARE(stored("win_w"), 820.0);
+        bounds = window.geometry();
+        QCOMPARE(stored("win_h"), 640.0);
+        QCOMPARE(stored("win_l"), double(bounds.left()));
+        QCOMPARE(stored("win_t"), double(bounds.top()));
+    }
+
+private:
+    std::shared_ptr<MemoryPreferences> m_preferences;
+};
+
+QTEST_MAIN(WindowBoundsTest)
+#include "tst_window_bounds.moc"
