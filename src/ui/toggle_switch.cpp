@@ -64,20 +64,27 @@ void ToggleSwitch::paintEvent(QPaintEvent *) {
 
     const QSizeF size(trackWidth, trackHeight);
     const QRectF track(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    // The track colour blends with the knob's travel, so the change is one smooth motion.
-    const QColor off = Theme::borderLavender;
+    // The track colour blends with the knob's travel, so the change is one smooth motion; the
+    // pale off track keeps a faint outline to stand out from the page.
+    const QColor off = Theme::softLavender;
     const QColor trackColor =
         QColor::fromRgbF(off.redF() + (m_onColor.redF() - off.redF()) * m_position,
                          off.greenF() + (m_onColor.greenF() - off.greenF()) * m_position,
                          off.blueF() + (m_onColor.blueF() - off.blueF()) * m_position);
-    painter.setPen(Qt::NoPen);
+    QColor outline = Theme::mutedGrey;
+    outline.setAlphaF(0.45 * (1.0 - m_position));
+    painter.setPen(QPen(outline, 1));
     painter.setBrush(trackColor);
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const QRectF edge = track.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
 
     const qreal knob = track.height() - 2 * knobMargin;
     const qreal travel = track.width() - 2 * knobMargin - knob;
     const QRectF knobRect(track.left() + knobMargin + travel * m_position, track.top() + knobMargin,
                           knob, knob);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 30)); // a soft shadow lifts the white knob off a pale track
+    painter.drawEllipse(knobRect.translated(0, 1));
     painter.setBrush(QColor(Qt::white));
     painter.drawEllipse(knobRect);
 
