@@ -1,5 +1,6 @@
 #include "chip.h"
 
+#include "icons.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int paddingX = 14;
 constexpr int paddingY = 6;
+constexpr int iconGap = 6;
 
 } // namespace
 
@@ -21,9 +23,21 @@ Chip::Chip(const QString &text, QWidget *parent)
     Theme::setFontRole(this, FontRole::Body);
 }
 
+void Chip::setIconName(const QString &name) {
+    m_iconName = name;
+    updateGeometry();
+    update();
+}
+
+int Chip::iconSize() const {
+    return QFontMetrics(font()).height();
+}
+
 QSize Chip::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * paddingX, metrics.height() + 2 * paddingY};
+    const int icon = m_iconName.isEmpty() ? 0 : iconSize() + iconGap;
+    return {icon + metrics.horizontalAdvance(text()) + 2 * paddingX,
+            metrics.height() + 2 * paddingY};
 }
 
 void Chip::changeEvent(QEvent *event) {
@@ -43,7 +57,15 @@ void Chip::paintEvent(QPaintEvent *) {
     painter.setPen(hasFocus() ? QPen(Theme::deepPrimary, 1.5) : QPen(Qt::NoPen));
     painter.setBrush(isChecked() ? Theme::primary : Theme::softLavender);
     painter.drawRoundedRect(area, radius, radius);
+    QRect content = rect().adjusted(paddingX, 0, -paddingX, 0);
+    if (!m_iconName.isEmpty()) {
+        const int size = iconSize();
+        const QColor iconColor = isChecked() ? Theme::onPrimary : Theme::primary;
+        const QPixmap icon = Icons::pixmap(m_iconName, iconColor, size, devicePixelRatioF());
+        painter.drawPixmap(QRect(content.left(), (height() - size) / 2, size, size), icon);
+        content.setLeft(content.left() + size + iconGap);
+    }
     painter.setPen(isChecked() ? Theme::onPrimary : Theme::deepPrimary);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(content, Qt::AlignCenter, text());
 }

@@ -9,10 +9,19 @@ class Chip : public QAbstractButton {
 public:
     explicit Chip(const QString &text, QWidget *parent = nullptr);
 
+    // An icon of the icon font before the text, drawn in the text's colour for the state.
+    void setIconName(const QString &name);
+    QString iconName() const { return m_iconName; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+
+private:
+    int iconSize() const;
+
+    QString m_iconName;
 };

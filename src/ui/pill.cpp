@@ -16,12 +16,20 @@ void Pill::setColor(const QColor &color) {
     applyColor();
 }
 
+void Pill::setBackground(const QColor &background) {
+    m_background = background;
+    applyColor();
+}
+
 void Pill::applyColor() {
     // The text in the colour itself on a faint tint of it stays readable for any colour a
     // label may have, without picking black or white per colour.
-    QColor tint = m_color;
-    tint.setAlphaF(0.15);
+    QColor background = m_background;
+    if (!background.isValid()) {
+        background = m_color;
+        background.setAlphaF(0.15);
+    }
     setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px;"
-                                 " padding: 2px 8px; font-weight: 700;")
-                      .arg(tint.name(QColor::HexArgb), m_color.name(QColor::HexRgb)));
+                                 " padding: 2px 8px; font-weight: 600;")
+                      .arg(background.name(QColor::HexArgb), m_color.name(QColor::HexRgb)));
 }
