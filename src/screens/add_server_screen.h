@@ -1,0 +1,43 @@
+#pragma once
+
+#include "services/profile_result.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class ErrorBox;
+class PrimaryButton;
+class QLineEdit;
+class QVBoxLayout;
+
+// Registers a Chatwoot server: the agent types its address and a personal access token, the
+// screen checks them against the server's profile, shows who the agent is and which accounts
+// were found, and on request stores a new server record. It closes with true after a save and
+// with no value when the agent goes back.
+class AddServerScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddServerScreen(QWidget *parent = nullptr);
+
+    static inline const QString defaultAddress = QStringLiteral("https://app.chatwoot.com");
+
+private:
+    QWidget *buildForm();
+    void render();
+    QCoro::Task<> _validate();
+    QCoro::Task<> _save();
+
+    QLineEdit *m_address;
+    QLineEdit *m_token;
+    PrimaryButton *m_validateButton;
+    ErrorBox *m_errorBox;
+    QVBoxLayout *m_profileSlot;
+    PrimaryButton *m_saveButton;
+
+    bool m_busy = false;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+    std::optional<ProfileResult> m_profile;
+};

@@ -1,0 +1,332 @@
+#include "common/await_task.h"
+#include "navigator_window.h"
+
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/account_line.h"
+#include "screens/add_server_screen.h"
+#include "screens/conversations_screen.h"
+#include "screens/server_card.h"
+#include "screens/servers_empty_state.h"
+#include "screens/servers_screen.h"
+#include "services/storage.h"
+#include "ui/app_bar.h"
+#include "ui/floating_button.h"
+#include "ui/load_error_view.h"
+#include "ui/navigator.h"
+#include "ui/refreshable_list.h"
+#include "ui/section_caption.h"
+#include "ui/spinner.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+ServerConfig server(const QString &id, const QString &url, const QString &agentName,
+                    const QStringList &accountNames) {
+    ServerConfig server;
+    server.id = id;
+    server.url = url;
+    server.token = QStringLiteral("token-") + id;
+    server.agentId = 7;
+    server.agentName = agentName;
+    for (qsizetype i = 0; i < accountNames.size(); ++i)
+        server.accounts.append(
+            ChatAccount{10 * id.toLongLong() + i, accountNames[i], QStringLiteral("agent")});
+    return server;
+}
+
+const QList<ServerConfig> threeServers = {
+    server("1", "https://chat.alfa.com.br/", "Ana", {"Suporte", "Vendas"}),
+    server("2", "beta.example.com:3000/app", "", {"Central"}),
+    server("3", "http://gama.local", "Bia", {}),
+};
+
+QStringList idsOf(const QList<ServerConfig> &servers) {
+    QStringList ids;
+    for (const ServerConfig &s : servers)
+        ids.append(s.id);
+    return ids;
+}
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text) {
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestServersScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void cardsFollowTheStoredOrder();
+    void emptyStoreOffersToAddAServer();
+    void addServerReloadsOnlyAfterASave_data();
+    void addServerReloadsOnlyAfterASave();
+    void removeAsksFirst_data();
+    void removeAsksFirst();
+    void openingAnAccountStoresTheSelectionBeforePushing();
+    void refreshReadsAgainWithoutTheBigSpinner();
+    void failingStoreOffersAnotherTry();
+
+private:
+    // Stores the servers, then shows the screen as the first of the stack and waits for its
+    // first read.
+    void showScreen(const QList<ServerConfig> &stored);
+    QList<ServerCard *> cards() const { return m_screen->findChildren<ServerCard *>(); }
+    FloatingButton *floatingButton() const { return m_screen->findChild<FloatingButton *>(); }
+    QList<ServerConfig> storedServers() { return TestAwait::await(Storage::loadServers()); }
+
+    std::shared_ptr<MemorySecureStore> m_store;
+    std::shared_ptr<MemoryPreferences> m_preferences;
+    std::optional<NavigatorWindow> m_ui;
+    QWidget *m_window = nullptr;
+    Navigator *m_navigator = nullptr;
+    QPointer<ServersScreen> m_screen;
+};
+
+void TestServersScreen::init() {
+    m_store = std::make_shared<MemorySecureStore>();
+    m_preferences = std::make_shared<MemoryPreferences>();
+    Storage::useBackends(m_store, m_preferences);
+    m_ui.emplace();
+    m_window = m_ui->window;
+    m_navigator = m_ui->navigator;
+    QVERIFY(m_ui->waitForActive());
+}
+
+void TestServersScreen::cleanup() {
+    m_ui.reset();
+    Storage::resetBackends();
+}
+
+void TestServersScreen::showScreen(const QList<ServerConfig> &stored) {
+    TestAwait::await(Storage::saveServers(stored));
+    m_screen = new ServersScreen;
+    QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
+    m_navigator->push(m_screen);
+    QVERIFY(m_screen->findChild<Spinner *>(QStringLiteral("loadingSpinner"))->isVisible());
+    QVERIFY(!floatingButton()->isVisible());
+    QVERIFY(loaded.wait());
+    QVERIFY(!m_screen->isLoading());
+}
+
+void TestServersScreen::cardsFollowTheStoredOrder() {
+    showScreen(threeServers);
+    auto *bar = m_screen->findChild<AppBar *>();
+    QCOMPARE(bar->title(), QStringLiteral("RUV CHAT"));
+    // The first screen of the stack has nowhere to go back to.
+    QVERIFY(!bar->findChild<QToolButton *>()->isVisible());
+    QCOMPARE(m_screen->findChild<SectionCaption *>()->text(), QStringLiteral("MEUS SERVIDORES"));
+    QVERIFY(floatingButton()->isVisible());
+    QCOMPARE(floatingButton()->text(), QStringLiteral("SERVIDOR"));
+
+    const QList<ServerCard *> shown = cards();
+    QCOMPARE(shown.size(), 3);
+    const QStringList hosts = {"chat.alfa.com.br", "beta.example.com:3000", "gama.local"};
+    const QStringList agents = {"Ana", QString(), "Bia"};
+    const QList<QStringList> accountNames = {{"Suporte", "Vendas"}, {"Central"}, {}};
+    for (int i = 0; i < 3; ++i) {
+        ServerCard *card = shown[i];
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("serverHost"))->text(), hosts[i]);
+        auto *agent = card->findChild<QLabel *>(QStringLiteral("serverAgent"));
+        QCOMPARE(agent ? agent->text() : QString(), agents[i]);
+        QStringList lines;
+        for (const AccountLine *line : card->findChildren<AccountLine *>())
+            lines.append(line->accessibleName());
+        QCOMPARE(lines, accountNames[i]);
+        QVERIFY(card->findChild<QFrame *>(QStringLiteral("serverCardDivider")));
+        auto *remove = card->findChild<QToolButton *>();
+        QCOMPARE(remove->accessibleName(), QStringLiteral("Remover servidor"));
+    }
+}
+
+void TestServersScreen::emptyStoreOffersToAddAServer() {
+    showScreen({});
+    auto *empty = m_screen->findChild<ServersEmptyState *>();
+    QVERIFY(empty->isVisible());
+    QVERIFY(!floatingButton()->isVisible());
+    QVERIFY(cards().isEmpty());
+    const QStringList texts = [&] {
+        QStringList list;
+        for (const QLabel *label : empty->findChildren<QLabel *>())
+            list.append(label->text());
+        return list;
+    }();
+    QVERIFY(texts.contains(QStringLiteral("Nenhum servidor cadastrado")));
+    QVERIFY(texts.contains(
+        QStringLiteral("Adicione um servidor Chatwoot com URL e token para começar.")));
+
+    auto *add = empty->findChild<QAbstractButton *>(QStringLiteral("addServerButton"));
+    QCOMPARE(add->text(), QStringLiteral("Adicionar servidor"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(qobject_cast<AddServerScreen *>(m_navigator->top()));
+}
+
+void TestServersScreen::addServerReloadsOnlyAfterASave_data() {
+    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("back without saving") << QVariant() << false;
+    QTest::newRow("saved") << QVariant(true) << true;
+}
+
+void TestServersScreen::addServerReloadsOnlyAfterASave() {
+    QFETCH(QVariant, result);
+    QFETCH(bool, reloads);
+    showScreen({threeServers[0]});
+    QTest::mouseClick(floatingButton(), Qt::LeftButton);
+    QVERIFY(qobject_cast<AddServerScreen *>(m_navigator->top()));
+
+    // Another server reaches the store while the add-server screen is open.
+    TestAwait::await(Storage::upsertServer(threeServers[1]));
+    QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
+    QVERIFY(m_navigator->pop(result));
+    if (reloads)
+        QVERIFY(loaded.wait());
+    else
+        QTest::qWait(100); // room for a read that must not come
+    QCOMPARE(loaded.size(), reloads ? 1 : 0);
+    QCOMPARE(cards().size(), reloads ? 2 : 1);
+}
+
+enum class Answer { Cancel, Escape, Remove };
+
+void TestServersScreen::removeAsksFirst_data() {
+    QTest::addColumn<int>("storedCount");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::newRow("cancelled") << 1 << Answer::Cancel << QStringList{"1"};
+    QTest::newRow("dismissed") << 1 << Answer::Escape << QStringList{"1"};
+    QTest::newRow("one of two removed") << 2 << Answer::Remove << QStringList{"2"};
+    QTest::newRow("last one removed") << 1 << Answer::Remove << QStringList{};
+}
+
+void TestServersScreen::removeAsksFirst() {
+    QFETCH(int, storedCount);
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, remaining);
+    showScreen(threeServers.mid(0, storedCount));
+    TestAwait::await(Storage::setLast(QStringLiteral("1"), 10));
+
+    QTest::mouseClick(cards().first()->findChild<QToolButton *>(), Qt::LeftButton);
+    QWidget *dialog = m_navigator->top();
+    QVERIFY(dialog != m_screen);
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts.append(label->text());
+    QVERIFY2(texts.contains(QStringLiteral("Remover servidor")), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(QStringLiteral("Remover \"chat.alfa.com.br\" e suas contas salvas?")));
+    QVERIFY(buttonWithText(dialog, QStringLiteral("Cancelar")));
+
+    QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
+    switch (answer) {
+    case Answer::Cancel:
+        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Cancelar")), Qt::LeftButton);
+        break;
+    case Answer::Escape:
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        break;
+    case Answer::Remove:
+        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remover")), Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        break;
+    }
+    QCOMPARE(m_navigator->top(), m_screen.data());
+    QCOMPARE(idsOf(storedServers()), remaining);
+    QCOMPARE(cards().size(), remaining.size());
+    QCOMPARE(floatingButton()->isVisible(), !remaining.isEmpty());
+    QCOMPARE(m_screen->findChild<ServersEmptyState *>()->isVisible(), remaining.isEmpty());
+    // The last selection is left for the start-up to judge.
+    const auto last = TestAwait::await(Storage::getLast());
+    QVERIFY(last.has_value());
+    QCOMPARE(last->first, QStringLiteral("1"));
+}
+
+void TestServersScreen::openingAnAccountStoresTheSelectionBeforePushing() {
+    showScreen(threeServers);
+    std::optional<QVariant> lastWhenPushed;
+    connect(m_navigator, &Navigator::changed, this, [&] {
+        if (qobject_cast<ConversationsScreen *>(m_navigator->top()) && !lastWhenPushed)
+            lastWhenPushed = m_preferences->entries().value(QStringLiteral("ruv_last"));
+    });
+
+    AccountLine *vendas = cards()[0]->findChildren<AccountLine *>()[1];
+    vendas->setFocus();
+    QTest::keyClick(vendas, Qt::Key_Space);
+    QTRY_VERIFY(qobject_cast<ConversationsScreen *>(m_navigator->top()));
+    QCOMPARE(lastWhenPushed, std::optional<QVariant>(QStringLiteral("1:11")));
+
+    auto *opened = qobject_cast<ConversationsScreen *>(m_navigator->top());
+    QCOMPARE(opened->server(), threeServers[0]);
+    QCOMPARE(opened->account(), threeServers[0].accounts[1]);
+    auto *bar = opened->findChild<AppBar *>();
+    QCOMPARE(bar->title(), QStringLiteral("Vendas"));
+    QToolButton *back = bar->findChild<QToolButton *>();
+    QVERIFY(back->isVisible());
+
+    // Coming back reads nothing again.
+    QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(m_navigator->top(), m_screen.data());
+    QTest::qWait(100);
+    QCOMPARE(loaded.size(), 0);
+}
+
+void TestServersScreen::refreshReadsAgainWithoutTheBigSpinner() {
+    showScreen({threeServers[0]});
+    TestAwait::await(Storage::upsertServer(threeServers[2]));
+    auto *list = m_screen->findChild<RefreshableList *>();
+    QSignalSpy finished(list, &RefreshableList::refreshFinished);
+    list->view()->setFocus();
+    QTest::keyClick(list->view(), Qt::Key_F5);
+    QVERIFY(list->isRefreshing());
+    QVERIFY(!m_screen->isLoading());
+    QVERIFY(list->isVisible());
+    QVERIFY(finished.wait());
+    QCOMPARE(cards().size(), 2);
+    QVERIFY(floatingButton()->isVisible());
+}
+
+void TestServersScreen::failingStoreOffersAnotherTry() {
+    TestAwait::await(Storage::saveServers({threeServers[0]}));
+    m_store->failNext();
+    m_screen = new ServersScreen;
+    QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
+    m_navigator->push(m_screen);
+    QVERIFY(loaded.wait());
+
+    auto *failure = m_screen->findChild<LoadErrorView *>();
+    QVERIFY(failure->isVisible());
+    QCOMPARE(failure->findChild<QLabel *>(QStringLiteral("loadErrorMessage"))->text(),
+             QStringLiteral("Não foi possível ler os servidores salvos."));
+    QVERIFY(!m_screen->findChild<Spinner *>(QStringLiteral("loadingSpinner"))->isVisible());
+    QVERIFY(!floatingButton()->isVisible());
+
+    QCOMPARE(failure->retryButton()->text(), QStringLiteral("Tentar de novo"));
+    QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+    QVERIFY(loaded.wait());
+    QVERIFY(!failure->isVisible());
+    QCOMPARE(cards().size(), 1);
+    QVERIFY(floatingButton()->isVisible());
+}
+
+QTEST_MAIN(TestServersScreen)
+#include "tst_servers_screen.moc"
