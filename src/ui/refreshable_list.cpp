@@ -200,9 +200,6 @@ void RefreshableList::cancelPress(QObject *receiver) {
 }
 
 bool RefreshableList::wheelFilter(QWheelEvent *event) {
-    // Inertia after the fingers left the touchpad is no pull.
-    if (event->phase() == Qt::ScrollMomentum)
-        return false;
     const qreal delta = !event->pixelDelta().isNull()
                             ? event->pixelDelta().y()
                             : event->angleDelta().y() * pixelsPerAngleUnit;

@@ -8,4 +8,10 @@ class SectionCaption : public QLabel {
     Q_OBJECT
 public:
     explicit SectionCaption(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void spaceLetters();
 };
