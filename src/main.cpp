@@ -1,14 +1,15 @@
+#include "shell/start_up.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QWidget>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RUV CHAT"));
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ruv_logo.png")));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("RUV CHAT"));
-    window.resize(1100, 760);
-    window.show();
+    QWidget window;
+    StartUp::run(&window);
     return app.exec();
 }

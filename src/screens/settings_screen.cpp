@@ -1,0 +1,175 @@
+#include "settings_screen.h"
+
+#include "services/biometric.h"
+#include "services/storage.h"
+#include "theme.h"
+#include "ui/app_bar.h"
+#include "ui/section_caption.h"
+#include "ui/switch_row.h"
+#include "ui/value_slider.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+// The slider moves in tenths from 80 % to 150 %.
+constexpr int sliderMinimum = 8;
+constexpr int sliderMaximum = 15;
+constexpr qreal sampleSize = 15;
+constexpr qreal smallLetterSize = 13;
+constexpr qreal largeLetterSize = 24;
+
+int sliderPosition(double scale) {
+    return std::clamp(int(std::lround(scale * 10)), sliderMinimum, sliderMaximum);
+}
+
+// Through the label's own stylesheet: the application's stylesheet would undo a plain font.
+void setScaledSize(QLabel *label, qreal size) {
+    label->setStyleSheet(
+        QStringLiteral("font-size: %1px;").arg(std::max(1, qRound(size * Theme::textScale()))));
+}
+
+QCoro::Task<std::tuple<double, bool, bool, bool>> readSettings() {
+    const double scale = co_await Storage::textScale();
+    const bool notifications = co_await Storage::notificationsEnabled();
+    const bool biometric = co_await Storage::biometricEnabled();
+    const bool available = co_await Biometric::available();
+    co_return std::make_tuple(scale, notifications, biometric, available);
+}
+
+} // namespace
+
+SettingsScreen::SettingsScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_slider(new ValueSlider(this))
+    , m_sample(new QLabel(tr("Exemplo de mensagem"), this))
+    , m_smallA(new QLabel(QStringLiteral("A"), this))
+    , m_largeA(new QLabel(QStringLiteral("A"), this))
+    , m_notifications(new SwitchRow(QStringLiteral("notifications"),
+                                    tr("Notificações de mensagens"),
+                                    tr("Avisar quando chegar mensagem nova"), this))
+    , m_page(new QWidget(this)) {
+    auto *bar = new AppBar(tr("Ajustes"), this);
+    bar->addBackAction();
+
+    m_slider->setRange(sliderMinimum, sliderMaximum);
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(1);
+    m_slider->setValue(sliderPosition(m_scale));
+    m_slider->setAccessibleName(tr("Tamanho do texto"));
+    m_slider->setValueText([](int position) { return QStringLiteral("%1%").arg(position * 10); });
+    m_smallA->setAccessibleName(QString());
+    m_largeA->setAccessibleName(QString());
+    m_sample->setObjectName(QStringLiteral("textScaleSample"));
+
+    auto *card = new QFrame(m_page);
+    card->setProperty("card", true);
+    auto *sliderRow = new QHBoxLayout;
+    sliderRow->setSpacing(12);
+    sliderRow->addWidget(m_smallA);
+    sliderRow->addWidget(m_slider, 1);
+    sliderRow->addWidget(m_largeA);
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(20, 20, 20, 16);
+    cardLayout->setSpacing(16);
+    cardLayout->addWidget(m_sample);
+    cardLayout->addLayout(sliderRow);
+
+    auto *switches = new QFrame(m_page);
+    switches->setObjectName(QStringLiteral("settingsSwitches"));
+    switches->setProperty("card", true);
+    auto *switchesLayout = new QVBoxLayout(switches);
+    switchesLayout->setContentsMargins(0, 4, 0, 4);
+    switchesLayout->addWidget(m_notifications);
+
+    auto *pageLayout = new QVBoxLayout(m_page);
+    pageLayout->setContentsMargins(16, 20, 16, 24);
+    pageLayout->setSpacing(12);
+    pageLayout->addWidget(new SectionCaption(tr("TAMANHO DO TEXTO"), m_page));
+    pageLayout->addWidget(card);
+    pageLayout->addSpacing(8);
+    pageLayout->addWidget(switches);
+    pageLayout->addStretch();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_page);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
+        showScale(position / 10.0);
+        // Keys move the slider without a drag; their step is final at once.
+        if (!m_slider->isSliderDown())
+            applyScale();
+    });
+    connect(m_slider, &QSlider::sliderReleased, this, &SettingsScreen::applyScale);
+    connect(m_notifications, &SwitchRow::toggled, this,
+            [](bool on) { Storage::setNotifications(on); });
+    connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
+    updateFonts();
+    load();
+}
+
+QCoro::Task<> SettingsScreen::load() {
+    QPointer<SettingsScreen> self(this);
+    std::tuple<double, bool, bool, bool> settings{1.0, true, false, false};
+    try {
+        settings = co_await readSettings();
+    } catch (const std::exception &) {
+        // Unreadable preferences: the screen keeps showing the defaults.
+    }
+    if (!self)
+        co_return;
+    const auto [scale, notifications, biometric, available] = settings;
+    m_scale = scale;
+    {
+        const QSignalBlocker blocker(m_slider);
+        m_slider->setValue(sliderPosition(scale));
+    }
+    m_notifications->setCheckedQuietly(notifications);
+    if (available) {
+        m_biometric = new SwitchRow(QStringLiteral("fingerprint"), tr("Bloqueio por digital"),
+                                    tr("Pedir biometria ao abrir o app"), m_page);
+        m_biometric->setCheckedQuietly(biometric);
+        connect(m_biometric, &SwitchRow::toggled, this, [](bool on) { Storage::setBiometric(on); });
+        m_page->findChild<QFrame *>(QStringLiteral("settingsSwitches"))
+            ->layout()
+            ->addWidget(m_biometric);
+    }
+    updateFonts();
+    m_loaded = true;
+    emit loaded();
+}
+
+void SettingsScreen::showScale(double scale) {
+    m_scale = scale;
+    updateFonts();
+}
+
+void SettingsScreen::applyScale() {
+    const double scale = m_slider->value() / 10.0;
+    Theme::setTextScale(scale);
+    Storage::setTextScale(scale);
+}
+
+// The sample grows with the slider on top of the scale that every text already has.
+void SettingsScreen::updateFonts() {
+    setScaledSize(m_sample, sampleSize * m_scale);
+    setScaledSize(m_smallA, smallLetterSize);
+    setScaledSize(m_largeA, largeLetterSize);
+}

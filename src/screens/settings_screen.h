@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QLabel;
+class SwitchRow;
+class ValueSlider;
+
+// The application's three settings: the size of all text, notifications of new messages and
+// the fingerprint lock at start. Every change is stored at once; the text size applies to the
+// whole application when the slider is let go.
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsScreen(QWidget *parent = nullptr);
+
+    ValueSlider *textScaleSlider() const { return m_slider; }
+    QLabel *sampleText() const { return m_sample; }
+    SwitchRow *notificationsRow() const { return m_notifications; }
+    // Absent (null) unless the machine can verify a fingerprint.
+    SwitchRow *biometricRow() const { return m_biometric; }
+    bool isLoaded() const { return m_loaded; }
+
+signals:
+    void loaded();
+
+private:
+    QCoro::Task<> load();
+    void showScale(double scale);
+    void applyScale();
+    void updateFonts();
+
+    ValueSlider *m_slider;
+    QLabel *m_sample;
+    QLabel *m_smallA;
+    QLabel *m_largeA;
+    SwitchRow *m_notifications;
+    SwitchRow *m_biometric = nullptr;
+    QWidget *m_page;
+    double m_scale = 1.0;
+    bool m_loaded = false;
+};

@@ -1,0 +1,136 @@
+#include "gate.h"
+
+#include "lock_screen.h"
+#include "platform/storage_error.h"
+#include "screens/conversations_screen.h"
+#include "screens/servers_screen.h"
+#include "services/biometric.h"
+#include "services/storage.h"
+#include "ui/load_error_view.h"
+#include "ui/navigator.h"
+#include "ui/spinner.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+Gate::Gate(Navigator *navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_navigator(navigator)
+    , m_pages(new QStackedLayout(this))
+    , m_booting(new QWidget(this))
+    , m_lock(new LockScreen(this))
+    , m_failure(new LoadErrorView(tr("Não foi possível ler os servidores salvos."), this)) {
+    auto *bootLayout = new QVBoxLayout(m_booting);
+    bootLayout->addWidget(new Spinner(m_booting), 0, Qt::AlignCenter);
+    m_pages->addWidget(m_booting);
+    m_pages->addWidget(m_lock);
+    m_pages->addWidget(m_failure);
+
+    connect(m_lock, &LockScreen::unlockRequested, this, [this] { unlock(); });
+    connect(m_failure, &LoadErrorView::retryRequested, this, [this] {
+        setState(State::Booting);
+        boot();
+    });
+    boot();
+}
+
+void Gate::setState(State state) {
+    m_state = state;
+    switch (state) {
+    case State::Booting:
+        m_pages->setCurrentWidget(m_booting);
+        break;
+    case State::Locked:
+        m_pages->setCurrentWidget(m_lock);
+        break;
+    case State::Failed:
+        m_pages->setCurrentWidget(m_failure);
+        break;
+    case State::Open:
+        break;
+    }
+    emit stateChanged(state);
+}
+
+QCoro::Task<> Gate::boot() {
+    QPointer<Gate> self(this);
+    bool lock = false;
+    try {
+        const QList<ServerConfig> servers = co_await Storage::loadServers();
+        if (!self)
+            co_return;
+        const Destination destination = co_await resolveDestination(servers);
+        if (!self)
+            co_return;
+        if (m_destination)
+            m_destination->deleteLater();
+        m_destination = buildDestination(destination);
+        const bool wanted = co_await Storage::biometricEnabled();
+        if (!self)
+            co_return;
+        const bool available = co_await Biometric::available();
+        if (!self)
+            co_return;
+        lock = !servers.isEmpty() && wanted && available;
+    } catch (const StorageError &) {
+        // The gate never spins for ever: the agent can read the stores again.
+        if (self)
+            setState(State::Failed);
+        co_return;
+    }
+    if (lock) {
+        setState(State::Locked);
+        unlock();
+    } else {
+        open();
+    }
+}
+
+QCoro::Task<Gate::Destination> Gate::resolveDestination(QList<ServerConfig> servers) {
+    if (servers.isEmpty())
+        co_return std::nullopt;
+    const auto last = co_await Storage::getLast();
+    if (!last)
+        co_return std::nullopt;
+    const auto server = std::find_if(servers.cbegin(), servers.cend(),
+                                     [&](const ServerConfig &s) { return s.id == last->first; });
+    if (server == servers.cend())
+        co_return std::nullopt;
+    const auto account = std::find_if(server->accounts.cbegin(), server->accounts.cend(),
+                                      [&](const ChatAccount &a) { return a.id == last->second; });
+    if (account == server->accounts.cend())
+        co_return std::nullopt;
+    co_return std::make_pair(*server, *account);
+}
+
+QWidget *Gate::buildDestination(const Destination &destination) {
+    QWidget *screen = destination ? static_cast<QWidget *>(new ConversationsScreen(
+                                        destination->first, destination->second, this))
+                                  : static_cast<QWidget *>(new ServersScreen(this));
+    screen->hide();
+    return screen;
+}
+
+QCoro::Task<> Gate::unlock() {
+    if (m_unlocking)
+        co_return;
+    m_unlocking = true;
+    QPointer<Gate> self(this);
+    const bool verified = co_await Biometric::authenticate();
+    if (!self)
+        co_return;
+    m_unlocking = false;
+    if (verified && m_state == State::Locked)
+        open();
+}
+
+void Gate::open() {
+    QWidget *destination = m_destination;
+    m_destination = nullptr;
+    setState(State::Open);
+    if (!m_navigator || !destination)
+        return;
+    destination->setParent(nullptr);
+    // The destination becomes the first screen; the navigator deletes the gate.
+    m_navigator->replace(destination);
+}

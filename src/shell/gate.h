@@ -1,0 +1,55 @@
+#pragma once
+
+#include "models/server_config.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class LoadErrorView;
+class LockScreen;
+class Navigator;
+class QStackedLayout;
+
+// The first screen: decides where the agent starts (the last account used, or the servers
+// screen), behind the fingerprint lock when the agent asked for it and the machine can verify
+// one. Once open, the destination takes the gate's place at the bottom of the navigator.
+class Gate : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Booting, Locked, Open, Failed };
+
+    // The gate must be the first screen of `navigator`; it boots at once.
+    explicit Gate(Navigator *navigator, QWidget *parent = nullptr);
+
+    State state() const { return m_state; }
+    LockScreen *lockScreen() const { return m_lock; }
+    // A verification prompt is open.
+    bool isVerifying() const { return m_unlocking; }
+
+signals:
+    void stateChanged(Gate::State state);
+
+private:
+    // The server and account of the last selection, when it still names a stored one.
+    using Destination = std::optional<std::pair<ServerConfig, ChatAccount>>;
+
+    QCoro::Task<> boot();
+    QCoro::Task<> unlock();
+    static QCoro::Task<Destination> resolveDestination(QList<ServerConfig> servers);
+    QWidget *buildDestination(const Destination &destination);
+    void setState(State state);
+    void open();
+
+    QPointer<Navigator> m_navigator;
+    QStackedLayout *m_pages;
+    QWidget *m_booting;
+    LockScreen *m_lock;
+    LoadErrorView *m_failure;
+    // Built as soon as it is known, so that it is ready when the lock opens.
+    QPointer<QWidget> m_destination;
+    State m_state = State::Booting;
+    bool m_unlocking = false;
+};

@@ -1,0 +1,72 @@
+#include "start_up.h"
+
+#include "ruv_chat_app.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "theme.h"
+#include "win_state_saver.h"
+#include "window_bounds.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#ifdef Q_OS_WIN
+#include "platform/win/windows_notifier.h"
+#include "win/system_tray_notifier_tray.h"
+#endif
+
+namespace StartUp {
+
+namespace {
+
+constexpr QSize defaultSize(480, 760);
+
+QCoro::Task<double> storedTextScale() {
+    try {
+        co_return co_await Storage::textScale();
+    } catch (const std::exception &) {
+        co_return 1.0;
+    }
+}
+
+QCoro::Task<> restoreBounds(QWidget *window) {
+    try {
+        auto pending = WindowBounds::restore(window);
+        co_await pending;
+    } catch (const std::exception &) {
+        // Unreadable preferences: the platform's placement serves.
+    }
+}
+
+} // namespace
+
+QCoro::Task<> run(QWidget *window) {
+    QPointer<QWidget> target(window);
+    Theme::setTextScale(co_await storedTextScale());
+
+#ifdef Q_OS_WIN
+    // Notifications on Windows are balloons of the window's tray icon.
+    Notifications::useNotifier(
+        std::make_shared<WindowsNotifier>(new SystemTrayNotifierTray(window)));
+#endif
+    Notifications::init();
+
+    if (!target)
+        co_return;
+    window->setWindowTitle(QStringLiteral("RUV CHAT"));
+    // A size that fits the app's single column on any screen; the position is the platform's.
+    window->resize(defaultSize);
+    co_await restoreBounds(window);
+    if (!target)
+        co_return;
+    new WinStateSaver(window);
+
+    Theme::apply();
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RuvChatApp(window));
+    window->show();
+}
+
+} // namespace StartUp

@@ -1,0 +1,141 @@
+#include "common/await_task.h"
+#include "platform/fake_biometric.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/settings_screen.h"
+#include "services/biometric.h"
+#include "services/storage.h"
+#include "theme.h"
+#include "ui/section_caption.h"
+#include "ui/switch_row.h"
+#include "ui/toggle_switch.h"
+#include "ui/value_slider.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+class SettingsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsTheStoredValues_data();
+    void showsTheStoredValues();
+    void textScaleFollowsTheSliderAndAppliesOnRelease();
+    void switchesAreStoredAtOnce();
+
+private:
+    SettingsScreen *openScreen();
+
+    std::shared_ptr<MemoryPreferences> m_preferences;
+    FakeBiometric *m_biometric = nullptr;
+    std::unique_ptr<SettingsScreen> m_screen;
+};
+
+void SettingsScreenTest::init() {
+    m_preferences = std::make_shared<MemoryPreferences>();
+    Storage::useBackends(std::make_shared<MemorySecureStore>(), m_preferences);
+    auto biometric = std::make_unique<FakeBiometric>();
+    m_biometric = biometric.get();
+    Biometric::setBackend(std::move(biometric));
+    Theme::setTextScale(1.0);
+    Theme::apply();
+}
+
+void SettingsScreenTest::cleanup() {
+    m_screen.reset();
+    Biometric::setBackend(nullptr);
+    Storage::resetBackends();
+    Theme::setTextScale(1.0);
+}
+
+SettingsScreen *SettingsScreenTest::openScreen() {
+    m_screen = std::make_unique<SettingsScreen>();
+    m_screen->resize(420, 700);
+    m_screen->show();
+    if (!m_screen->isLoaded()) {
+        QSignalSpy loaded(m_screen.get(), &SettingsScreen::loaded);
+        loaded.wait();
+    }
+    return m_screen.get();
+}
+
+void SettingsScreenTest::showsTheStoredValues_data() {
+    QTest::addColumn<bool>("biometricAvailable");
+    QTest::addColumn<bool>("biometricStored");
+    QTest::newRow("biometrics available, lock on") << true << true;
+    QTest::newRow("biometrics available, lock off") << true << false;
+    QTest::newRow("no biometrics, lock stored on") << false << true;
+}
+
+void SettingsScreenTest::showsTheStoredValues() {
+    QFETCH(bool, biometricAvailable);
+    QFETCH(bool, biometricStored);
+    TestAwait::await(Storage::setTextScale(1.2));
+    TestAwait::await(Storage::setNotifications(false));
+    TestAwait::await(Storage::setBiometric(biometricStored));
+    m_biometric->supported = biometricAvailable;
+
+    SettingsScreen *screen = openScreen();
+    QCOMPARE(screen->textScaleSlider()->valueText(), QStringLiteral("120%"));
+    QVERIFY(!screen->notificationsRow()->isChecked());
+    QCOMPARE(screen->biometricRow() != nullptr, biometricAvailable);
+    if (biometricAvailable)
+        QCOMPARE(screen->biometricRow()->isChecked(), biometricStored);
+}
+
+void SettingsScreenTest::textScaleFollowsTheSliderAndAppliesOnRelease() {
+    SettingsScreen *screen = openScreen();
+    ValueSlider *slider = screen->textScaleSlider();
+    auto *caption = screen->findChild<SectionCaption *>();
+    const int captionSize = caption->font().pixelSize();
+    const int sampleSize = screen->sampleText()->font().pixelSize();
+
+    slider->setValue(slider->minimum());
+    QCOMPARE(slider->valueText(), QStringLiteral("80%"));
+    slider->setValue(slider->maximum());
+    QCOMPARE(slider->valueText(), QStringLiteral("150%"));
+    QTRY_COMPARE(Theme::textScale(), 1.5); // keys and clicks apply at once
+    slider->setValue(10);
+    QTRY_COMPARE(Theme::textScale(), 1.0);
+
+    // Dragging from 100 % to 130 %: the sample follows, nothing else yet.
+    slider->setSliderDown(true);
+    slider->setValue(13);
+    QCOMPARE(screen->sampleText()->font().pixelSize(), qRound(15 * 1.3));
+    QCOMPARE(Theme::textScale(), 1.0);
+    QCOMPARE(caption->font().pixelSize(), captionSize);
+    QCOMPARE(m_preferences->entries().value(QStringLiteral("ruv_text_scale")).toDouble(), 1.0);
+
+    slider->setSliderDown(false);
+    QCOMPARE(Theme::textScale(), 1.3);
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_text_scale")).toDouble(), 1.3);
+    // The whole application, this screen included, takes the new size at once; the sample is
+    // now scaled twice (its own factor on top of everyone's).
+    QTRY_VERIFY(caption->font().pixelSize() > captionSize);
+    QCOMPARE(screen->sampleText()->font().pixelSize(), qRound(15 * 1.3 * 1.3));
+    QVERIFY(screen->sampleText()->font().pixelSize() > sampleSize);
+}
+
+void SettingsScreenTest::switchesAreStoredAtOnce() {
+    SettingsScreen *screen = openScreen();
+    QVERIFY(screen->notificationsRow()->isChecked()); // on unless stored off
+    QTest::mouseClick(screen->notificationsRow()->toggle(), Qt::LeftButton);
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_notifications_enabled")),
+                 QVariant(false));
+
+    QVERIFY(screen->biometricRow());
+    QVERIFY(!screen->biometricRow()->isChecked());
+    QTest::mouseClick(screen->biometricRow(), Qt::LeftButton);
+    QVERIFY(screen->biometricRow()->isChecked());
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_biometric_enabled")),
+                 QVariant(true));
+    // Switching the lock on does not ask for a verification.
+    QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 0);
+}
+
+QTEST_MAIN(SettingsScreenTest)
+#include "tst_settings_screen.moc"

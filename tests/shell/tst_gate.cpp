@@ -1,0 +1,199 @@
+#include "common/await_task.h"
+#include "models/server_config.h"
+#include "platform/fake_biometric.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/conversations_screen.h"
+#include "screens/servers_screen.h"
+#include "services/biometric.h"
+#include "services/storage.h"
+#include "shell/fingerprint_button.h"
+#include "shell/gate.h"
+#include "shell/lock_screen.h"
+#include "ui/load_error_view.h"
+#include "ui/navigator.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+ServerConfig server(const QString &id, QList<qint64> accountIds) {
+    QJsonArray accounts;
+    for (const qint64 accountId : accountIds)
+        accounts.append(
+            QJsonObject{{QStringLiteral("id"), accountId},
+                        {QStringLiteral("name"), QStringLiteral("Conta %1").arg(accountId)},
+                        {QStringLiteral("role"), QStringLiteral("agent")}});
+    return ServerConfig::fromJson(
+        QJsonObject{{QStringLiteral("id"), id},
+                    {QStringLiteral("url"), QStringLiteral("https://chat.exemplo.com")},
+                    {QStringLiteral("token"), QStringLiteral("t-") + id},
+                    {QStringLiteral("accounts"), accounts}});
+}
+
+} // namespace
+
+class GateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensTheRightFirstScreen_data();
+    void opensTheRightFirstScreen();
+    void locksAndAsksAtOnceThenOpensOnlyWhenVerified();
+    void aFailingStoreOffersToReadAgain();
+
+private:
+    void store(const QList<ServerConfig> &servers, std::optional<std::pair<QString, qint64>> last,
+               bool biometric);
+    Gate *startGate();
+
+    std::shared_ptr<MemoryPreferences> m_preferences;
+    std::shared_ptr<MemorySecureStore> m_secrets;
+    FakeBiometric *m_biometric = nullptr;
+    QWidget *m_window = nullptr;
+    Navigator *m_navigator = nullptr;
+};
+
+void GateTest::init() {
+    m_preferences = std::make_shared<MemoryPreferences>();
+    m_secrets = std::make_shared<MemorySecureStore>();
+    Storage::useBackends(m_secrets, m_preferences);
+    auto biometric = std::make_unique<FakeBiometric>();
+    m_biometric = biometric.get();
+    Biometric::setBackend(std::move(biometric));
+
+    m_window = new QWidget;
+    auto *layout = new QVBoxLayout(m_window);
+    m_navigator = new Navigator(m_window);
+    layout->addWidget(m_navigator);
+    Navigator::setCurrent(m_navigator);
+    m_window->resize(480, 700);
+    m_window->show();
+}
+
+void GateTest::cleanup() {
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Biometric::setBackend(nullptr);
+    Storage::resetBackends();
+}
+
+void GateTest::store(const QList<ServerConfig> &servers,
+                     std::optional<std::pair<QString, qint64>> last, bool biometric) {
+    TestAwait::await(Storage::saveServers(servers));
+    if (last)
+        TestAwait::await(Storage::setLast(last->first, last->second));
+    TestAwait::await(Storage::setBiometric(biometric));
+}
+
+Gate *GateTest::startGate() {
+    auto *gate = new Gate(m_navigator);
+    m_navigator->push(gate);
+    return gate;
+}
+
+void GateTest::opensTheRightFirstScreen_data() {
+    QTest::addColumn<QList<ServerConfig>>("servers");
+    QTest::addColumn<QString>("lastServer");
+    QTest::addColumn<qint64>("lastAccount");
+    QTest::addColumn<bool>("biometricAvailable");
+    QTest::addColumn<qint64>("openedAccount"); // 0: the servers screen
+
+    const QList<ServerConfig> two = {server(QStringLiteral("1"), {11}),
+                                     server(QStringLiteral("2"), {21, 22})};
+    QTest::newRow("no servers, lock wanted")
+        << QList<ServerConfig>() << QString() << qint64(0) << true << qint64(0);
+    QTest::newRow("no last selection") << two << QString() << qint64(0) << false << qint64(0);
+    QTest::newRow("valid last selection")
+        << two << QStringLiteral("2") << qint64(22) << false << qint64(22);
+    QTest::newRow("server removed")
+        << two << QStringLiteral("9") << qint64(22) << false << qint64(0);
+    QTest::newRow("account no longer listed")
+        << two << QStringLiteral("1") << qint64(22) << false << qint64(0);
+    QTest::newRow("lock wanted, no biometrics")
+        << two << QStringLiteral("1") << qint64(11) << false << qint64(11);
+}
+
+void GateTest::opensTheRightFirstScreen() {
+    QFETCH(QList<ServerConfig>, servers);
+    QFETCH(QString, lastServer);
+    QFETCH(qint64, lastAccount);
+    QFETCH(bool, biometricAvailable);
+    QFETCH(qint64, openedAccount);
+    std::optional<std::pair<QString, qint64>> last;
+    if (!lastServer.isEmpty())
+        last = std::make_pair(lastServer, lastAccount);
+    store(servers, last, true);
+    m_biometric->enrolled = biometricAvailable;
+
+    startGate();
+
+    QTRY_VERIFY(!qobject_cast<Gate *>(m_navigator->top()));
+    QCOMPARE(m_navigator->depth(), 1);
+    QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 0);
+    if (openedAccount == 0) {
+        QVERIFY(qobject_cast<ServersScreen *>(m_navigator->top()));
+    } else {
+        auto *screen = qobject_cast<ConversationsScreen *>(m_navigator->top());
+        QVERIFY(screen);
+        QVERIFY(screen->findChild<QLabel *>(QStringLiteral("appBarTitle")));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("appBarTitle"))->text(),
+                 QStringLiteral("Conta %1").arg(openedAccount));
+        // The first screen stays put.
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(m_navigator->top(), screen);
+    }
+}
+
+void GateTest::locksAndAsksAtOnceThenOpensOnlyWhenVerified() {
+    store({server(QStringLiteral("1"), {11})}, std::make_pair(QStringLiteral("1"), qint64(11)),
+          true);
+    m_biometric->holdVerification = true;
+
+    Gate *gate = startGate();
+    QTRY_COMPARE(gate->state(), Gate::State::Locked);
+    QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 1);
+    QCOMPARE(m_biometric->lastReason, QStringLiteral("Use sua digital para entrar no RUV CHAT"));
+    // A tap while the prompt is open does not stack a second one.
+    gate->lockScreen()->fingerprintButton()->click();
+    QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 1);
+
+    m_biometric->answerHeld(false); // cancelled
+    QTRY_VERIFY(!gate->isVerifying());
+    QCOMPARE(gate->state(), Gate::State::Locked);
+    QCOMPARE(m_navigator->top(), gate);
+
+    gate->lockScreen()->fingerprintButton()->click();
+    QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 2);
+    m_biometric->answerHeld(true);
+    QTRY_VERIFY(qobject_cast<ConversationsScreen *>(m_navigator->top()));
+    QCOMPARE(m_navigator->depth(), 1);
+}
+
+void GateTest::aFailingStoreOffersToReadAgain() {
+    store({server(QStringLiteral("1"), {11})}, std::make_pair(QStringLiteral("1"), qint64(11)),
+          false);
+    m_secrets->failAfter(0);
+
+    Gate *gate = startGate();
+    QTRY_COMPARE(gate->state(), Gate::State::Failed);
+    auto *failure = gate->findChild<LoadErrorView *>();
+    QVERIFY(failure && failure->isVisible());
+    QCOMPARE(failure->findChild<QLabel *>(QStringLiteral("loadErrorMessage"))->text(),
+             QStringLiteral("Não foi possível ler os servidores salvos."));
+
+    m_secrets->stopFailing();
+    failure->retryButton()->click();
+    QTRY_VERIFY(qobject_cast<ConversationsScreen *>(m_navigator->top()));
+}
+
+QTEST_MAIN(GateTest)
+#include "tst_gate.moc"

@@ -1,0 +1,137 @@
+// Draws the main screens offscreen, against an in-process stand-in server and in-memory
+// stores, and saves them as PNG files for the README: `ruv-screenshots <folder>`.
+#include "platform/fake_biometric.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/add_server_screen.h"
+#include "screens/servers_screen.h"
+#include "screens/settings_screen.h"
+#include "services/biometric.h"
+#include "services/storage.h"
+#include "shell/lock_screen.h"
+#include "standin_server.h"
+#include "theme.h"
+#include "ui/navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr QSize windowSize(480, 760);
+
+// Runs the event loop until the condition holds; false after ten seconds.
+bool waitUntil(const std::function<bool()> &condition) {
+    QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle() {
+    QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class Window {
+public:
+    Window() {
+        auto *layout = new QVBoxLayout(&m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_navigator = new Navigator(&m_window);
+        layout->addWidget(m_navigator);
+        Navigator::setCurrent(m_navigator);
+        m_window.resize(windowSize);
+        m_window.show();
+    }
+    ~Window() { Navigator::setCurrent(nullptr); }
+
+    Navigator *navigator() const { return m_navigator; }
+
+    bool save(const QDir &folder, const QString &name) {
+        settle();
+        const QString path = folder.filePath(name + QStringLiteral(".png"));
+        const bool saved = m_window.grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        return saved;
+    }
+
+private:
+    QWidget m_window;
+    Navigator *m_navigator;
+};
+
+template <typename T> T *child(QWidget *parent, const char *name) {
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ruv-screenshots <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+
+    StandinServer server;
+    if (!server.listen()) {
+        std::fprintf(stderr, "the stand-in server did not start\n");
+        return 1;
+    }
+    Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                         std::make_shared<MemoryPreferences>());
+    Biometric::setBackend(std::make_unique<FakeBiometric>());
+    Theme::apply();
+    bool ok = true;
+
+    {
+        Window window;
+        auto *servers = new ServersScreen;
+        window.navigator()->push(servers);
+        ok &= waitUntil([servers] { return !servers->isLoading(); });
+        ok &= window.save(folder, QStringLiteral("servers-empty"));
+
+        child<QAbstractButton>(servers, "addServerButton")->click();
+        auto *add = qobject_cast<AddServerScreen *>(window.navigator()->top());
+        if (!add)
+            return 1;
+        child<QLineEdit>(add, "addressField")->setText(server.baseUrl());
+        child<QLineEdit>(add, "tokenField")->setText(server.token());
+        child<QAbstractButton>(add, "validateButton")->click();
+        ok &= waitUntil([add] { return child<QWidget>(add, "profileCard") != nullptr; });
+        ok &= window.save(folder, QStringLiteral("add-server"));
+
+        child<QAbstractButton>(add, "saveButton")->click();
+        ok &= waitUntil([&] { return window.navigator()->top() == servers; });
+        ok &= waitUntil([servers] { return !servers->servers().isEmpty(); });
+        ok &= window.save(folder, QStringLiteral("servers"));
+    }
+    {
+        Window window;
+        auto *settings = new SettingsScreen;
+        window.navigator()->push(settings);
+        ok &= waitUntil([settings] { return settings->isLoaded(); });
+        ok &= window.save(folder, QStringLiteral("settings"));
+    }
+    {
+        Window window;
+        window.navigator()->push(new LockScreen);
+        ok &= window.save(folder, QStringLiteral("lock"));
+    }
+    return ok ? 0 : 1;
+}
