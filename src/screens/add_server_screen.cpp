@@ -63,6 +63,8 @@ AddServerScreen::AddServerScreen(QWidget *parent)
     m_address->setPlaceholderText(QStringLiteral("https://chat.suaempresa.com.br"));
     m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
     m_token->setEchoMode(QLineEdit::Password);
+    // The bullet "•" whatever the platform's own mask character.
+    m_token->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     m_token->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                  Qt::ImhNoAutoUppercase);
 
