@@ -1,6 +1,7 @@
 #include "lock_screen.h"
 
 #include "fingerprint_button.h"
+#include "screens/logo_badge.h"
 #include "theme.h"
 
 #include <QLabel>
@@ -8,18 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *logoTile(QWidget *parent) {
-    auto *tile = new QLabel(parent);
-    tile->setObjectName(QStringLiteral("lockLogo"));
-    tile->setFixedSize(96, 96);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: white; border-radius: 24px;"));
-    const QPixmap logo(QStringLiteral(":/assets/images/ruv_logo.png"));
-    tile->setPixmap(logo.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    tile->setAccessibleName(QStringLiteral("RUV CHAT"));
-    return tile;
-}
 
 QLabel *line(const QString &text, FontRole role, const QColor &color, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -46,7 +35,9 @@ LockScreen::LockScreen(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     layout->addStretch();
-    layout->addWidget(logoTile(this), 0, Qt::AlignHCenter);
+    auto *logo = new LogoBadge(96, 64, 24, Qt::white, this);
+    logo->setObjectName(QStringLiteral("lockLogo"));
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(title);
     layout->addWidget(line(tr("App bloqueado"), FontRole::Caption, Theme::onPrimaryMuted, this));

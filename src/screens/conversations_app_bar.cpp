@@ -1,0 +1,234 @@
+#include "conversations_app_bar.h"
+
+#include "theme.h"
+#include "ui/icons.h"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Orange while the live connection is not confirmed.
+const QColor connectingColor(0xFF, 0x98, 0x00);
+constexpr int dotSize = 7;
+
+// The tappable title block: opens the account switch sheet.
+class TitleButton : public QAbstractButton {
+public:
+    explicit TitleButton(QWidget *parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!hasFocus() && !underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 30));
+        painter.drawRoundedRect(rect(), 10, 10);
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+};
+
+QPixmap dot(const QColor &color, qreal devicePixelRatio) {
+    QPixmap pixmap(QSize(dotSize, dotSize) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(0, 0, dotSize, dotSize));
+    return pixmap;
+}
+
+} // namespace
+
+ConversationsAppBar::ConversationsAppBar(QWidget *parent)
+    : QWidget(parent)
+    , m_menuButton(actionButton(QStringLiteral("menu"), tr("Menu")))
+    , m_searchButton(actionButton(QStringLiteral("search"), tr("Buscar")))
+    , m_filterButton(actionButton(QStringLiteral("filter_list"), tr("Filtrar status")))
+    , m_statusMenu(new QMenu(this))
+    , m_titleStack(new QStackedWidget(this))
+    , m_accountName(new QLabel(this))
+    , m_liveDot(new QLabel(this))
+    , m_liveText(new QLabel(this))
+    , m_search(new QLineEdit(this))
+    , m_tabs(new QTabBar(this)) {
+    setObjectName(QStringLiteral("conversationsAppBar"));
+    m_titleStack->addWidget(buildTitle());
+    m_search->setObjectName(QStringLiteral("conversationSearch"));
+    m_search->setPlaceholderText(tr("Buscar contato…"));
+    m_search->setAccessibleName(tr("Buscar contato…"));
+    m_search->setClearButtonEnabled(false);
+    m_titleStack->addWidget(m_search);
+
+    auto *group = new QActionGroup(m_statusMenu);
+    for (const auto &[status, label] : statuses()) {
+        QAction *action = m_statusMenu->addAction(label);
+        action->setCheckable(true);
+        action->setData(status);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, status = status] { emit statusChosen(status); });
+    }
+    m_filterButton->setMenu(m_statusMenu);
+    m_filterButton->setPopupMode(QToolButton::InstantPopup);
+    setStatus(QStringLiteral("open"));
+
+    for (int i = 0; i < 3; ++i)
+        m_tabs->addTab(QString());
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->setObjectName(QStringLiteral("conversationTabs"));
+    setCounts(0, 0, 0);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(4, 6, 4, 0);
+    top->setSpacing(4);
+    top->addWidget(m_menuButton);
+    top->addWidget(m_titleStack, 1);
+    top->addWidget(m_searchButton);
+    top->addWidget(m_filterButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addWidget(m_tabs);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(m_menuButton, &QToolButton::clicked, this, &ConversationsAppBar::menuClicked);
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { setSearchOpen(!m_searchOpen); });
+    connect(m_search, &QLineEdit::textEdited, this, &ConversationsAppBar::searchTextChanged);
+    connect(m_tabs, &QTabBar::currentChanged, this, &ConversationsAppBar::tabChanged);
+    setLive(false);
+}
+
+QList<std::pair<QString, QString>> ConversationsAppBar::statuses() {
+    return {{QStringLiteral("open"), tr("Abertas")},
+            {QStringLiteral("pending"), tr("Pendentes")},
+            {QStringLiteral("resolved"), tr("Resolvidas")},
+            {QStringLiteral("snoozed"), tr("Adiadas")}};
+}
+
+QWidget *ConversationsAppBar::buildTitle() {
+    auto *title = new TitleButton(this);
+    title->setObjectName(QStringLiteral("accountTitle"));
+    m_accountName->setObjectName(QStringLiteral("appBarTitle"));
+    m_accountName->setTextFormat(Qt::PlainText);
+    Theme::setFontRole(m_accountName, FontRole::AppBarTitle);
+    m_accountName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_liveText->setObjectName(QStringLiteral("liveText"));
+    Theme::setFontRole(m_liveText, FontRole::Caption);
+    m_liveText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(Theme::onPrimaryMuted.name(QColor::HexArgb)));
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(2);
+    nameRow->addStretch();
+    nameRow->addWidget(m_accountName, 0);
+    nameRow->addWidget(
+        new IconLabel(QStringLiteral("keyboard_arrow_down"), Theme::onPrimary, 20, title));
+    nameRow->addStretch();
+    auto *liveRow = new QHBoxLayout;
+    liveRow->setSpacing(6);
+    liveRow->addStretch();
+    liveRow->addWidget(m_liveDot);
+    liveRow->addWidget(m_liveText);
+    liveRow->addStretch();
+    auto *column = new QVBoxLayout(title);
+    column->setContentsMargins(8, 2, 8, 2);
+    column->setSpacing(0);
+    column->addLayout(nameRow);
+    column->addLayout(liveRow);
+    connect(title, &TitleButton::clicked, this, &ConversationsAppBar::accountClicked);
+    return title;
+}
+
+QToolButton *ConversationsAppBar::actionButton(const QString &iconName, const QString &name) {
+    auto *button = new QToolButton(this);
+    button->setIcon(Icons::icon(iconName, Theme::onPrimary));
+    button->setIconSize(QSize(24, 24));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void ConversationsAppBar::setAccountName(const QString &name) {
+    m_accountName->setText(name);
+    m_accountName->setMinimumWidth(0);
+    // The name takes what it needs, up to the room there is; the rest is cut with an ellipsis.
+    const int room = std::max(40, m_titleStack->width() - 40);
+    const QString shown = m_accountName->fontMetrics().elidedText(name, Qt::ElideRight, room);
+    m_accountName->setText(shown);
+    m_accountName->setAccessibleName(name);
+    m_titleStack->widget(0)->setAccessibleName(name);
+}
+
+void ConversationsAppBar::setLive(bool live) {
+    m_live = live;
+    m_liveDot->setPixmap(dot(live ? Theme::success : connectingColor, devicePixelRatioF()));
+    m_liveText->setText(liveText());
+}
+
+QString ConversationsAppBar::liveText() const {
+    return m_live ? tr("ao vivo") : tr("conectando…");
+}
+
+void ConversationsAppBar::setCounts(qint64 mine, qint64 unassigned, qint64 all) {
+    m_tabs->setTabText(0, tr("MEUS (%1)").arg(mine));
+    m_tabs->setTabText(1, tr("NÃO ATRIB. (%1)").arg(unassigned));
+    m_tabs->setTabText(2, tr("TODOS (%1)").arg(all));
+}
+
+void ConversationsAppBar::setStatus(const QString &status) {
+    for (QAction *action : m_statusMenu->actions())
+        action->setChecked(action->data().toString() == status);
+}
+
+void ConversationsAppBar::setCurrentTab(int index) {
+    m_tabs->setCurrentIndex(index);
+}
+
+int ConversationsAppBar::currentTab() const {
+    return m_tabs->currentIndex();
+}
+
+void ConversationsAppBar::setSearchOpen(bool open) {
+    if (open == m_searchOpen)
+        return;
+    m_searchOpen = open;
+    m_searchButton->setIcon(
+        Icons::icon(open ? QStringLiteral("close") : QStringLiteral("search"), Theme::onPrimary));
+    m_titleStack->setCurrentIndex(open ? 1 : 0);
+    if (open) {
+        m_search->setFocus();
+    } else if (!m_search->text().isEmpty()) {
+        m_search->clear();
+        emit searchTextChanged(QString());
+    }
+}
+
+void ConversationsAppBar::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::headerGradient(QRectF(rect())));
+}
