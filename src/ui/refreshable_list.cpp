@@ -1,6 +1,6 @@
 #include "refreshable_list.h"
 
-#include "spinner.h"
+#include "refresh_indicator.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -19,7 +19,6 @@ namespace {
 constexpr int slop = 8;
 // Where the indicator rests while the refresh runs.
 constexpr int restTop = 16;
-constexpr int indicatorDiameter = 32;
 // A wheel notch (120 eighths of a degree) pulls the full threshold.
 constexpr qreal pixelsPerAngleUnit = qreal(RefreshableList::threshold) / 120;
 // Wheel events this close together belong to one gesture.
@@ -30,14 +29,13 @@ constexpr int wheelGestureMs = 300;
 RefreshableList::RefreshableList(QAbstractScrollArea *view, QWidget *parent)
     : QWidget(parent)
     , m_view(view)
-    , m_spinner(new Spinner(this))
+    , m_indicator(new RefreshIndicator(this))
     , m_wheelIdle(new QTimer(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
 
-    m_spinner->setDiameter(indicatorDiameter);
-    m_spinner->hide();
+    m_indicator->hide();
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -103,20 +101,20 @@ void RefreshableList::setPull(int distance) {
 }
 
 void RefreshableList::placeIndicator() {
-    const int side = m_spinner->sizeHint().width();
+    const int side = m_indicator->sizeHint().width();
     int top = restTop;
     if (!m_refreshing) {
         if (m_pull <= 0) {
-            m_spinner->hide();
+            m_indicator->hide();
             return;
         }
         // Slides in from above the list and stops at its resting place once the pull is
         // enough to refresh.
         top = -side + std::min(m_pull, threshold) * (restTop + side) / threshold;
     }
-    m_spinner->setGeometry((width() - side) / 2, top, side, side);
-    m_spinner->show();
-    m_spinner->raise();
+    m_indicator->setGeometry((width() - side) / 2, top, side, side);
+    m_indicator->show();
+    m_indicator->raise();
 }
 
 void RefreshableList::resizeEvent(QResizeEvent *event) {

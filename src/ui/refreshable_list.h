@@ -9,7 +9,7 @@ class QAbstractScrollArea;
 class QMouseEvent;
 class QTimer;
 class QWheelEvent;
-class Spinner;
+class RefreshIndicator;
 
 // Pull-to-refresh around a scroll area (a QScrollArea, a QListView...). Pulling the content
 // down past a threshold while it is at its top, by a mouse drag on the viewport or by
@@ -53,7 +53,7 @@ private:
     void placeIndicator();
 
     QAbstractScrollArea *m_view;
-    Spinner *m_spinner;
+    RefreshIndicator *m_indicator;
     QTimer *m_wheelIdle;
     Refresh m_refresh;
     bool m_refreshing = false;

@@ -48,7 +48,6 @@ QCoro::Task<std::optional<int>> choose(Navigator *navigator, const QString &titl
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
                                          " { background: transparent; }"));
-    scroll->setWidget(rows);
     layout->addWidget(scroll);
 
     // The focus starts on the current choice, else on the first row.
@@ -68,6 +67,9 @@ QCoro::Task<std::optional<int>> choose(Navigator *navigator, const QString &titl
             focusSelected = option.selected;
         }
     }
+
+    // Set once full: the scroll area takes its wanted height from the rows it holds then.
+    scroll->setWidget(rows);
 
     auto pending = navigator->showSheet(sheet);
     if (focus)

@@ -131,7 +131,8 @@ void TestRefreshableList::triggerRunsTheRefreshOnceWithTheIndicator() {
     QVERIFY(m_list->isRefreshing());
     QVERIFY(indicator()->isVisible());
     QVERIFY(indicator()->isSpinning());
-    QVERIFY(m_list->rect().contains(indicator()->geometry()));
+    QVERIFY(m_list->rect().contains(
+        QRect(indicator()->mapTo(m_list.data(), QPoint()), indicator()->size())));
 
     // Every way in is ignored while the refresh runs.
     for (const Trigger again : {Trigger::F5, Trigger::Drag, Trigger::Wheel})
