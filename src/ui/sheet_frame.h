@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+// The body of a bottom sheet: a grip, a title (none when empty) and rows that scroll once
+// they outgrow the room the window gives the sheet. Short lists take just their own height.
+class SheetFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetFrame(const QString &title, QWidget *parent = nullptr);
+
+    // Appends a row below the others.
+    void addRow(QWidget *row);
+    // The layout of the rows, for stretches and spacing between them.
+    QVBoxLayout *rowLayout() const { return m_rowLayout; }
+
+private:
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_rowLayout;
+};
