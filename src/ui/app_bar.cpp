@@ -27,7 +27,8 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     , m_trailing(new QWidget(this))
     , m_leadingLayout(actionRow(m_leading))
     , m_trailingLayout(actionRow(m_trailing))
-    , m_title(new QLabel(title, this)) {
+    , m_title(new QLabel(title, this))
+    , m_background(Theme::primary) {
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setTextFormat(Qt::PlainText);
@@ -55,6 +56,11 @@ QString AppBar::title() const {
 
 void AppBar::setGradient(bool gradient) {
     m_gradient = gradient;
+    update();
+}
+
+void AppBar::setBackground(const QColor &color) {
+    m_background = color;
     update();
 }
 
@@ -111,5 +117,5 @@ void AppBar::paintEvent(QPaintEvent *) {
     if (m_gradient)
         painter.fillRect(rect(), Theme::headerGradient(QRectF(rect())));
     else
-        painter.fillRect(rect(), Theme::primary);
+        painter.fillRect(rect(), m_background);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -20,6 +21,9 @@ public:
     // The header gradient instead of the flat primary colour.
     void setGradient(bool gradient);
     bool hasGradient() const { return m_gradient; }
+    // Another flat colour than the primary one (selection mode uses the deep primary).
+    void setBackground(const QColor &color);
+    QColor background() const { return m_background; }
 
     QToolButton *addLeadingAction(const QString &iconName, const QString &accessibleName);
     QToolButton *addTrailingAction(const QString &iconName, const QString &accessibleName);
@@ -40,5 +44,6 @@ private:
     QHBoxLayout *m_leadingLayout;
     QHBoxLayout *m_trailingLayout;
     QLabel *m_title;
+    QColor m_background;
     bool m_gradient = false;
 };
