@@ -1,0 +1,103 @@
+// The conversation list with 5 000 conversations of the demo data's shape: building the
+// model, the first paint of a phone-sized view, one scroll step, a search and a selection
+// change. Prints figures only.
+#include "peak_rss.h"
+#include "standin_server.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ConversationCount = 5000;
+constexpr int ScrollSteps = 400;
+constexpr int ScrollStepPx = 40;
+
+double msSince(const QElapsedTimer &clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The demo conversations repeated under new ids until there are `count` of them.
+QList<QJsonObject> conversations(const StandinAccount &account, int count) {
+    QList<QJsonObject> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QJsonObject conversation = account.conversations.at(i % account.conversations.size());
+        conversation.insert(QStringLiteral("id"), i + 1);
+        list.append(conversation);
+    }
+    return list;
+}
+
+QHash<qint64, QString> channels(const StandinAccount &account) {
+    QHash<qint64, QString> map;
+    for (const QJsonObject &inbox : account.inboxes)
+        map.insert(inbox.value(QStringLiteral("id")).toInteger(),
+                   inbox.value(QStringLiteral("channel_type")).toString());
+    return map;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    StandinServer server;
+    if (!server.listen()) {
+        std::fprintf(stderr, "The stand-in server cannot listen\n");
+        return 1;
+    }
+    const StandinAccount &account = server.data().accounts.first();
+    const QList<QJsonObject> list = conversations(account, ConversationCount);
+
+    QElapsedTimer clock;
+    clock.start();
+    ConversationListModel model;
+    model.setConversations(list);
+    model.setChannels(channels(account));
+    const double modelMs = msSince(clock);
+
+    clock.restart();
+    ConversationListView view;
+    view.setModel(&model);
+    view.resize(480, 760);
+    const QPixmap first = view.grab();
+    const double firstPaintMs = msSince(clock);
+
+    clock.restart();
+    QScrollBar *bar = view.verticalScrollBar();
+    for (int step = 0; step < ScrollSteps; ++step) {
+        bar->setValue(bar->value() + ScrollStepPx);
+        view.viewport()->grab();
+    }
+    const double scrollMs = msSince(clock) / ScrollSteps;
+
+    clock.restart();
+    model.setSearchText(QStringLiteral("an"));
+    view.grab();
+    const double searchMs = msSince(clock);
+    const int found = model.rowCount();
+    model.setSearchText(QString());
+
+    clock.restart();
+    model.setSelection(true, {1, 2, 3});
+    view.grab();
+    const double selectMs = msSince(clock);
+
+    std::printf("conversations: %d (%lld distinct demo shapes)\n", ConversationCount,
+                qlonglong(account.conversations.size()));
+    std::printf("model built: %.1f ms\n", modelMs);
+    std::printf("first paint of a 480x760 view: %.1f ms (%dx%d)\n", firstPaintMs, first.width(),
+                first.height());
+    std::printf("one scroll step of %d px, repainted: %.2f ms (average of %d)\n", ScrollStepPx,
+                scrollMs, ScrollSteps);
+    std::printf("search \"an\" over all, repainted: %.1f ms (%d rows kept)\n", searchMs, found);
+    std::printf("entering selection mode, relaid and repainted: %.1f ms\n", selectMs);
+    std::printf("peak RSS: %ld KB\n", peakRssKb());
+    return 0;
+}

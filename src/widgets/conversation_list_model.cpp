@@ -1,0 +1,153 @@
+#include "conversation_list_model.h"
+
+#include "conversation_tile.h"
+#include "models/json_values.h"
+
+ConversationListModel::ConversationListModel(QObject *parent)
+    : QAbstractListModel(parent) {}
+
+void ConversationListModel::setConversations(const QList<QJsonObject> &conversations) {
+    beginResetModel();
+    m_all.clear();
+    m_all.reserve(conversations.size());
+    for (const QJsonObject &conversation : conversations) {
+        Entry entry;
+        entry.conversation = conversation;
+        entry.id = JsonValues::integer(conversation.value(QLatin1String("id"))).value_or(0);
+        entry.inboxId =
+            JsonValues::integer(conversation.value(QLatin1String("inbox_id"))).value_or(0);
+        entry.name = ConversationTile::searchableName(conversation);
+        entry.phone = ConversationTile::searchablePhone(conversation);
+        m_all.append(entry);
+    }
+    applyFilter();
+    endResetModel();
+}
+
+void ConversationListModel::setChannels(const QHash<qint64, QString> &channelTypeByInboxId) {
+    m_channels = channelTypeByInboxId;
+    if (!m_visible.isEmpty())
+        emit dataChanged(index(0), index(int(m_visible.size()) - 1), {ChannelTypeRole});
+}
+
+void ConversationListModel::setSelection(bool selecting, const QList<qint64> &selectedIds) {
+    const QSet<qint64> selected(selectedIds.cbegin(), selectedIds.cend());
+    const bool modeChanged = selecting != m_selecting;
+    // Only the rows whose mark changes are told, unless the mark column comes or goes.
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < m_visible.size(); ++row) {
+        const qint64 id = m_all.at(m_visible.at(row)).id;
+        if (modeChanged || m_selected.contains(id) != selected.contains(id)) {
+            if (first < 0)
+                first = row;
+            last = row;
+        }
+    }
+    m_selecting = selecting;
+    m_selected = selected;
+    if (first < 0)
+        return;
+    QList<int> roles{SelectedRole, Qt::AccessibleDescriptionRole};
+    if (modeChanged)
+        roles.append(SelectingRole);
+    emit dataChanged(index(first), index(last), roles);
+}
+
+void ConversationListModel::setSearchText(const QString &text) {
+    const QString search = text.trimmed().toLower();
+    if (search == m_search)
+        return;
+    beginResetModel();
+    m_search = search;
+    applyFilter();
+    endResetModel();
+}
+
+void ConversationListModel::applyFilter() {
+    m_visible.clear();
+    m_visible.reserve(m_all.size());
+    for (int i = 0; i < m_all.size(); ++i) {
+        const Entry &entry = m_all.at(i);
+        if (m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search))
+            m_visible.append(i);
+    }
+}
+
+const ConversationListModel::Entry *ConversationListModel::entryAt(int row) const {
+    if (row < 0 || row >= m_visible.size())
+        return nullptr;
+    return &m_all.at(m_visible.at(row));
+}
+
+QJsonObject ConversationListModel::conversationAt(int row) const {
+    const Entry *entry = entryAt(row);
+    return entry ? entry->conversation : QJsonObject();
+}
+
+qint64 ConversationListModel::idAt(int row) const {
+    const Entry *entry = entryAt(row);
+    return entry ? entry->id : 0;
+}
+
+int ConversationListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_visible.size());
+}
+
+QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Entry *entry = entryAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return ConversationTile::content(entry->conversation).name;
+    case Qt::AccessibleTextRole:
+        return accessibleText(*entry);
+    case Qt::AccessibleDescriptionRole:
+        return accessibleDescription(*entry);
+    case ConversationRole:
+        return entry->conversation;
+    case IdRole:
+        return entry->id;
+    case ChannelTypeRole:
+        return m_channels.value(entry->inboxId);
+    case SelectedRole:
+        return m_selected.contains(entry->id);
+    case SelectingRole:
+        return m_selecting;
+    default:
+        return {};
+    }
+}
+
+QString ConversationListModel::accessibleText(const Entry &entry) const {
+    const ConversationTile::Content shown = ConversationTile::content(entry.conversation);
+    QStringList parts{shown.name};
+    const QString time = ConversationTile::time(shown.timestamp);
+    if (!time.isEmpty())
+        parts.append(time);
+    parts.append(shown.lastMessage.isEmpty() ? ConversationTile::emptyMessageText()
+                                             : shown.lastMessage);
+    parts.append(shown.labels);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ConversationListModel::accessibleDescription(const Entry &entry) const {
+    QStringList parts;
+    const qint64 unread = ConversationTile::content(entry.conversation).unreadCount;
+    if (unread > 0)
+        parts.append(tr("%1 não lidas").arg(unread));
+    if (m_selected.contains(entry.id))
+        parts.append(tr("selecionada"));
+    return parts.join(QStringLiteral(", "));
+}
+
+QHash<int, QByteArray> ConversationListModel::roleNames() const {
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(ConversationRole, "conversation");
+    names.insert(IdRole, "id");
+    names.insert(ChannelTypeRole, "channelType");
+    names.insert(SelectedRole, "selected");
+    names.insert(SelectingRole, "selecting");
+    return names;
+}

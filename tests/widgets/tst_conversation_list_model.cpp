@@ -1,0 +1,202 @@
+#include "widgets/conversation_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject conversation(qint64 id, qint64 inboxId, const QJsonObject &sender,
+                         const QJsonObject &extra = {}) {
+    QJsonObject object = extra;
+    object.insert(QStringLiteral("id"), id);
+    object.insert(QStringLiteral("inbox_id"), inboxId);
+    if (!sender.isEmpty())
+        object.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("sender"), sender}});
+    return object;
+}
+
+QJsonObject contact(const QJsonValue &name, const QJsonValue &phone) {
+    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("phone_number"), phone}};
+}
+
+// Four contacts: plain, upper case, without any meta, accented with a null phone.
+QList<QJsonObject> fixture() {
+    return {
+        conversation(1, 10,
+                     contact(QStringLiteral("Ana Souza"), QStringLiteral("+55 11 98888-0001"))),
+        conversation(2, 20, contact(QStringLiteral("BRUNO"), QStringLiteral("+55 21 97777-0002"))),
+        conversation(3, 30, {}),
+        conversation(4, 10, contact(QString::fromUtf8("Élida"), QJsonValue::Null)),
+    };
+}
+
+QList<qint64> visibleIds(const ConversationListModel &model) {
+    QList<qint64> ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids.append(model.idAt(row));
+    return ids;
+}
+
+} // namespace
+
+class TestConversationListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void staysConsistentThroughEveryChange();
+    void searchKeepsNameOrPhoneMatches_data();
+    void searchKeepsNameOrPhoneMatches();
+    void rowsAnswerTheirRoles();
+    void channelsAndSelectionUpdateRowsInPlace();
+    void screenReadersHearTheVisibleText_data();
+    void screenReadersHearTheVisibleText();
+};
+
+void TestConversationListModel::staysConsistentThroughEveryChange() {
+    ConversationListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setConversations(fixture());
+    model.setSearchText(QStringLiteral("ana"));
+    model.setChannels({{10, QStringLiteral("Channel::Email")}});
+    model.setSelection(true, {1, 4});
+    model.setSelection(true, {4});
+    model.setSearchText(QString());
+    model.setSelection(false, {});
+    model.setConversations({});
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestConversationListModel::searchKeepsNameOrPhoneMatches_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("empty shows all") << QString() << QList<qint64>{1, 2, 3, 4};
+    QTest::newRow("blanks show all") << QStringLiteral("  \t ") << QList<qint64>{1, 2, 3, 4};
+    QTest::newRow("inside the name") << QStringLiteral("souz") << QList<qint64>{1};
+    QTest::newRow("case and blanks ignored") << QStringLiteral("  bRuNo ") << QList<qint64>{2};
+    QTest::newRow("accented capital") << QString::fromUtf8("ÉLI") << QList<qint64>{4};
+    QTest::newRow("inside the phone") << QStringLiteral("97777") << QList<qint64>{2};
+    QTest::newRow("name or phone") << QStringLiteral("+55") << QList<qint64>{1, 2};
+    QTest::newRow("placeholder is not a name") << QStringLiteral("sem nome") << QList<qint64>{};
+    QTest::newRow("neither") << QStringLiteral("zzz") << QList<qint64>{};
+}
+
+void TestConversationListModel::searchKeepsNameOrPhoneMatches() {
+    QFETCH(QString, text);
+    QFETCH(QList<qint64>, ids);
+    ConversationListModel model;
+    model.setConversations(fixture());
+    model.setSearchText(text);
+    QCOMPARE(visibleIds(model), ids);
+    QCOMPARE(model.totalCount(), 4);
+
+    // New pages arriving keep the search that is typed.
+    model.setConversations(fixture());
+    QCOMPARE(visibleIds(model), ids);
+}
+
+void TestConversationListModel::rowsAnswerTheirRoles() {
+    ConversationListModel model;
+    const qint64 bigId = 5'000'000'000; // past 32 bits
+    QList<QJsonObject> list = fixture();
+    list.append(conversation(bigId, 20, contact(QStringLiteral("Zé"), QString())));
+    model.setConversations(list);
+    model.setChannels({{20, QStringLiteral("Channel::Telegram")}});
+    model.setSelection(true, {bigId});
+
+    const QModelIndex last = model.index(4);
+    QCOMPARE(last.data(ConversationListModel::IdRole).toLongLong(), bigId);
+    QCOMPARE(model.idAt(4), bigId);
+    QCOMPARE(last.data(ConversationListModel::ConversationRole).toJsonObject(), list.last());
+    QCOMPARE(model.conversationAt(4), list.last());
+    QCOMPARE(last.data(ConversationListModel::ChannelTypeRole).toString(),
+             QStringLiteral("Channel::Telegram"));
+    QVERIFY(last.data(ConversationListModel::SelectedRole).toBool());
+    QVERIFY(last.data(ConversationListModel::SelectingRole).toBool());
+    QCOMPARE(last.data(Qt::DisplayRole).toString(), QStringLiteral("Zé"));
+
+    // An inbox that is not in the map has no channel; a contact without meta has the
+    // placeholder name.
+    const QModelIndex third = model.index(2);
+    QCOMPARE(third.data(ConversationListModel::ChannelTypeRole).toString(), QString());
+    QVERIFY(!third.data(ConversationListModel::SelectedRole).toBool());
+    QCOMPARE(third.data(Qt::DisplayRole).toString(), QStringLiteral("Sem nome"));
+    QCOMPARE(model.idAt(99), 0);
+    QVERIFY(model.conversationAt(-1).isEmpty());
+}
+
+void TestConversationListModel::channelsAndSelectionUpdateRowsInPlace() {
+    ConversationListModel model;
+    model.setConversations(fixture());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    model.setChannels({{10, QStringLiteral("Channel::Api")}});
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(
+        changes.last().at(2).value<QList<int>>().contains(ConversationListModel::ChannelTypeRole));
+
+    // Entering selection mode changes every row (the mark appears everywhere).
+    model.setSelection(true, {2});
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.last().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changes.last().at(1).toModelIndex().row(), 3);
+    QVERIFY(
+        changes.last().at(2).value<QList<int>>().contains(ConversationListModel::SelectingRole));
+
+    // Afterwards only the rows whose mark changed are told.
+    model.setSelection(true, {2, 4});
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(changes.last().at(0).toModelIndex().row(), 3);
+    QCOMPARE(changes.last().at(1).toModelIndex().row(), 3);
+    QVERIFY(
+        !changes.last().at(2).value<QList<int>>().contains(ConversationListModel::SelectingRole));
+
+    model.setSelection(true, {2, 4});
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(resets.count(), 0);
+}
+
+void TestConversationListModel::screenReadersHearTheVisibleText_data() {
+    QTest::addColumn<QJsonObject>("conversation");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("description");
+
+    const QJsonObject labelled{
+        {QStringLiteral("last_non_activity_message"),
+         QJsonObject{{QStringLiteral("content"), QStringLiteral("Oi, tudo bem?")}}},
+        {QStringLiteral("labels"),
+         QJsonArray{QStringLiteral("vip"), QStringLiteral("suporte"), QStringLiteral("urgente"),
+                    QStringLiteral("quarta"), QStringLiteral("quinta")}},
+    };
+    const QJsonObject unread{
+        {QStringLiteral("last_non_activity_message"),
+         QJsonObject{{QStringLiteral("content"), QJsonValue::Null}}},
+        {QStringLiteral("unread_count"), 3},
+    };
+    QTest::newRow("message and the labels shown")
+        << conversation(1, 1, contact(QStringLiteral("Ana"), QString()), labelled) << false
+        << QStringLiteral("Ana, Oi, tudo bem?, vip, suporte, urgente") << QString();
+    QTest::newRow("no message, unread, selected")
+        << conversation(2, 1, contact(QStringLiteral("Bruno"), QString()), unread) << true
+        << QStringLiteral("Bruno, Sem mensagens") << QString::fromUtf8("3 não lidas, selecionada");
+    QTest::newRow("no contact") << conversation(3, 1, {}) << false
+                                << QStringLiteral("Sem nome, Sem mensagens") << QString();
+}
+
+void TestConversationListModel::screenReadersHearTheVisibleText() {
+    QFETCH(QJsonObject, conversation);
+    QFETCH(bool, selected);
+    QFETCH(QString, text);
+    QFETCH(QString, description);
+    ConversationListModel model;
+    model.setConversations({conversation});
+    model.setSelection(selected, selected ? QList<qint64>{model.idAt(0)} : QList<qint64>{});
+    QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), text);
+    QCOMPARE(model.index(0).data(Qt::AccessibleDescriptionRole).toString(), description);
+}
+
+QTEST_GUILESS_MAIN(TestConversationListModel)
+#include "tst_conversation_list_model.moc"
