@@ -1,6 +1,6 @@
 #include "add_server_header.h"
 
-#include "logo_badge.h"
+#include "ui/logo_badge.h"
 
 #include "theme.h"
 #include "ui/icons.h"

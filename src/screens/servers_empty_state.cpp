@@ -1,6 +1,6 @@
 #include "servers_empty_state.h"
 
-#include "logo_badge.h"
+#include "ui/logo_badge.h"
 #include "primary_button.h"
 
 #include "theme.h"

@@ -30,6 +30,7 @@ ServersScreen::ServersScreen(QWidget *parent)
     , m_cards(new QVBoxLayout)
     , m_failure(new LoadErrorView(tr("Não foi possível ler os servidores salvos."))) {
     auto *bar = new AppBar(tr("RUV CHAT"), this);
+    bar->setLogoShown(true);
     ScreenNavigation::addBackWhenStacked(bar, this);
 
     auto *loadingPage = new QWidget;

@@ -1,7 +1,7 @@
 #include "lock_screen.h"
 
 #include "fingerprint_button.h"
-#include "screens/logo_badge.h"
+#include "ui/logo_badge.h"
 #include "theme.h"
 
 #include <QLabel>

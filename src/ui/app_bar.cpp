@@ -1,6 +1,7 @@
 #include "app_bar.h"
 
 #include "icons.h"
+#include "logo_badge.h"
 #include "navigator.h"
 #include "theme.h"
 
@@ -28,19 +29,32 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     , m_leadingLayout(actionRow(m_leading))
     , m_trailingLayout(actionRow(m_trailing))
     , m_title(new QLabel(title, this))
+    , m_logo(new LogoBadge(32, 24, 8, Qt::white, this))
     , m_background(Theme::primary) {
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long title is cut rather than widening the bar.
+    m_title->setMinimumWidth(1);
     Theme::setFontRole(m_title, FontRole::AppBarTitle);
     m_trailingLayout->addStretch();
+
+    // The title (after the logo, when there is one) sits in the middle of the bar.
+    auto *center = new QWidget(this);
+    auto *centerRow = new QHBoxLayout(center);
+    centerRow->setContentsMargins(0, 0, 0, 0);
+    centerRow->setSpacing(10);
+    centerRow->addStretch();
+    centerRow->addWidget(m_logo);
+    centerRow->addWidget(m_title);
+    centerRow->addStretch();
+    m_logo->hide();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 8, 4, 8);
     row->setSpacing(4);
     row->addWidget(m_leading);
-    row->addWidget(m_title, 1);
+    row->addWidget(center, 1);
     row->addWidget(m_trailing);
     setMinimumHeight(56);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -52,6 +66,10 @@ void AppBar::setTitle(const QString &title) {
 
 QString AppBar::title() const {
     return m_title->text();
+}
+
+void AppBar::setLogoShown(bool shown) {
+    m_logo->setVisible(shown);
 }
 
 void AppBar::setGradient(bool gradient) {

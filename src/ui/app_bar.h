@@ -17,6 +17,8 @@ public:
     explicit AppBar(const QString &title = {}, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
+    // The app's logo, on a small white tile, before the title.
+    void setLogoShown(bool shown);
     QString title() const;
     // The header gradient instead of the flat primary colour.
     void setGradient(bool gradient);
@@ -44,6 +46,7 @@ private:
     QHBoxLayout *m_leadingLayout;
     QHBoxLayout *m_trailingLayout;
     QLabel *m_title;
+    QLabel *m_logo;
     QColor m_background;
     bool m_gradient = false;
 };
