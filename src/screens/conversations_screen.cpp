@@ -1,23 +1,356 @@
 #include "conversations_screen.h"
 
-#include "screen_navigation.h"
+#include "conversation_tab.h"
+#include "conversations_app_bar.h"
+#include "fila_bar.h"
+#include "models/json_values.h"
+#include "open_conversation.h"
+#include "selection_app_bar.h"
+#include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "ui/floating_button.h"
+#include "ui/navigator.h"
+#include "ui/refreshable_list.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
 
-#include "ui/app_bar.h"
-
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+// Events after which the tabs may show something else.
+const QStringList reloadingEvents = {QStringLiteral("message.created"),
+                                     QStringLiteral("conversation.created"),
+                                     QStringLiteral("conversation.status_changed"),
+                                     QStringLiteral("conversation.updated"),
+                                     QStringLiteral("assignee.changed"),
+                                     QStringLiteral("conversation.read"),
+                                     QStringLiteral("conversation.resolved")};
+
+bool isIncoming(const QJsonValue &messageType) {
+    return (messageType.isDouble() && messageType.toInteger(-1) == 0) ||
+           messageType.toString() == QLatin1String("incoming");
+}
+
+} // namespace
 
 ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatAccount &account,
                                          QWidget *parent)
+    : ConversationsScreen(server, account, Tuning{}, parent) {}
+
+ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatAccount &account,
+                                         Tuning tuning, QWidget *parent)
     : QWidget(parent)
     , m_server(server)
-    , m_account(account) {
-    auto *bar = new AppBar(account.name, this);
-    bar->setGradient(true);
-    ScreenNavigation::addBackWhenStacked(bar, this);
+    , m_account(account)
+    , m_tuning(tuning)
+    , m_reloadTimer(new QTimer(this))
+    , m_appBar(new ConversationsAppBar(this))
+    , m_selectionBar(new SelectionAppBar(this))
+    , m_bars(new QStackedWidget(this))
+    , m_filaBar(new FilaBar(this))
+    , m_tabPages(new QStackedWidget(this))
+    , m_newConversation(nullptr) {
+    m_reloadTimer->setSingleShot(true);
+    m_reloadTimer->setInterval(m_tuning.reloadDebounce);
+    connect(m_reloadTimer, &QTimer::timeout, this, [this] { _loadAll(); });
+
+    m_bars->addWidget(m_appBar);
+    m_bars->addWidget(m_selectionBar);
+    m_bars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_appBar->setAccountName(m_account.name);
+    m_filaBar->hide();
+
+    for (int i = 0; i < 3; ++i) {
+        auto *tab = new ConversationTab(m_tabPages);
+        m_tabs[size_t(i)] = tab;
+        m_tabPages->addWidget(tab);
+        tab->refreshable()->setRefresh([this, i]() -> QCoro::Task<> { return _load(i); });
+        connect(tab->view(), &ConversationListView::tapped, this, [this](qint64 id) {
+            if (m_selecting)
+                _toggleSelect(id);
+            else
+                _open(id);
+        });
+        connect(tab->view(), &ConversationListView::longPressed, this,
+                &ConversationsScreen::_enterSelection);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addStretch();
+    layout->addWidget(m_bars);
+    layout->addWidget(m_filaBar);
+    layout->addWidget(m_tabPages, 1);
+
+    m_newConversation = new FloatingButton(QStringLiteral("add_comment"), QString(), this);
+    m_newConversation->setAccessibleName(tr("Nova conversa"));
+    m_newConversation->setToolTip(tr("Nova conversa"));
+    // Starting a conversation goes through the contacts, which are not here yet.
+    m_newConversation->setEnabled(false);
+    connect(m_newConversation, &FloatingButton::clicked, this,
+            &ConversationsScreen::_newConversation);
+
+    connect(m_appBar, &ConversationsAppBar::menuClicked, this, &ConversationsScreen::openDrawer);
+    connect(m_appBar, &ConversationsAppBar::accountClicked, this,
+            [this] { _switchAccountSheet(); });
+    connect(m_appBar, &ConversationsAppBar::searchTextChanged, this,
+            &ConversationsScreen::applySearch);
+    connect(m_appBar, &ConversationsAppBar::statusChosen, this,
+            &ConversationsScreen::_changeStatus);
+    connect(m_appBar, &ConversationsAppBar::tabChanged, m_tabPages,
+            &QStackedWidget::setCurrentIndex);
+    connect(m_filaBar, &FilaBar::teamChosen, this, &ConversationsScreen::_changeTeam);
+    connect(m_selectionBar, &SelectionAppBar::closeRequested, this,
+            &ConversationsScreen::endSelection);
+    connect(m_selectionBar, &SelectionAppBar::resolveRequested, this, [this] { _bulkResolve(); });
+    connect(m_selectionBar, &SelectionAppBar::snoozeRequested, this, [this] { _bulkSnooze(); });
+    connect(m_selectionBar, &SelectionAppBar::transferRequested, this, [this] { _bulkTransfer(); });
+    connect(Notifications::events(), &NotificationsEvents::activated, this,
+            [this](qint64 conversationId) {
+                raiseWindow();
+                _open(conversationId);
+            });
+
+    _bind();
+}
+
+ConversationsScreen::~ConversationsScreen() {
+    m_reloadTimer->stop();
+    disposeCable();
+}
+
+Navigator *ConversationsScreen::navigator() const {
+    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto *navigator = qobject_cast<Navigator *>(widget))
+            return navigator;
+    return Navigator::current();
+}
+
+QCoro::Task<> ConversationsScreen::_bind() {
+    QPointer<ConversationsScreen> self(this);
+    Storage::setLast(m_server.id, m_account.id);
+    m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token, m_account.id,
+                                          m_tuning.deadlines);
+    co_await _ensurePubsub();
+    if (!self)
+        co_return;
+    _loadChannels();
+    _loadTeams();
+    _loadAvailability();
+    _connectCable();
+    _loadAll();
+}
+
+QCoro::Task<> ConversationsScreen::_ensurePubsub() {
+    if (!m_server.pubsubToken.isEmpty() && m_server.agentId >= 1)
+        co_return;
+    QPointer<ConversationsScreen> self(this);
+    try {
+        auto pending = ChatwootApi::validate(m_server.baseUrl(), m_server.token);
+        const ProfileResult profile = co_await pending;
+        if (!self)
+            co_return;
+        ServerConfig updated = m_server;
+        updated.pubsubToken = profile.pubsubToken;
+        if (updated.agentId == 0)
+            updated.agentId = profile.agentId;
+        co_await Storage::upsertServer(updated);
+        if (self)
+            m_server = updated;
+    } catch (const std::exception &) {
+        // Without a pubsub token the list still works, only without live events.
+    }
+}
+
+QCoro::Task<> ConversationsScreen::_loadAll() {
+    std::vector<QCoro::Task<>> loads;
+    for (int i = 0; i < 3; ++i)
+        loads.push_back(_load(i));
+    for (auto &load : loads)
+        co_await load;
+    emit allLoaded();
+}
+
+QCoro::Task<> ConversationsScreen::_load(int tab) {
+    QPointer<ConversationsScreen> self(this);
+    ConversationTab *page = m_tabs[size_t(tab)];
+    page->setLoading(true);
+    try {
+        auto pending = m_api->conversations(QString::fromLatin1(tabKeys[size_t(tab)]), m_status,
+                                            QString(), m_team);
+        const ConversationsPage result = co_await pending;
+        if (self) {
+            page->model()->setConversations(result.list);
+            m_appBar->setCounts(result.mine(), result.unassigned(), result.all());
+        }
+    } catch (const std::exception &) {
+        // A failed tab keeps what it showed.
+    }
+    if (!self)
+        co_return;
+    page->setLoading(false);
+    emit tabLoaded(tab);
+}
+
+QCoro::Task<> ConversationsScreen::_loadChannels() {
+    QPointer<ConversationsScreen> self(this);
+    try {
+        auto pending = m_api->inboxes();
+        const QList<QJsonObject> inboxes = co_await pending;
+        if (!self)
+            co_return;
+        QHash<qint64, QString> channels;
+        for (const QJsonObject &inbox : inboxes)
+            channels.insert(inbox.value(QStringLiteral("id")).toInteger(),
+                            JsonValues::textOr(inbox.value(QStringLiteral("channel_type")), {}));
+        m_channels = channels;
+        for (ConversationTab *tab : m_tabs)
+            tab->model()->setChannels(m_channels);
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> ConversationsScreen::_loadTeams() {
+    QPointer<ConversationsScreen> self(this);
+    try {
+        auto pending = m_api->teams();
+        const QList<QJsonObject> teams = co_await pending;
+        if (!self)
+            co_return;
+        m_teams = teams;
+        m_filaBar->setTeams(m_teams);
+        showTeams();
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> ConversationsScreen::_loadAvailability() {
+    QPointer<ConversationsScreen> self(this);
+    try {
+        auto pending = m_api->myAvailability();
+        const QString availability = co_await pending;
+        if (self)
+            m_availability = availability;
+    } catch (const std::exception &) {
+    }
+}
+
+void ConversationsScreen::showTeams() {
+    m_filaBar->setVisible(!m_teams.isEmpty() && !m_selecting);
+}
+
+void ConversationsScreen::disposeCable() {
+    if (!m_cable)
+        return;
+    disconnect(m_cable, nullptr, this, nullptr);
+    m_cable->dispose();
+    m_cable->deleteLater();
+    m_cable = nullptr;
+}
+
+void ConversationsScreen::_connectCable() {
+    disposeCable();
+    m_confirmedSinceBind = false;
+    if (m_server.pubsubToken.isEmpty()) {
+        _onLiveChanged(false);
+        return;
+    }
+    m_cable = new ChatwootCable(m_server.cableUrl(), m_server.pubsubToken, m_account.id,
+                                m_server.agentId, m_tuning.reconnectDelay);
+    connect(m_cable, &ChatwootCable::connectedChanged, this, &ConversationsScreen::_onLiveChanged);
+    connect(m_cable, &ChatwootCable::eventReceived, this, &ConversationsScreen::_onLiveEvent);
+    m_cable->connect();
+}
+
+void ConversationsScreen::_onLiveChanged(bool live) {
+    m_live = live;
+    m_appBar->setLive(live);
+    if (!live)
+        return;
+    // Events sent while the socket was down are lost: catch up once after a
+    // reconnect. The first confirmation after a bind needs nothing, the bind
+    // loads anyway.
+    if (m_confirmedSinceBind)
+        _loadAll();
+    m_confirmedSinceBind = true;
+}
+
+void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
+    if (event.name == QLatin1String("message.created")) {
+        const QJsonObject &data = event.data;
+        const bool incoming = isIncoming(data.value(QStringLiteral("message_type")));
+        const bool isPrivate = data.value(QStringLiteral("private")) == QJsonValue(true);
+        const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger();
+        if (incoming && !isPrivate && conversationId != OpenConversation::id())
+            _notify(data);
+    }
+    if (reloadingEvents.contains(event.name))
+        m_reloadTimer->start(); // restarts a pending wait
+}
+
+QCoro::Task<> ConversationsScreen::_notify(QJsonObject data) {
+    bool enabled = true;
+    try {
+        enabled = co_await Storage::notificationsEnabled();
+    } catch (const std::exception &) {
+        enabled = true;
+    }
+    if (!enabled)
+        co_return;
+    const QJsonValue sender = data.value(QStringLiteral("sender"));
+    const QString title =
+        JsonValues::textOr(sender.toObject().value(QStringLiteral("name")), tr("Nova mensagem"));
+    const QString body = JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo"));
+    const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger(0);
+    Notifications::showMessage(title, body, conversationId);
+}
+
+void ConversationsScreen::_changeStatus(const QString &status) {
+    m_status = status;
+    m_appBar->setStatus(status);
+    for (ConversationTab *tab : m_tabs) {
+        tab->model()->setConversations({});
+        tab->setLoading(true);
+    }
+    _loadAll();
+}
+
+void ConversationsScreen::_changeTeam(std::optional<qint64> teamId) {
+    m_team = teamId;
+    m_filaBar->setSelectedTeam(teamId);
+    _loadAll();
+}
+
+void ConversationsScreen::applySearch(const QString &text) {
+    for (ConversationTab *tab : m_tabs) {
+        tab->model()->setSearchText(text);
+        tab->updatePage();
+    }
+}
+
+void ConversationsScreen::_open(qint64 conversationId) {
+    // The chat opens here once it exists; until then a click only selects the
+    // row.
+    Q_UNUSED(conversationId)
+}
+
+void ConversationsScreen::_newConversation() {
+    // Starts from the contacts once they exist.
+}
+
+void ConversationsScreen::raiseWindow() {
+    QWidget *top = window();
+    if (top->isMinimized())
+        top->showNormal();
+    top->raise();
+    top->activateWindow();
 }

@@ -1,21 +1,143 @@
 #pragma once
 
 #include "models/server_config.h"
+#include "services/cable_event.h"
+#include "services/chatwoot_cable.h"
+#include "services/chatwoot_api.h"
 
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
-// The working screen of one account of one server. For now only its bar, titled with the
-// account's name; the conversation list comes later.
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ChatwootApi;
+class ConversationTab;
+class ConversationsAppBar;
+class FilaBar;
+class FloatingButton;
+class Navigator;
+class QStackedWidget;
+class QTimer;
+class SelectionAppBar;
+
+// The agent's working screen for one account of one server: the conversations
+// in three tabs (the agent's own, the unassigned ones, all), filtered by status
+// and team and searched by contact, kept live over the account's cable, with
+// desktop notifications of new messages, bulk actions on a selection, and the
+// side drawer leading everywhere else. It owns the account's REST client and
+// cable.
 class ConversationsScreen : public QWidget {
     Q_OBJECT
 public:
+    // Test hooks; the defaults are the product's.
+    struct Tuning {
+        ApiDeadlines deadlines = {};
+        std::chrono::milliseconds reconnectDelay = std::chrono::seconds(3);
+        std::chrono::milliseconds reloadDebounce = std::chrono::milliseconds(500);
+    };
+
     ConversationsScreen(const ServerConfig &server, const ChatAccount &account,
                         QWidget *parent = nullptr);
+    ConversationsScreen(const ServerConfig &server, const ChatAccount &account, Tuning tuning,
+                        QWidget *parent = nullptr);
+    ~ConversationsScreen() override;
+
+    // The tab keys, in tab order: the assignee types of the conversation list.
+    static constexpr std::array<const char *, 3> tabKeys = {"me", "unassigned", "all"};
 
     const ServerConfig &server() const { return m_server; }
     const ChatAccount &account() const { return m_account; }
+    ChatwootApi *api() const { return m_api.get(); }
+    ChatwootCable *cable() const { return m_cable; }
+    ConversationsAppBar *appBar() const { return m_appBar; }
+    SelectionAppBar *selectionAppBar() const { return m_selectionBar; }
+    FilaBar *filaBar() const { return m_filaBar; }
+    ConversationTab *tab(int index) const { return m_tabs[size_t(index)]; }
+    FloatingButton *newConversationButton() const { return m_newConversation; }
+    bool isLive() const { return m_live; }
+    QString statusFilter() const { return m_status; }
+    std::optional<qint64> teamFilter() const { return m_team; }
+    QString availability() const { return m_availability; }
+    bool isSelecting() const { return m_selecting; }
+    QList<qint64> selectedIds() const { return m_selected; }
+
+    // Opens the side drawer (the menu button does the same).
+    void openDrawer();
+
+signals:
+    // After every finished load of the three tabs together.
+    void allLoaded();
+    // A tab's request ended, well or not.
+    void tabLoaded(int index);
 
 private:
+    QCoro::Task<> _bind();
+    QCoro::Task<> _ensurePubsub();
+    QCoro::Task<> _loadAll();
+    QCoro::Task<> _load(int tab);
+    QCoro::Task<> _loadChannels();
+    QCoro::Task<> _loadTeams();
+    QCoro::Task<> _loadAvailability();
+    void _connectCable();
+    void _onLiveEvent(const CableEvent &event);
+    void _onLiveChanged(bool live);
+    QCoro::Task<> _notify(QJsonObject data);
+    void _changeStatus(const QString &status);
+    void _changeTeam(std::optional<qint64> teamId);
+    void _open(qint64 conversationId);
+    void _newConversation();
+    void applySearch(const QString &text);
+    void showTeams();
+    void disposeCable();
+    void raiseWindow();
+
+    // Selection and bulk actions.
+    void _enterSelection(qint64 id);
+    void _toggleSelect(qint64 id);
+    void endSelection();
+    void showSelection();
+    QCoro::Task<> _bulkResolve();
+    QCoro::Task<> _bulkSnooze();
+    QCoro::Task<> _bulkTransfer();
+    std::function<QCoro::Task<>()> reloadAll();
+
+    // Drawer, account switch and availability.
+    QCoro::Task<> _go(QWidget *screen, std::function<void()> after);
+    QCoro::Task<> _switchAccountSheet();
+    QCoro::Task<> _availabilitySheet();
+    void switchServer();
+    Navigator *navigator() const;
+
     ServerConfig m_server;
     ChatAccount m_account;
+    Tuning m_tuning;
+    std::unique_ptr<ChatwootApi> m_api;
+    QPointer<ChatwootCable> m_cable;
+    QTimer *m_reloadTimer;
+    ConversationsAppBar *m_appBar;
+    SelectionAppBar *m_selectionBar;
+    QStackedWidget *m_bars;
+    FilaBar *m_filaBar;
+    QStackedWidget *m_tabPages;
+    std::array<ConversationTab *, 3> m_tabs{};
+    FloatingButton *m_newConversation;
+
+    bool m_live = false;
+    // The cable's subscription was confirmed once since the last bind; a later
+    // confirmation follows a loss, and events sent meanwhile were missed.
+    bool m_confirmedSinceBind = false;
+    QString m_status = QStringLiteral("open");
+    std::optional<qint64> m_team;
+    QList<QJsonObject> m_teams;
+    QHash<qint64, QString> m_channels;
+    QString m_availability = QStringLiteral("online");
+    bool m_selecting = false;
+    QList<qint64> m_selected;
 };

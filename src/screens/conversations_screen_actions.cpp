@@ -1,0 +1,224 @@
+// The conversation list's selection with its bulk actions, and its side drawer
+// with the account switch and the availability.
+#include "account_switch_sheet.h"
+#include "availability_sheet.h"
+#include "bulk_run.h"
+#include "bulk_snooze_sheet.h"
+#include "bulk_transfer_sheet.h"
+#include "conversation_tab.h"
+#include "conversations_app_bar.h"
+#include "conversations_drawer.h"
+#include "conversations_screen.h"
+#include "fila_bar.h"
+#include "selection_app_bar.h"
+#include "servers_screen.h"
+#include "services/chatwoot_api.h"
+#include "settings_screen.h"
+#include "snooze_options.h"
+#include "ui/floating_button.h"
+#include "ui/navigator.h"
+#include "widgets/conversation_list_model.h"
+
+#include <QStackedWidget>
+
+#include <vector>
+
+// --- Selection and bulk actions ---
+
+void ConversationsScreen::_enterSelection(qint64 id) {
+    m_selecting = true;
+    if (!m_selected.contains(id))
+        m_selected.append(id);
+    showSelection();
+}
+
+void ConversationsScreen::_toggleSelect(qint64 id) {
+    if (m_selected.removeOne(id)) {
+        if (m_selected.isEmpty())
+            m_selecting = false;
+    } else {
+        m_selected.append(id);
+    }
+    showSelection();
+}
+
+void ConversationsScreen::endSelection() {
+    m_selecting = false;
+    m_selected.clear();
+    showSelection();
+}
+
+void ConversationsScreen::showSelection() {
+    for (ConversationTab *tab : m_tabs)
+        tab->model()->setSelection(m_selecting, m_selected);
+    m_selectionBar->setCount(int(m_selected.size()));
+    m_bars->setCurrentWidget(m_selecting ? static_cast<QWidget *>(m_selectionBar) : m_appBar);
+    m_newConversation->setVisible(!m_selecting);
+    if (m_selecting && navigator())
+        navigator()->closeDrawer();
+    showTeams();
+}
+
+// The run's reload, only while the screen is there.
+std::function<QCoro::Task<>()> ConversationsScreen::reloadAll() {
+    return [self = QPointer<ConversationsScreen>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->_loadAll();
+    };
+}
+
+QCoro::Task<> ConversationsScreen::_bulkResolve() {
+    const QList<qint64> ids = m_selected;
+    endSelection();
+    ChatwootApi *api = m_api.get();
+    BulkRun::Action action = [api](qint64 id) -> QCoro::Task<> {
+        return api->toggleStatus(id, QStringLiteral("resolved"));
+    };
+    BulkRun::Reload reload = reloadAll();
+    auto pending = BulkRun::run(ids, tr("Fechando"), tr("fechada(s)"), action, reload,
+                                QPointer<QObject>(this));
+    co_await pending;
+}
+
+QCoro::Task<> ConversationsScreen::_bulkSnooze() {
+    QPointer<ConversationsScreen> self(this);
+    const QList<SnoozeOption> options = SnoozeOptions::at(QDateTime::currentDateTime());
+    auto choosing = BulkSnoozeSheet::choose(navigator(), options);
+    const std::optional<QDateTime> until = co_await choosing;
+    if (!self || !until)
+        co_return;
+    const QList<qint64> ids = m_selected;
+    endSelection();
+    ChatwootApi *api = m_api.get();
+    const QDateTime when = *until;
+    BulkRun::Action action = [api, when](qint64 id) -> QCoro::Task<> {
+        return api->snooze(id, when);
+    };
+    BulkRun::Reload reload = reloadAll();
+    auto pending =
+        BulkRun::run(ids, tr("Adiando"), tr("adiada(s)"), action, reload, QPointer<QObject>(this));
+    co_await pending;
+}
+
+QCoro::Task<> ConversationsScreen::_bulkTransfer() {
+    QPointer<ConversationsScreen> self(this);
+    QList<QJsonObject> teams;
+    QList<QJsonObject> agents;
+    try {
+        auto teamsPending = m_api->teams();
+        auto agentsPending = m_api->agents();
+        teams = co_await teamsPending;
+        agents = co_await agentsPending;
+    } catch (const std::exception &) {
+        co_return; // the selection stays
+    }
+    if (!self)
+        co_return;
+    auto choosing = BulkTransferSheet::choose(navigator(), teams, agents);
+    const std::optional<TransferTarget> target = co_await choosing;
+    if (!self || !target)
+        co_return;
+    const QList<qint64> ids = m_selected;
+    endSelection();
+    ChatwootApi *api = m_api.get();
+    const TransferTarget chosen = *target;
+    BulkRun::Action action = [api, chosen](qint64 id) -> QCoro::Task<> {
+        if (chosen.kind == TransferTarget::Kind::Team)
+            return api->assignTeam(id, chosen.id);
+        return api->assign(id, chosen.id);
+    };
+    BulkRun::Reload reload = reloadAll();
+    const QString doneWord = chosen.kind == TransferTarget::Kind::Team
+                                 ? tr("transferida(s) p/ fila")
+                                 : tr("transferida(s)");
+    auto pending =
+        BulkRun::run(ids, tr("Transferindo"), doneWord, action, reload, QPointer<QObject>(this));
+    co_await pending;
+}
+
+// --- Drawer, account switch and availability ---
+
+void ConversationsScreen::openDrawer() {
+    Navigator *stack = navigator();
+    if (m_selecting || !stack)
+        return;
+    auto *drawer = new ConversationsDrawer(m_server, m_account, m_availability);
+    using Entry = ConversationsDrawer::Entry;
+    // Sections that are not built yet are shown, but cannot be opened.
+    for (const Entry entry : {Entry::Contacts, Entry::Labels, Entry::Teams, Entry::Agents,
+                              Entry::Inboxes, Entry::Canned})
+        drawer->setEntryEnabled(entry, false);
+    connect(drawer, &ConversationsDrawer::availabilityClicked, this, [this] {
+        if (Navigator *stack = navigator())
+            stack->closeDrawer();
+        _availabilitySheet();
+    });
+    connect(drawer, &ConversationsDrawer::entryChosen, this, [this](Entry entry) {
+        Navigator *stack = navigator();
+        switch (entry) {
+        case Entry::Settings:
+            _go(new SettingsScreen, {});
+            return;
+        case Entry::SwitchAccount:
+            stack->closeDrawer();
+            _switchAccountSheet();
+            return;
+        case Entry::SwitchServer:
+            stack->closeDrawer();
+            switchServer();
+            return;
+        default:
+            stack->closeDrawer();
+            return;
+        }
+    });
+    stack->openDrawer(drawer);
+}
+
+QCoro::Task<> ConversationsScreen::_go(QWidget *screen, std::function<void()> after) {
+    QPointer<ConversationsScreen> self(this);
+    Navigator *stack = navigator();
+    stack->closeDrawer();
+    auto pushed = stack->push(screen);
+    co_await pushed;
+    if (self && after)
+        after();
+}
+
+void ConversationsScreen::switchServer() {
+    // Replacing ends this screen, its cable and its timers with it.
+    navigator()->replace(new ServersScreen);
+}
+
+QCoro::Task<> ConversationsScreen::_switchAccountSheet() {
+    QPointer<ConversationsScreen> self(this);
+    auto choosing = AccountSwitchSheet::choose(navigator(), m_server, m_account);
+    const std::optional<ChatAccount> chosen = co_await choosing;
+    if (!self || !chosen || chosen->id == m_account.id)
+        co_return;
+    m_account = *chosen;
+    m_appBar->setAccountName(m_account.name);
+    for (ConversationTab *tab : m_tabs) {
+        tab->model()->setConversations({});
+        tab->updatePage();
+    }
+    endSelection();
+    co_await _bind();
+}
+
+QCoro::Task<> ConversationsScreen::_availabilitySheet() {
+    QPointer<ConversationsScreen> self(this);
+    auto choosing = AvailabilitySheet::choose(navigator(), m_availability);
+    const std::optional<QString> chosen = co_await choosing;
+    if (!self || !chosen)
+        co_return;
+    const QString previous = m_availability;
+    m_availability = *chosen;
+    try {
+        auto pending = m_api->setAvailability(*chosen);
+        co_await pending;
+    } catch (const std::exception &) {
+        if (self)
+            m_availability = previous;
+    }
+}

@@ -1,0 +1,475 @@
+#include "common/await_task.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/notifier.h"
+#include "screens/conversation_tab.h"
+#include "screens/conversations_app_bar.h"
+#include "screens/conversations_drawer.h"
+#include "screens/conversations_screen.h"
+#include "screens/fila_bar.h"
+#include "screens/navigator_window.h"
+#include "screens/open_conversation.h"
+#include "screens/selection_app_bar.h"
+#include "screens/servers_screen.h"
+#include "screens/settings_screen.h"
+#include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "standin_cable.h"
+#include "standin_server.h"
+#include "ui/chip.h"
+#include "ui/refreshable_list.h"
+#include "ui/toast.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records what would reach the desktop.
+class RecordingNotifier : public Notifier {
+public:
+    QList<std::tuple<QString, QString, qint64>> shown;
+    QCoro::Task<> setUp() override { co_return; }
+    QCoro::Task<> show(QString title, QString body, qint64 conversationId) override {
+        shown.append({title, body, conversationId});
+        co_return;
+    }
+    QCoro::Task<> closeAll() override { co_return; }
+};
+
+QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+class ConversationsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void bindMakesItsRequestsAndGoesLive();
+    void aBurstOfEventsGivesOneReload();
+    void notifiesOnlyNewIncomingPublicMessages_data();
+    void notifiesOnlyNewIncomingPublicMessages();
+    void statusFilterEmptiesTheTabsTeamFilterKeepsThem();
+    void searchesNameAndPhoneWithoutRequests();
+    void aFailedTabKeepsItsRows();
+    void selectionAndABulkRunWithAFailure();
+    void drawerEntriesAndSettings();
+    void accountSwitchRebindsAndDropsTheOldCable();
+    void availabilityRevertsWhenTheServerRefuses();
+    void reloadsOnceAfterTheCableComesBack();
+
+private:
+    ConversationsScreen *open(qint64 accountId = 1);
+    QList<RecordedRequest> conversationListRequests() const;
+    void broadcast(const QString &event, const QJsonObject &data);
+
+    std::unique_ptr<StandinServer> m_standin;
+    std::shared_ptr<MemoryPreferences> m_preferences;
+    std::shared_ptr<RecordingNotifier> m_notifier;
+    std::unique_ptr<NavigatorWindow> m_window;
+    ServerConfig m_record;
+};
+
+void ConversationsScreenTest::init() {
+    m_standin = std::make_unique<StandinServer>();
+    QVERIFY(m_standin->listen());
+    m_preferences = std::make_shared<MemoryPreferences>();
+    Storage::useBackends(std::make_shared<MemorySecureStore>(), m_preferences);
+    m_notifier = std::make_shared<RecordingNotifier>();
+    Notifications::useNotifier(m_notifier);
+    OpenConversation::set(0);
+
+    const ProfileResult profile =
+        TestAwait::await(ChatwootApi::validate(m_standin->baseUrl(), m_standin->token()));
+    m_record.id = QStringLiteral("1");
+    m_record.url = m_standin->baseUrl();
+    m_record.token = m_standin->token();
+    m_record.agentId = profile.agentId;
+    m_record.pubsubToken = profile.pubsubToken;
+    m_record.agentName = profile.name;
+    m_record.accounts = profile.accounts;
+    TestAwait::await(Storage::upsertServer(m_record));
+    m_window = std::make_unique<NavigatorWindow>();
+    m_standin->clearRequests();
+}
+
+void ConversationsScreenTest::cleanup() {
+    m_window.reset();
+    Notifications::resetNotifier();
+    Storage::resetBackends();
+    m_standin.reset();
+}
+
+ConversationsScreen *ConversationsScreenTest::open(qint64 accountId) {
+    ChatAccount account;
+    for (const ChatAccount &candidate : std::as_const(m_record.accounts))
+        if (candidate.id == accountId)
+            account = candidate;
+    ConversationsScreen::Tuning tuning;
+    tuning.reconnectDelay = 100ms;
+    auto *screen = new ConversationsScreen(m_record, account, tuning);
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    m_window->navigator->push(screen);
+    if (!loaded.wait(10000))
+        qWarning("the first load did not end");
+    return screen;
+}
+
+QList<RecordedRequest> ConversationsScreenTest::conversationListRequests() const {
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : m_standin->requests())
+        if (request.method == "GET" && request.path.endsWith(QLatin1String("/conversations")))
+            found.append(request);
+    return found;
+}
+
+void ConversationsScreenTest::broadcast(const QString &event, const QJsonObject &data) {
+    QJsonObject withAccount = data;
+    withAccount.insert(QStringLiteral("account_id"), 1);
+    m_standin->cable().broadcast(event, withAccount);
+}
+
+void ConversationsScreenTest::bindMakesItsRequestsAndGoesLive() {
+    ConversationsScreen *screen = open();
+    QCOMPARE(TestAwait::await(Storage::getLast()),
+             std::make_optional(std::make_pair(QStringLiteral("1"), qint64(1))));
+
+    QStringList tabs;
+    for (const RecordedRequest &request : conversationListRequests()) {
+        const QUrlQuery query(QString::fromLatin1(request.query));
+        QCOMPARE(query.queryItemValue(QStringLiteral("status")), QStringLiteral("open"));
+        QVERIFY(!query.hasQueryItem(QStringLiteral("team_id")));
+        tabs.append(query.queryItemValue(QStringLiteral("assignee_type")));
+    }
+    tabs.sort();
+    QCOMPARE(tabs, QStringList({"all", "me", "unassigned"}));
+    QStringList paths;
+    for (const RecordedRequest &request : m_standin->requests())
+        paths.append(QString::fromLatin1(request.method) + u' ' + request.path);
+    QVERIFY(paths.contains(QStringLiteral("GET /api/v1/accounts/1/inboxes")));
+    QVERIFY(paths.contains(QStringLiteral("GET /api/v1/accounts/1/teams")));
+    QVERIFY(paths.contains(QStringLiteral("GET /api/v1/profile"))); // the availability
+    // The record had a pubsub token: no profile check for it before the loads.
+    QCOMPARE(paths.count(QStringLiteral("GET /api/v1/profile")), 1);
+
+    QTRY_VERIFY(screen->isLive());
+    QCOMPARE(screen->appBar()->liveText(), QStringLiteral("ao vivo"));
+    QVERIFY(m_standin->cable().frames().join(u'\n').contains(QLatin1String("subscribe")));
+    const QString allTitle = screen->appBar()->tabBar()->tabText(2);
+    QVERIFY2(allTitle.startsWith(QLatin1String("TODOS (")) &&
+                 allTitle != QLatin1String("TODOS (0)"),
+             qPrintable(allTitle));
+    QVERIFY(screen->tab(2)->model()->rowCount() > 0);
+    QVERIFY(screen->filaBar()->isVisible());
+}
+
+void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    m_standin->clearRequests();
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    for (int i = 0; i < 10; ++i) {
+        broadcast(QStringLiteral("conversation.updated"), {{QStringLiteral("id"), 1}});
+        QTest::qWait(30);
+    }
+    // A typing event is no reason to reload.
+    broadcast(QStringLiteral("conversation.typing_on"), {{QStringLiteral("id"), 1}});
+    QVERIFY(loaded.wait(3000));
+    QTest::qWait(800);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(conversationListRequests().size(), 3);
+}
+
+void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
+    QTest::addColumn<QJsonObject>("message");
+    QTest::addColumn<bool>("openInChat");
+    QTest::addColumn<bool>("notificationsOn");
+    QTest::addColumn<QStringList>("expected"); // title, body; empty: no notification
+
+    const QJsonObject sender{{QStringLiteral("name"), QStringLiteral("Marina")}};
+    const auto message = [&](QJsonValue type, QJsonValue isPrivate, QJsonValue content,
+                             QJsonValue from) {
+        QJsonObject data{{QStringLiteral("conversation_id"), 5},
+                         {QStringLiteral("message_type"), type},
+                         {QStringLiteral("private"), isPrivate},
+                         {QStringLiteral("content"), content}};
+        if (!from.isUndefined())
+            data.insert(QStringLiteral("sender"), from);
+        return data;
+    };
+    const QJsonValue hello(QStringLiteral("Olá"));
+    QTest::newRow("incoming") << message(0, false, hello, sender) << false << true
+                              << QStringList({"Marina", "Olá"});
+    QTest::newRow("incoming as text") << message(QStringLiteral("incoming"), false, hello, sender)
+                                      << false << true << QStringList({"Marina", "Olá"});
+    QTest::newRow("attachment only") << message(0, false, QJsonValue::Null, sender) << false << true
+                                     << QStringList({"Marina", "📎 Anexo"});
+    QTest::newRow("no sender") << message(0, false, hello, QJsonValue::Undefined) << false << true
+                               << QStringList({"Nova mensagem", "Olá"});
+    QTest::newRow("outgoing") << message(1, false, hello, sender) << false << true << QStringList();
+    QTest::newRow("private") << message(0, true, hello, sender) << false << true << QStringList();
+    QTest::newRow("open in the chat")
+        << message(0, false, hello, sender) << true << true << QStringList();
+    QTest::newRow("notifications off")
+        << message(0, false, hello, sender) << false << false << QStringList();
+}
+
+void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
+    QFETCH(QJsonObject, message);
+    QFETCH(bool, openInChat);
+    QFETCH(bool, notificationsOn);
+    QFETCH(QStringList, expected);
+    TestAwait::await(Storage::setNotifications(notificationsOn));
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    if (openInChat)
+        OpenConversation::set(5);
+
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    broadcast(QStringLiteral("message.created"), message);
+    QVERIFY(loaded.wait(3000)); // every new message reloads, notified or not
+    if (expected.isEmpty()) {
+        QVERIFY(m_notifier->shown.isEmpty());
+    } else {
+        QCOMPARE(m_notifier->shown.size(), 1);
+        QCOMPARE(std::get<0>(m_notifier->shown.first()), expected[0]);
+        QCOMPARE(std::get<1>(m_notifier->shown.first()), expected[1]);
+        QCOMPARE(std::get<2>(m_notifier->shown.first()), qint64(5));
+    }
+}
+
+void ConversationsScreenTest::statusFilterEmptiesTheTabsTeamFilterKeepsThem() {
+    ConversationsScreen *screen = open();
+    QMenu *menu = screen->appBar()->statusMenu();
+    QAction *resolved = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("Resolvidas"))
+            resolved = action;
+    QVERIFY(resolved);
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    resolved->trigger();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(screen->tab(i)->model()->totalCount(), 0);
+        QCOMPARE(screen->tab(i)->page(), ConversationTab::Page::Spinner);
+    }
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(resolved->isChecked());
+    QVERIFY(screen->tab(2)->model()->rowCount() > 0);
+    QCOMPARE(QUrlQuery(QString::fromLatin1(conversationListRequests().last().query))
+                 .queryItemValue(QStringLiteral("status")),
+             QStringLiteral("resolved"));
+
+    const int rows = screen->tab(2)->model()->totalCount();
+    QList<Chip *> chips = screen->filaBar()->chips();
+    QVERIFY(chips.size() > 1);
+    QCOMPARE(chips.first()->text(), QStringLiteral("Todas"));
+    QVERIFY(chips.first()->isChecked());
+    m_standin->clearRequests();
+    chips[1]->click();
+    QCOMPARE(screen->tab(2)->model()->totalCount(), rows); // the old rows stay meanwhile
+    QVERIFY(chips[1]->isChecked() && !chips.first()->isChecked());
+    QVERIFY(loaded.wait(5000));
+    for (const RecordedRequest &request : conversationListRequests())
+        QVERIFY(
+            QUrlQuery(QString::fromLatin1(request.query)).hasQueryItem(QStringLiteral("team_id")));
+}
+
+void ConversationsScreenTest::searchesNameAndPhoneWithoutRequests() {
+    ConversationsScreen *screen = open();
+    ConversationListModel *model = screen->tab(2)->model();
+    const int total = model->rowCount();
+    QJsonObject withPhone;
+    for (int row = 0; row < total && withPhone.isEmpty(); ++row) {
+        const QJsonObject sender = model->conversationAt(row)
+                                       .value(QStringLiteral("meta"))
+                                       .toObject()
+                                       .value(QStringLiteral("sender"))
+                                       .toObject();
+        if (!sender.value(QStringLiteral("phone_number")).toString().isEmpty())
+            withPhone = sender;
+    }
+    QVERIFY(!withPhone.isEmpty());
+    const QString name = withPhone.value(QStringLiteral("name")).toString();
+    const QString phone = withPhone.value(QStringLiteral("phone_number")).toString();
+    m_standin->clearRequests();
+
+    QTest::mouseClick(screen->appBar()->searchButton(), Qt::LeftButton);
+    QLineEdit *field = screen->appBar()->searchField();
+    QTRY_VERIFY(field->hasFocus());
+    const QStringList searches = {name.mid(1, 4).toUpper(), phone.right(4), QStringLiteral("   ")};
+    for (const QString &search : searches) {
+        field->clear();
+        QTest::keyClicks(field, search);
+        const QString wanted = search.trimmed().toLower();
+        QVERIFY(model->rowCount() >= 1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QJsonObject sender = model->conversationAt(row)
+                                           .value(QStringLiteral("meta"))
+                                           .toObject()
+                                           .value(QStringLiteral("sender"))
+                                           .toObject();
+            QVERIFY(
+                sender.value(QStringLiteral("name")).toString().toLower().contains(wanted) ||
+                sender.value(QStringLiteral("phone_number")).toString().toLower().contains(wanted));
+        }
+    }
+    QCOMPARE(model->rowCount(), total); // blanks only: everything
+    QTest::keyClicks(field, QStringLiteral("zzzz-nobody"));
+    QCOMPARE(screen->tab(2)->page(), ConversationTab::Page::Empty);
+    QTest::mouseClick(screen->appBar()->searchButton(), Qt::LeftButton); // closing clears it
+    QCOMPARE(model->rowCount(), total);
+    QVERIFY(conversationListRequests().isEmpty());
+}
+
+void ConversationsScreenTest::aFailedTabKeepsItsRows() {
+    ConversationsScreen *screen = open();
+    const int rows = screen->tab(0)->model()->totalCount();
+    QVERIFY(rows > 0);
+    RouteOverride failing;
+    failing.status = 500;
+    failing.body = "{}";
+    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations"),
+                             failing);
+    QSignalSpy tabLoaded(screen, &ConversationsScreen::tabLoaded);
+    screen->tab(0)->refreshable()->refresh();
+    QVERIFY(tabLoaded.wait(5000));
+    QCOMPARE(tabLoaded.first().first().toInt(), 0);
+    QVERIFY(!screen->tab(0)->isLoading());
+    QCOMPARE(screen->tab(0)->model()->totalCount(), rows);
+    QCOMPARE(screen->tab(0)->page(), ConversationTab::Page::List);
+}
+
+void ConversationsScreenTest::selectionAndABulkRunWithAFailure() {
+    ConversationsScreen *screen = open();
+    ConversationListModel *model = screen->tab(2)->model();
+    ConversationListView *view = screen->tab(2)->view();
+    const qint64 first = model->idAt(0);
+    const qint64 second = model->idAt(1);
+    emit view->longPressed(first);
+    QVERIFY(screen->isSelecting());
+    QVERIFY(screen->selectionAppBar()->isVisible());
+    QVERIFY(!screen->filaBar()->isVisible());
+    emit view->tapped(second);
+    emit view->tapped(first);
+    emit view->tapped(first);
+    QCOMPARE(screen->selectedIds(), QList<qint64>({second, first}));
+    QVERIFY(model->data(model->index(0), ConversationListModel::SelectedRole).toBool());
+
+    m_standin->clearRequests();
+    RouteOverride dropped;
+    dropped.drop = true;
+    m_standin->overrideRoute(
+        "POST", QStringLiteral("/api/v1/accounts/1/conversations/%1/toggle_status").arg(second),
+        dropped);
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QVERIFY(buttonNamed(screen->selectionAppBar(), QStringLiteral("Fechar (resolver)")));
+    buttonNamed(screen->selectionAppBar(), QStringLiteral("Fechar (resolver)"))->click();
+    QVERIFY(!screen->isSelecting());
+    auto toastText = [this] {
+        const QList<Toast *> toasts = m_window->window->findChildren<Toast *>();
+        return toasts.isEmpty() ? QString() : toasts.last()->text();
+    };
+    QCOMPARE(toastText(), QStringLiteral("Fechando 2 conversa(s)…"));
+    QVERIFY(loaded.wait(10000)); // reloaded although one request failed
+    QTRY_COMPARE(toastText(), QStringLiteral("Falha em 1 de 2 conversa(s)"));
+    int toggles = 0;
+    for (const RecordedRequest &request : m_standin->requests())
+        toggles += request.path.endsWith(QLatin1String("/toggle_status")) ? 1 : 0;
+    QVERIFY(toggles >= 2);
+}
+
+void ConversationsScreenTest::drawerEntriesAndSettings() {
+    ConversationsScreen *screen = open(2); // an agent there
+    QTest::mouseClick(screen->appBar()->menuButton(), Qt::LeftButton);
+    QVERIFY(m_window->navigator->isDrawerOpen());
+    auto *drawer = m_window->window->findChild<ConversationsDrawer *>();
+    QVERIFY(drawer);
+    QVERIFY(!drawer->shownEntries().contains(ConversationsDrawer::Entry::Teams));
+    emit drawer->entryChosen(ConversationsDrawer::Entry::Settings);
+    QTRY_VERIFY(qobject_cast<SettingsScreen *>(m_window->navigator->top()));
+    QVERIFY(!m_window->navigator->isDrawerOpen());
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), screen);
+
+    QPointer<ChatwootCable> cable = screen->cable();
+    screen->openDrawer();
+    drawer = m_window->window->findChild<ConversationsDrawer *>();
+    emit drawer->entryChosen(ConversationsDrawer::Entry::SwitchServer);
+    QTRY_VERIFY(qobject_cast<ServersScreen *>(m_window->navigator->top()));
+    QCOMPARE(m_window->navigator->depth(), 1);
+    QTRY_VERIFY(!cable);
+}
+
+void ConversationsScreenTest::accountSwitchRebindsAndDropsTheOldCable() {
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    QPointer<ChatwootCable> oldCable = screen->cable();
+    m_standin->clearRequests();
+
+    QTest::mouseClick(screen->appBar()->findChild<QWidget *>(QStringLiteral("accountTitle")),
+                      Qt::LeftButton);
+    QAbstractButton *other = nullptr;
+    QTRY_VERIFY((other = buttonNamed(m_window->window, QStringLiteral("Loja Aurora Modas"))));
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    other->click();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(screen->account().id, qint64(2));
+    QTRY_VERIFY(!oldCable || oldCable->isDisposed());
+    QVERIFY(screen->cable() && screen->cable() != oldCable);
+    for (const RecordedRequest &request : conversationListRequests())
+        QVERIFY(request.path.startsWith(QLatin1String("/api/v1/accounts/2/")));
+    QCOMPARE(TestAwait::await(Storage::getLast())->second, qint64(2));
+}
+
+void ConversationsScreenTest::availabilityRevertsWhenTheServerRefuses() {
+    ConversationsScreen *screen = open();
+    QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+    RouteOverride dropped;
+    dropped.drop = true;
+    m_standin->overrideRoute("POST", QStringLiteral("/api/v1/profile/availability"), dropped);
+    screen->openDrawer();
+    auto *drawer = m_window->window->findChild<ConversationsDrawer *>();
+    emit drawer->availabilityClicked();
+    QAbstractButton *busy = nullptr;
+    QTRY_VERIFY((busy = buttonNamed(m_window->window, QStringLiteral("Ocupado"))));
+    busy->click();
+    QTRY_COMPARE(screen->availability(), QStringLiteral("busy"));
+    QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+}
+
+void ConversationsScreenTest::reloadsOnceAfterTheCableComesBack() {
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    m_standin->clearRequests();
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    m_standin->cable().abortAll();
+    QTRY_VERIFY(!screen->isLive());
+    QCOMPARE(screen->appBar()->liveText(), QStringLiteral("conectando…"));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->isLive(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 5000);
+    QCOMPARE(conversationListRequests().size(), 3);
+}
+
+QTEST_MAIN(ConversationsScreenTest)
+#include "tst_conversations_screen.moc"
