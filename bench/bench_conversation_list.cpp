@@ -66,6 +66,8 @@ int main(int argc, char *argv[]) {
     ConversationListView view;
     view.setModel(&model);
     view.resize(480, 760);
+    // Shown, as on screen: a hidden widget would get its resize event again at every grab.
+    view.show();
     const QPixmap first = view.grab();
     const double firstPaintMs = msSince(clock);
 

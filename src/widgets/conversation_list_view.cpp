@@ -27,6 +27,7 @@ ConversationListView::ConversationListView(QWidget *parent)
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
     setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
     setFrameShape(NoFrame);
     m_hold.setSingleShot(true);
     m_hold.setInterval(HoldMs);
@@ -51,6 +52,7 @@ void ConversationListView::releaseHold() {
 }
 
 void ConversationListView::mousePressEvent(QMouseEvent *event) {
+    m_delegate->setFocusRingVisible(false);
     QListView::mousePressEvent(event);
     releaseHold();
     m_holdFired = false;
@@ -93,6 +95,7 @@ void ConversationListView::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void ConversationListView::keyPressEvent(QKeyEvent *event) {
+    m_delegate->setFocusRingVisible(true);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter) {
         QListView::keyPressEvent(event);

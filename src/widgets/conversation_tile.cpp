@@ -64,9 +64,15 @@ Content content(const QJsonObject &conversation) {
     // A fractional timestamp still names its second.
     const QJsonValue timestamp = conversation.value(QLatin1String("timestamp"));
     shown.timestamp = JsonValues::integer(timestamp).value_or(qint64(timestamp.toDouble()));
-    const QJsonArray labels = conversation.value(QLatin1String("labels")).toArray();
-    for (qsizetype i = 0; i < labels.size() && i < MaxLabels; ++i)
-        shown.labels.append(JsonValues::text(labels.at(i)));
+    shown.labels = labels(conversation);
+    return shown;
+}
+
+QStringList labels(const QJsonObject &conversation) {
+    const QJsonArray all = conversation.value(QLatin1String("labels")).toArray();
+    QStringList shown;
+    for (qsizetype i = 0; i < all.size() && i < MaxLabels; ++i)
+        shown.append(JsonValues::text(all.at(i)));
     return shown;
 }
 

@@ -35,6 +35,8 @@ struct Content {
     QStringList labels;   // the first MaxLabels label titles
 };
 Content content(const QJsonObject &conversation);
+// Only the labels of content(): what a tile's height depends on.
+QStringList labels(const QJsonObject &conversation);
 
 // Shown in place of an empty last message.
 QString emptyMessageText();

@@ -41,6 +41,7 @@ ConversationTileDelegate::ConversationTileDelegate(QAbstractItemView *view)
     connect(Theme::instance(), &Theme::textScaleChanged, this, [this] {
         updateMetrics();
         m_icons.clear();
+        m_heights.clear();
         m_pictures->clearCircles();
         // Row heights follow the fonts; the view asks for every size hint again.
         m_view->doItemsLayout();
@@ -132,6 +133,13 @@ void ConversationTileDelegate::setPressedIndex(const QModelIndex &index) {
         m_view->update(index);
 }
 
+void ConversationTileDelegate::setFocusRingVisible(bool visible) {
+    if (visible == m_focusRing)
+        return;
+    m_focusRing = visible;
+    m_view->viewport()->update();
+}
+
 QList<QRect> ConversationTileDelegate::chipRects(const QStringList &labels, int width) const {
     const QFontMetrics metrics(m_metrics.chip);
     QList<QRect> rects;
@@ -187,12 +195,21 @@ QSize ConversationTileDelegate::sizeHint(const QStyleOptionViewItem &,
     // The chips wrap at the view's width, so the height is known only for that width.
     const int width = m_view->viewport()->width();
     const bool selecting = index.data(ConversationListModel::SelectingRole).toBool();
-    const QStringList labels =
-        ConversationTile::content(
-            index.data(ConversationListModel::ConversationRole).toJsonObject())
-            .labels;
-    const Geometry g = geometry(QRect(0, 0, width, 1), selecting, labels);
-    return {width, 2 * m_metrics.padV + qMax(m_metrics.avatar, g.text.height())};
+    const QStringList labels = ConversationTile::labels(
+        index.data(ConversationListModel::ConversationRole).toJsonObject());
+    // Many rows share their labels; a long list is laid out from a handful of measurements.
+    const QString key = labels.join(QChar(0x1f)) + (selecting ? u'+' : u'-');
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    auto height = m_heights.constFind(key);
+    if (height == m_heights.cend()) {
+        const Geometry g = geometry(QRect(0, 0, width, 1), selecting, labels);
+        height =
+            m_heights.insert(key, 2 * m_metrics.padV + qMax(m_metrics.avatar, g.text.height()));
+    }
+    return {width, *height};
 }
 
 QPixmap ConversationTileDelegate::icon(const QString &name, const QColor &color, int size) const {
@@ -229,6 +246,12 @@ void ConversationTileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     // The divider leaves the avatar column open, as the rows' texts line up after it.
     painter->fillRect(QRect(g.text.left(), row.bottom(), row.right() - g.text.left() + 1, 1),
                       Theme::softLavender);
+    // Keyboard users see which row Enter acts on.
+    if (m_focusRing && (option.state & QStyle::State_HasFocus)) {
+        painter->setPen(QPen(Theme::primary, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(row).adjusted(1, 1, -1, -1));
+    }
     painter->restore();
 }
 

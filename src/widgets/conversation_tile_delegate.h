@@ -41,6 +41,8 @@ public:
 
     // The row held down by the pointer, drawn pressed until cleared with an invalid index.
     void setPressedIndex(const QModelIndex &index);
+    // The current row is outlined while the keyboard is in use, not after a click.
+    void setFocusRingVisible(bool visible);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -71,5 +73,8 @@ private:
     ConversationPictureCache *m_pictures;
     Metrics m_metrics;
     QPersistentModelIndex m_pressed;
+    bool m_focusRing = false;
     mutable QHash<QString, QPixmap> m_icons;
+    mutable QHash<QString, int> m_heights; // row height by labels and selecting, at one width
+    mutable int m_heightsWidth = -1;
 };
