@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,14 @@ ConversationsAppBar::ConversationsAppBar(QWidget *parent)
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
     m_tabs->setObjectName(QStringLiteral("conversationTabs"));
+    // White labels on the gradient, the unselected ones dimmed, a white line under the
+    // selected one.
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: transparent; border: none; color: %1;"
+                       " padding: 10px 4px; font-weight: 700; }"
+                       "QTabBar::tab:selected { color: white; border-bottom: 3px solid white; }"
+                       "QTabBar::tab:hover { color: white; }")
+            .arg(Theme::onPrimaryMuted.name(QColor::HexArgb)));
     setCounts(0, 0, 0);
 
     auto *top = new QHBoxLayout;
@@ -134,7 +143,7 @@ QWidget *ConversationsAppBar::buildTitle() {
     m_accountName->setObjectName(QStringLiteral("appBarTitle"));
     m_accountName->setTextFormat(Qt::PlainText);
     Theme::setFontRole(m_accountName, FontRole::AppBarTitle);
-    m_accountName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_accountName->setMinimumWidth(1);
     m_liveText->setObjectName(QStringLiteral("liveText"));
     Theme::setFontRole(m_liveText, FontRole::Caption);
     m_liveText->setStyleSheet(
@@ -174,14 +183,28 @@ QToolButton *ConversationsAppBar::actionButton(const QString &iconName, const QS
 }
 
 void ConversationsAppBar::setAccountName(const QString &name) {
-    m_accountName->setText(name);
-    m_accountName->setMinimumWidth(0);
-    // The name takes what it needs, up to the room there is; the rest is cut with an ellipsis.
-    const int room = std::max(40, m_titleStack->width() - 40);
-    const QString shown = m_accountName->fontMetrics().elidedText(name, Qt::ElideRight, room);
-    m_accountName->setText(shown);
+    m_accountFullName = name;
     m_accountName->setAccessibleName(name);
     m_titleStack->widget(0)->setAccessibleName(name);
+    elideAccountName();
+}
+
+// The name takes what it needs, up to the room there is; the rest is cut with an ellipsis.
+void ConversationsAppBar::elideAccountName() {
+    const int room = std::max(40, m_titleStack->width() - 48);
+    m_accountName->setText(
+        m_accountName->fontMetrics().elidedText(m_accountFullName, Qt::ElideRight, room));
+}
+
+void ConversationsAppBar::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    elideAccountName();
+}
+
+void ConversationsAppBar::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        elideAccountName();
 }
 
 void ConversationsAppBar::setLive(bool live) {

@@ -47,8 +47,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void elideAccountName();
     QWidget *buildTitle();
     QToolButton *actionButton(const QString &iconName, const QString &name);
 
@@ -62,6 +65,7 @@ private:
     QLabel *m_liveText;
     QLineEdit *m_search;
     QTabBar *m_tabs;
+    QString m_accountFullName;
     bool m_searchOpen = false;
     bool m_live = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/add_server_screen.h"
+#include "screens/conversation_tab.h"
+#include "screens/conversations_screen.h"
 #include "screens/servers_screen.h"
 #include "screens/settings_screen.h"
 #include "services/biometric.h"
@@ -120,6 +122,18 @@ int main(int argc, char *argv[]) {
         ok &= waitUntil([&] { return window.navigator()->top() == servers; });
         ok &= waitUntil([servers] { return !servers->servers().isEmpty(); });
         ok &= window.save(folder, QStringLiteral("servers"));
+
+        for (QAbstractButton *line : servers->findChildren<QAbstractButton *>())
+            if (line->accessibleName() == QLatin1String("Ruv Atendimento"))
+                line->click();
+        ConversationsScreen *list = nullptr;
+        ok &= waitUntil([&] {
+            list = qobject_cast<ConversationsScreen *>(window.navigator()->top());
+            return list && list->isLive() && list->tab(0)->page() != ConversationTab::Page::Spinner;
+        });
+        ok &= window.save(folder, QStringLiteral("conversations"));
+        list->openDrawer();
+        ok &= window.save(folder, QStringLiteral("drawer"));
     }
     {
         Window window;
