@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 if [ "${RUV_SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
 bash scripts/build.sh
 
-./build/tools/standin/ruv-demo-server --port "${RUV_DEMO_PORT:-3210}" &
+./build/tools/standin/ruv-demo-server --port "${RUV_DEMO_PORT:-3210}" --customer-messages 45 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 sleep 1

@@ -1,3 +1,4 @@
+#include "standin_customer_traffic.h"
 #include "standin_server.h"
 
 #include <QImage>
@@ -31,6 +32,7 @@ private slots:
     void cableGreetsOnTheRestPort();
     void attachmentAddressesServeTheirMedia();
     void demoDataIsConsistent();
+    void customerTrafficPostsIncomingMessagesLive();
 
 private:
     std::unique_ptr<QNetworkReply> send(const QByteArray &method, const QString &pathAndQuery,
@@ -320,6 +322,28 @@ void TstStandinServer::demoDataIsConsistent() {
     }
     QCOMPARE(statuses, QSet<QString>({"open", "pending", "resolved", "snoozed"}));
     QCOMPARE(assigneeKinds, QSet<QString>({"mine", "other", "nobody"}));
+}
+
+void TstStandinServer::customerTrafficPostsIncomingMessagesLive() {
+    QList<std::pair<QString, QJsonObject>> events;
+    m_server->data().onEvent = [&events](qint64, const QString &event, const QJsonObject &data) {
+        events.append({event, data});
+    };
+    StandinCustomerTraffic traffic(*m_server, std::chrono::hours(1));
+    traffic.postNext();
+    QCOMPARE(events.size(), 1);
+    const auto &[event, data] = events.first();
+    QCOMPARE(event, QStringLiteral("message.created"));
+    QCOMPARE(data.value(QStringLiteral("message_type")).toInt(-1), 0);
+    QVERIFY(!data.value(QStringLiteral("content")).toString().isEmpty());
+    QVERIFY(!data.value(QStringLiteral("sender"))
+                 .toObject()
+                 .value(QStringLiteral("name"))
+                 .toString()
+                 .isEmpty());
+    const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger();
+    const QList<QJsonObject> &stored = m_server->data().accounts.first().messages[conversationId];
+    QCOMPARE(stored.last().value(QStringLiteral("content")), data.value(QStringLiteral("content")));
 }
 
 QTEST_MAIN(TstStandinServer)

@@ -1,3 +1,4 @@
+#include "standin_customer_traffic.h"
 #include "standin_demo_data.h"
 #include "standin_server.h"
 
@@ -6,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <memory>
 
 static QString randomToken() {
     QByteArray bytes(16, Qt::Uninitialized);
@@ -28,8 +30,13 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption tokenOption(
         QStringLiteral("token"), QStringLiteral("Access token to accept (default: random)."),
         QStringLiteral("T"));
+    const QCommandLineOption trafficOption(
+        QStringLiteral("customer-messages"),
+        QStringLiteral("Seconds between new customer messages in the first account (0: none)."),
+        QStringLiteral("S"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(tokenOption);
+    parser.addOption(trafficOption);
     parser.process(app);
 
     bool portIsNumber = false;
@@ -47,6 +54,11 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
+    const int trafficSeconds = parser.value(trafficOption).toInt();
+    std::unique_ptr<StandinCustomerTraffic> traffic;
+    if (trafficSeconds > 0)
+        traffic =
+            std::make_unique<StandinCustomerTraffic>(server, std::chrono::seconds(trafficSeconds));
     std::printf("RUV CHAT demo server: %s\n", qPrintable(server.baseUrl()));
     std::printf("Access token: %s\n", qPrintable(server.token()));
     std::fflush(stdout);
