@@ -112,9 +112,9 @@ private slots:
         QTRY_COMPARE(player.state(), QMediaPlayer::PlayingState);
         QCOMPARE(player.playButton()->iconName(), QStringLiteral("pause"));
         QCOMPARE(player.playButton()->accessibleName(), QStringLiteral("Pausar áudio"));
-        QVERIFY(mediaRequests(m_server) > 0);
         QTRY_COMPARE(player.duration(), qint64(1500));
         QCOMPARE(player.seekBar()->maximum(), 1500);
+        QVERIFY(mediaRequests(m_server) > 0);
 
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
         QTRY_COMPARE(player.state(), QMediaPlayer::PausedState);
