@@ -1,0 +1,122 @@
+#include "chat_timeline_model.h"
+
+#include <QDateTime>
+
+namespace {
+
+bool agentSide(const ChatMessage &message) {
+    return message.messageType == ChatMessage::Outgoing;
+}
+
+QString attachmentKind(const Attachment &attachment) {
+    if (attachment.isImage())
+        return ChatTimelineModel::tr("Imagem");
+    if (attachment.isAudio())
+        return ChatTimelineModel::tr("Áudio");
+    return ChatTimelineModel::tr("Arquivo");
+}
+
+} // namespace
+
+ChatTimelineModel::ChatTimelineModel(QObject *parent)
+    : QAbstractListModel(parent) {}
+
+void ChatTimelineModel::setMessages(const QList<ChatMessage> &messages) {
+    beginResetModel();
+    m_messages = messages;
+    m_ids.clear();
+    m_ids.reserve(messages.size());
+    for (const ChatMessage &message : messages)
+        m_ids.insert(message.id);
+    endResetModel();
+}
+
+void ChatTimelineModel::prependOlder(const QList<ChatMessage> &older) {
+    if (older.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(older.size()) - 1);
+    m_messages = older + m_messages;
+    for (const ChatMessage &message : older)
+        m_ids.insert(message.id);
+    endInsertRows();
+}
+
+void ChatTimelineModel::append(const ChatMessage &message) {
+    if (m_ids.contains(message.id))
+        return;
+    const int row = int(m_messages.size());
+    beginInsertRows({}, row, row);
+    m_messages.append(message);
+    m_ids.insert(message.id);
+    endInsertRows();
+}
+
+QString ChatTimelineModel::timeLabel(qint64 createdAt) {
+    if (createdAt == 0)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("HH:mm"));
+}
+
+QString ChatTimelineModel::accessibleText(const ChatMessage &message) {
+    if (message.messageType == ChatMessage::Activity)
+        return message.body;
+    QStringList parts;
+    QString who = agentSide(message) ? tr("Você") : tr("Contato");
+    if (message.isPrivate)
+        who = tr("Nota privada de %1").arg(who);
+    parts.append(who);
+    for (const Attachment &attachment : message.attachments)
+        parts.append(attachmentKind(attachment));
+    if (!message.body.isEmpty())
+        parts.append(message.body);
+    if (message.createdAt != 0)
+        parts.append(
+            QDateTime::fromSecsSinceEpoch(message.createdAt).toString(QStringLiteral("HH:mm")));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
+    if (!agentSide(message) || message.isPrivate)
+        return {};
+    const QString &status = message.deliveryStatus;
+    if (status == QLatin1String("failed"))
+        return tr("Falhou");
+    if (status == QLatin1String("read"))
+        return tr("Lida");
+    if (status == QLatin1String("delivered"))
+        return tr("Entregue");
+    if (status == QLatin1String("progress"))
+        return tr("Enviando");
+    return tr("Enviada");
+}
+
+int ChatTimelineModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_messages.size());
+}
+
+QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ChatMessage &message = m_messages.at(index.row());
+    switch (role) {
+    case MessageRole:
+        return QVariant::fromValue(message);
+    case IdRole:
+        return message.id;
+    case Qt::DisplayRole:
+        return message.body;
+    case Qt::AccessibleTextRole:
+        return accessibleText(message);
+    case Qt::AccessibleDescriptionRole:
+        return accessibleStatus(message);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChatTimelineModel::roleNames() const {
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(MessageRole, "message");
+    names.insert(IdRole, "id");
+    return names;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/chat_message.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+
+// The messages of one conversation, oldest first and ascending by id, one row each. Older pages
+// come in at the top, live messages at the bottom.
+class ChatTimelineModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        MessageRole = Qt::UserRole + 1, // the ChatMessage
+        IdRole,
+    };
+
+    explicit ChatTimelineModel(QObject *parent = nullptr);
+
+    void setMessages(const QList<ChatMessage> &messages);
+    // A page of messages older than the first row.
+    void prependOlder(const QList<ChatMessage> &older);
+    // A live message; one whose id is already shown is left out.
+    void append(const ChatMessage &message);
+    const QList<ChatMessage> &messages() const { return m_messages; }
+
+    // The time of day a message shows, "HH:mm" in local time, never a date; "" when unknown.
+    static QString timeLabel(qint64 createdAt);
+    // What a screen reader says for a message: who, the text or the attachment kind, the time.
+    static QString accessibleText(const ChatMessage &message);
+    // The delivery state of an agent's message; empty for the others.
+    static QString accessibleStatus(const ChatMessage &message);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<ChatMessage> m_messages;
+    QSet<qint64> m_ids;
+};

@@ -1,0 +1,481 @@
+#include "message_bubble_delegate.h"
+
+#include "chat_timeline_model.h"
+#include "message_picture_cache.h"
+#include "theme.h"
+#include "ui/icons.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal MaxBubbleShare = 0.76;
+constexpr int CornerRadius = 16;
+constexpr int WriterCornerRadius = 4;
+// The player widget keeps its own fixed width.
+constexpr int AudioPlayerWidth = 210;
+constexpr int TextCacheSize = 300;
+
+const QColor ActivityBackground{QRgb(0xFFF0EDF5)};
+const QColor TimeOnPrimary{255, 255, 255, 178};
+const QColor ReadBlue{QRgb(0xFF7FD1FF)};
+const QColor FailedRed{QRgb(0xFFFFD2D2)};
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+ChatMessage messageOf(const QModelIndex &index) {
+    return index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
+}
+
+// A row's height depends on these; an id shown again with other content is measured again.
+size_t signature(const ChatMessage &message) {
+    size_t seed = qHashMulti(0, message.body, message.messageType, message.isPrivate);
+    for (const Attachment &attachment : message.attachments)
+        seed = qHashMulti(seed, attachment.fileKind, attachment.url);
+    return seed;
+}
+
+// A rounded rectangle whose bottom corners have their own radii.
+QPainterPath bubblePath(const QRectF &r, qreal top, qreal bottomLeft, qreal bottomRight) {
+    QPainterPath path;
+    path.moveTo(r.left() + top, r.top());
+    path.lineTo(r.right() - top, r.top());
+    path.arcTo(QRectF(r.right() - 2 * top, r.top(), 2 * top, 2 * top), 90, -90);
+    path.lineTo(r.right(), r.bottom() - bottomRight);
+    path.arcTo(QRectF(r.right() - 2 * bottomRight, r.bottom() - 2 * bottomRight, 2 * bottomRight,
+                      2 * bottomRight),
+               0, -90);
+    path.lineTo(r.left() + bottomLeft, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270,
+               -90);
+    path.lineTo(r.left(), r.top() + top);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+MessageBubbleDelegate::MessageBubbleDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_pictures(new MessagePictureCache(this))
+    , m_texts(TextCacheSize) {
+    updateMetrics();
+    connect(m_pictures, &MessagePictureCache::pictureArrived, this,
+            [this] { m_view->viewport()->update(); });
+    connect(m_pictures, &MessagePictureCache::pictureFailed, this,
+            &MessageBubbleDelegate::pictureFailed);
+    connect(Theme::instance(), &Theme::textScaleChanged, this, [this] {
+        updateMetrics();
+        forgetLayouts();
+        m_icons.clear();
+        m_pictures->clearDrawn();
+        // Row heights follow the fonts; the view asks for every size hint again.
+        m_view->doItemsLayout();
+        m_view->viewport()->update();
+    });
+}
+
+MessageBubbleDelegate::~MessageBubbleDelegate() = default;
+
+void MessageBubbleDelegate::updateMetrics() {
+    const qreal s = Theme::textScale();
+    const auto px = [s](qreal size) { return qMax(1, qRound(size * s)); };
+    Metrics &m = m_metrics;
+    m.rowPadV = px(3);
+    m.rowPadH = px(12);
+    m.padH = px(12);
+    m.padV = px(8);
+    m.pieceGap = px(6);
+    m.metaTop = 3;
+    m.metaGap = 4;
+    m.radius = px(CornerRadius);
+    m.smallRadius = px(WriterCornerRadius);
+    m.pictureWidth = px(220);
+    m.pictureRadius = px(10);
+    m.audioWidth = AudioPlayerWidth;
+    m.audioHeight = qMax(44, px(44));
+    m.chipPadH = px(10);
+    m.chipPadV = px(6);
+    m.chipRadius = px(8);
+    m.pillPadH = px(12);
+    m.pillPadV = px(4);
+    m.pillMargin = px(6);
+
+    m.time = Theme::font(FontRole::Body);
+    m.time.setPixelSize(px(10));
+    m.chip = Theme::font(FontRole::Body);
+    m.chip.setPixelSize(px(13));
+    m.chip.setWeight(QFont::DemiBold);
+    m.pill = WhatsAppTextLayout::fontOfPixels(11.5 * s, Theme::font(FontRole::Body));
+    m.timeHeight = qMax(QFontMetrics(m.time).height(), px(14));
+    m.chipHeight = QFontMetrics(m.chip).height() + 2 * m.chipPadV;
+}
+
+void MessageBubbleDelegate::forgetLayouts() const {
+    m_heights.clear();
+    m_texts.clear();
+}
+
+MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &message) {
+    Shown shown;
+    if (message.messageType == ChatMessage::Activity) {
+        shown.activity = true;
+        shown.side = Side::Centre;
+        shown.background = ActivityBackground;
+        shown.textColor = Theme::mutedGrey;
+        shown.text = message.body;
+        return shown;
+    }
+    const bool outgoing = message.messageType == ChatMessage::Outgoing;
+    const bool note = message.isPrivate;
+    const bool onPrimary = outgoing && !note;
+    shown.side = outgoing ? Side::Right : Side::Left;
+    shown.background = note ? Theme::noteYellow : onPrimary ? Theme::primary : QColor(Qt::white);
+    shown.textColor = onPrimary ? QColor(Qt::white) : Theme::darkInk;
+    shown.text = message.body;
+    shown.time = ChatTimelineModel::timeLabel(message.createdAt);
+    shown.timeColor = onPrimary ? TimeOnPrimary : Theme::mutedGrey;
+    shown.shadow = !outgoing;
+    shown.bottomLeftRadius = outgoing ? CornerRadius : WriterCornerRadius;
+    shown.bottomRightRadius = outgoing ? WriterCornerRadius : CornerRadius;
+
+    for (const Attachment &attachment : message.attachments) {
+        ShownAttachment piece;
+        if (attachment.isImage() && !attachment.url.isEmpty()) {
+            piece.kind = ShownAttachment::Kind::Picture;
+            piece.url = attachment.url;
+        } else if (attachment.isAudio() && !attachment.url.isEmpty()) {
+            piece.kind = ShownAttachment::Kind::Audio;
+            piece.url = attachment.url;
+        } else {
+            piece.label = tr("📎 Arquivo");
+        }
+        shown.attachments.append(piece);
+    }
+
+    if (onPrimary) {
+        const QString &status = message.deliveryStatus;
+        shown.tickColor = TimeOnPrimary;
+        shown.tickSize = 14;
+        if (status == QLatin1String("failed")) {
+            shown.tickIcon = QStringLiteral("error_outline");
+            shown.tickColor = FailedRed;
+            shown.tickSize = 13;
+        } else if (status == QLatin1String("read")) {
+            shown.tickIcon = QStringLiteral("done_all");
+            shown.tickColor = ReadBlue;
+        } else if (status == QLatin1String("delivered")) {
+            shown.tickIcon = QStringLiteral("done_all");
+        } else if (status == QLatin1String("progress")) {
+            shown.tickIcon = QStringLiteral("schedule");
+            shown.tickSize = 12;
+        } else {
+            shown.tickIcon = QStringLiteral("done");
+        }
+    }
+    return shown;
+}
+
+MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const QModelIndex &index) const {
+    return shownOf(messageOf(index), true);
+}
+
+MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const ChatMessage &message,
+                                                            bool loadPictures) const {
+    Shown result = shown(message);
+    for (ShownAttachment &piece : result.attachments) {
+        if (piece.kind != ShownAttachment::Kind::Picture)
+            continue;
+        // Measuring every row must not load every picture of the conversation.
+        const MessagePictureCache::State state =
+            loadPictures ? m_pictures->state(piece.url) : m_pictures->knownState(piece.url);
+        // A picture that cannot be loaded leaves its place to a chip.
+        if (state == MessagePictureCache::State::Failed) {
+            piece.kind = ShownAttachment::Kind::Chip;
+            piece.label = tr("Imagem");
+        }
+        piece.ready = state == MessagePictureCache::State::Ready;
+    }
+    return result;
+}
+
+int MessageBubbleDelegate::maxBubbleWidth(int rowWidth) const {
+    const int window = m_view->window()->width();
+    return qMax(1, qMin(qRound(window * MaxBubbleShare), rowWidth - 2 * m_metrics.rowPadH));
+}
+
+void MessageBubbleDelegate::checkWidth(int rowWidth) const {
+    const int maxBubble = maxBubbleWidth(rowWidth);
+    if (rowWidth == m_width && maxBubble == m_maxBubble)
+        return;
+    m_width = rowWidth;
+    m_maxBubble = maxBubble;
+    forgetLayouts();
+}
+
+QSize MessageBubbleDelegate::attachmentSize(const ShownAttachment &piece, int maxWidth) const {
+    const Metrics &m = m_metrics;
+    switch (piece.kind) {
+    case ShownAttachment::Kind::Picture: {
+        const int width = qMin(m.pictureWidth, maxWidth);
+        return {width, width * 3 / 4};
+    }
+    case ShownAttachment::Kind::Audio:
+        return {qMin(m.audioWidth, maxWidth), m.audioHeight};
+    case ShownAttachment::Kind::Chip:
+        break;
+    }
+    const int label = QFontMetrics(m.chip).horizontalAdvance(piece.label);
+    return {qMin(maxWidth, label + 2 * m.chipPadH), m.chipHeight};
+}
+
+MessageBubbleDelegate::TextBlock *MessageBubbleDelegate::textBlock(const ChatMessage &message,
+                                                                   const QColor &color,
+                                                                   int maxWidth,
+                                                                   size_t signature) const {
+    TextBlock *block = m_texts.object(message.id);
+    if (block && block->signature == signature)
+        return block;
+    block = new TextBlock;
+    block->signature = signature;
+    const WhatsAppTextLayout::Styled styled =
+        WhatsAppTextLayout::style(message.body, color, Theme::textScale());
+    block->size = WhatsAppTextLayout::layOut(block->layout, styled, maxWidth);
+    m_texts.insert(message.id, block);
+    return block;
+}
+
+MessageBubbleDelegate::Layout
+MessageBubbleDelegate::layout(const ChatMessage &message, const Shown &shown, int rowWidth) const {
+    const Metrics &m = m_metrics;
+    const int maxBubble = maxBubbleWidth(rowWidth);
+    Layout l;
+    if (shown.activity) {
+        const QRect text =
+            QFontMetrics(m.pill).boundingRect(QRect(0, 0, maxBubble - 2 * m.pillPadH, 1 << 20),
+                                              Qt::TextWordWrap | Qt::AlignCenter, shown.text);
+        l.pill = QRect(0, 0, text.width() + 2 * m.pillPadH, text.height() + 2 * m.pillPadV);
+        l.bubble = l.pill.size();
+        return l;
+    }
+
+    const int maxInner = qMax(1, maxBubble - 2 * m.padH);
+    int y = m.padV;
+    int width = 0;
+    for (const ShownAttachment &piece : shown.attachments) {
+        const QSize size = attachmentSize(piece, maxInner);
+        l.pieces.append(QRect(QPoint(m.padH, y), size));
+        y += size.height() + m.pieceGap;
+        width = qMax(width, size.width());
+    }
+    if (!shown.text.isEmpty()) {
+        const TextBlock *block = textBlock(message, shown.textColor, maxInner, signature(message));
+        const QSize size = block->size.toSize() + QSize(1, 0);
+        l.text = QRect(QPoint(m.padH, y), QSize(qMin(size.width(), maxInner), size.height()));
+        y += size.height();
+        width = qMax(width, l.text.width());
+    } else if (!l.pieces.isEmpty()) {
+        y -= m.pieceGap;
+    }
+    y += m.metaTop;
+    int metaWidth = QFontMetrics(m.time).horizontalAdvance(shown.time);
+    if (!shown.tickIcon.isEmpty())
+        metaWidth += m.metaGap + qRound(shown.tickSize * Theme::textScale());
+    l.meta = QRect(m.padH, y, metaWidth, m.timeHeight);
+    y += m.timeHeight + m.padV;
+    width = qMax(width, metaWidth);
+    l.bubble = QSize(width + 2 * m.padH, y);
+    return l;
+}
+
+QRect MessageBubbleDelegate::placeBubble(const QRect &row, const Shown &shown,
+                                         const Layout &layout) const {
+    const Metrics &m = m_metrics;
+    const int top = row.top() + (shown.activity ? m.pillMargin : m.rowPadV);
+    int left = row.left() + m.rowPadH;
+    if (shown.side == Side::Centre)
+        left = row.left() + (row.width() - layout.bubble.width()) / 2;
+    else if (shown.side == Side::Right)
+        left = row.right() - m.rowPadH - layout.bubble.width() + 1;
+    return QRect(QPoint(left, top), layout.bubble);
+}
+
+QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &,
+                                      const QModelIndex &index) const {
+    // The text wraps at the view's width, so the height is known only for that width.
+    const int width = m_view->viewport()->width();
+    checkWidth(width);
+    const ChatMessage message = messageOf(index);
+    const size_t sig = signature(message);
+    const qint64 key = message.id;
+    auto found = m_heights.constFind(key);
+    if (found == m_heights.cend() || found->signature != sig) {
+        const Shown s = shownOf(message, false);
+        const Layout l = layout(message, s, width);
+        const int pad = s.activity ? m_metrics.pillMargin : m_metrics.rowPadV;
+        found = m_heights.insert(key, {l.bubble.height() + 2 * pad, sig});
+    }
+    return {width, found->height};
+}
+
+QRect MessageBubbleDelegate::bubbleRect(const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const {
+    const int width = m_view->viewport()->width();
+    checkWidth(width);
+    const ChatMessage message = messageOf(index);
+    const Shown s = shownOf(message, true);
+    return placeBubble(option.rect, s, layout(message, s, width));
+}
+
+QRect MessageBubbleDelegate::audioRect(const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const {
+    const int width = m_view->viewport()->width();
+    checkWidth(width);
+    const ChatMessage message = messageOf(index);
+    const Shown s = shownOf(message, true);
+    const Layout l = layout(message, s, width);
+    for (qsizetype i = 0; i < s.attachments.size(); ++i) {
+        if (s.attachments.at(i).kind == ShownAttachment::Kind::Audio)
+            return l.pieces.at(i).translated(placeBubble(option.rect, s, l).topLeft());
+    }
+    return {};
+}
+
+void MessageBubbleDelegate::pictureFailed(const QString &url) {
+    const QAbstractItemModel *model = m_view->model();
+    if (!model)
+        return;
+    // Only the rows holding that picture change height: the chip replaces the picture box.
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const ChatMessage message = messageOf(index);
+        for (const Attachment &attachment : message.attachments) {
+            if (attachment.url == url && attachment.isImage()) {
+                m_heights.remove(message.id);
+                emit sizeHintChanged(index);
+                break;
+            }
+        }
+    }
+    m_view->viewport()->update();
+}
+
+QPixmap MessageBubbleDelegate::icon(const QString &name, const QColor &color, int size) const {
+    const qreal ratio = m_view->devicePixelRatioF();
+    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
+                        QString::number(size) + QLatin1Char('|') + QString::number(ratio);
+    auto found = m_icons.constFind(key);
+    if (found == m_icons.cend())
+        found = m_icons.insert(key, Icons::pixmap(name, color, size, ratio));
+    return *found;
+}
+
+void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const {
+    const Metrics &m = m_metrics;
+    const int width = m_view->viewport()->width();
+    checkWidth(width);
+    const ChatMessage message = messageOf(index);
+    const Shown s = shownOf(message, true);
+    const Layout l = layout(message, s, width);
+    const QRect bubble = placeBubble(option.rect, s, l);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (s.activity) {
+        const qreal radius = qMin(bubble.height() / 2.0, qreal(m.radius));
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(s.background);
+        painter->drawRoundedRect(bubble, radius, radius);
+        painter->setFont(m.pill);
+        painter->setPen(s.textColor);
+        painter->drawText(bubble.adjusted(m.pillPadH, m.pillPadV, -m.pillPadH, -m.pillPadV),
+                          Qt::TextWordWrap | Qt::AlignCenter, s.text);
+        painter->restore();
+        return;
+    }
+
+    paintBubble(painter, bubble, s);
+    for (qsizetype i = 0; i < s.attachments.size(); ++i)
+        paintAttachment(painter, l.pieces.at(i).translated(bubble.topLeft()), s.attachments.at(i),
+                        s.textColor);
+    if (!s.text.isEmpty()) {
+        const int maxInner = qMax(1, maxBubbleWidth(width) - 2 * m.padH);
+        const TextBlock *block = textBlock(message, s.textColor, maxInner, signature(message));
+        block->layout.draw(painter, bubble.topLeft() + l.text.topLeft());
+    }
+
+    const QRect meta = l.meta.translated(bubble.topLeft());
+    painter->setFont(m.time);
+    painter->setPen(s.timeColor);
+    const int timeWidth = QFontMetrics(m.time).horizontalAdvance(s.time);
+    painter->drawText(QRect(meta.left(), meta.top(), timeWidth, meta.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, s.time);
+    if (!s.tickIcon.isEmpty()) {
+        const int size = qRound(s.tickSize * Theme::textScale());
+        const int left = meta.left() + timeWidth + (timeWidth > 0 ? m.metaGap : 0);
+        painter->drawPixmap(left, meta.top() + (meta.height() - size) / 2,
+                            icon(s.tickIcon, s.tickColor, size));
+    }
+    painter->restore();
+}
+
+void MessageBubbleDelegate::paintBubble(QPainter *painter, const QRect &bubble,
+                                        const Shown &s) const {
+    const qreal scale = Theme::textScale();
+    const QPainterPath path =
+        bubblePath(QRectF(bubble), m_metrics.radius, qRound(s.bottomLeftRadius * scale),
+                   qRound(s.bottomRightRadius * scale));
+    if (s.shadow) {
+        // A soft edge one pixel down: widening strokes whose faint alphas add up towards the
+        // bubble, the look of a small blur without an offscreen pass per row.
+        const QPainterPath below = path.translated(0, 1);
+        painter->setBrush(Qt::NoBrush);
+        for (int spread : {4, 3, 2, 1}) {
+            painter->setPen(QPen(withAlpha(Qt::black, 0.01), spread));
+            painter->drawPath(below);
+        }
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(s.background);
+    painter->drawPath(path);
+}
+
+void MessageBubbleDelegate::paintAttachment(QPainter *painter, const QRect &box,
+                                            const ShownAttachment &piece,
+                                            const QColor &color) const {
+    const Metrics &m = m_metrics;
+    switch (piece.kind) {
+    case ShownAttachment::Kind::Picture:
+        if (piece.ready) {
+            painter->drawPixmap(box.topLeft(),
+                                m_pictures->picture(piece.url, box.size(), m.pictureRadius,
+                                                    m_view->devicePixelRatioF()));
+        } else {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(withAlpha(color, 0.12));
+            painter->drawRoundedRect(box, m.pictureRadius, m.pictureRadius);
+        }
+        return;
+    case ShownAttachment::Kind::Audio:
+        return; // the view's player widget covers this box
+    case ShownAttachment::Kind::Chip:
+        break;
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(withAlpha(color, 0.12));
+    painter->drawRoundedRect(box, m.chipRadius, m.chipRadius);
+    painter->setFont(m.chip);
+    painter->setPen(color);
+    const QRect label = box.adjusted(m.chipPadH, 0, -m.chipPadH, 0);
+    painter->drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(m.chip).elidedText(piece.label, Qt::ElideRight, label.width()));
+}

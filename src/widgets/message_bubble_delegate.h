@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "whatsapp_text_layout.h"
+
+#include <QCache>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class MessagePictureCache;
+
+// Paints one message of a ChatTimelineModel: activity lines as a centred grey pill, every other
+// message as a bubble on its writer's side with its attachments, formatted text, time and
+// delivery tick. Audio attachments get an empty box where the view places a player widget.
+// Row heights are measured once per message, row width and text scale.
+class MessageBubbleDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit MessageBubbleDelegate(QAbstractItemView *view);
+    ~MessageBubbleDelegate() override;
+
+    enum class Side { Left, Right, Centre };
+
+    struct ShownAttachment {
+        enum class Kind { Picture, Audio, Chip };
+        Kind kind = Kind::Chip;
+        QString url;        // the picture's or the recording's
+        QString label;      // the chip's text
+        bool ready = false; // a picture has arrived and is drawn
+    };
+
+    // What the row of an index shows, exactly as paint() draws it.
+    struct Shown {
+        bool activity = false;
+        Side side = Side::Left;
+        QColor background;
+        QColor textColor; // of the text, the chips and the audio player
+        QString text;     // the body with its markers; empty for no text line
+        QList<ShownAttachment> attachments;
+        QString time;
+        QColor timeColor;
+        QString tickIcon; // empty for no tick
+        QColor tickColor;
+        int tickSize = 0; // before the text scale
+        bool shadow = false;
+        int bottomLeftRadius = 0; // before the text scale, as are the top corners' 16
+        int bottomRightRadius = 0;
+    };
+    // Asking for a row with a picture starts loading it, as painting does.
+    Shown shown(const QModelIndex &index) const;
+    static Shown shown(const ChatMessage &message);
+
+    // The bubble (or activity pill) of a row drawn in `option.rect`.
+    QRect bubbleRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // Where the player of the row's first audio attachment goes; null when it has none.
+    QRect audioRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    struct Metrics {
+        int rowPadV, rowPadH, padH, padV, pieceGap, metaGap, metaTop, radius, smallRadius;
+        int pictureWidth, pictureRadius, audioWidth, audioHeight;
+        int chipPadH, chipPadV, chipRadius, pillPadH, pillPadV, pillMargin;
+        QFont time, chip, pill;
+        int timeHeight, chipHeight;
+    };
+    // A message laid out at a row width: everything relative to the bubble's top-left corner.
+    struct Layout {
+        QSize bubble;
+        QList<QRect> pieces; // one per attachment
+        QRect text;
+        QRect meta;
+        QRect pill; // activity only
+    };
+    struct TextBlock {
+        QTextLayout layout;
+        QSizeF size;
+        size_t signature = 0;
+    };
+    struct Height {
+        int height = 0;
+        size_t signature = 0;
+    };
+
+    Shown shownOf(const ChatMessage &message, bool loadPictures) const;
+    void updateMetrics();
+    void forgetLayouts() const;
+    int maxBubbleWidth(int rowWidth) const;
+    Layout layout(const ChatMessage &message, const Shown &shown, int rowWidth) const;
+    QSize attachmentSize(const ShownAttachment &attachment, int maxWidth) const;
+    TextBlock *textBlock(const ChatMessage &message, const QColor &color, int maxWidth,
+                         size_t signature) const;
+    QRect placeBubble(const QRect &row, const Shown &shown, const Layout &layout) const;
+    void checkWidth(int rowWidth) const;
+    void pictureFailed(const QString &url);
+    QPixmap icon(const QString &name, const QColor &color, int size) const;
+    void paintBubble(QPainter *painter, const QRect &bubble, const Shown &shown) const;
+    void paintAttachment(QPainter *painter, const QRect &box, const ShownAttachment &piece,
+                         const QColor &color) const;
+
+    QAbstractItemView *m_view;
+    MessagePictureCache *m_pictures;
+    Metrics m_metrics{};
+    mutable QHash<qint64, Height> m_heights; // by message id, at m_width and the text scale
+    mutable QCache<qint64, TextBlock> m_texts;
+    mutable int m_width = -1;
+    mutable int m_maxBubble = -1;
+    mutable QHash<QString, QPixmap> m_icons;
+};

@@ -1,0 +1,435 @@
+#include "standin_server.h"
+#include "theme.h"
+#include "ui/image_loader.h"
+#include "widgets/chat_timeline_model.h"
+#include "widgets/message_bubble_delegate.h"
+#include "widgets/whatsapp_text_layout.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QListView>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using Shown = MessageBubbleDelegate::Shown;
+using Kind = MessageBubbleDelegate::ShownAttachment::Kind;
+using Side = MessageBubbleDelegate::Side;
+
+namespace {
+
+ChatMessage message(qint64 id, const QString &body, qint64 type = ChatMessage::Incoming,
+                    const QList<Attachment> &attachments = {}) {
+    ChatMessage m;
+    m.id = id;
+    m.body = body;
+    m.messageType = type;
+    m.attachments = attachments;
+    return m;
+}
+
+Attachment attachment(const QString &kind, const QString &url) {
+    Attachment a;
+    a.fileKind = kind;
+    a.url = url;
+    return a;
+}
+
+QList<qint64> ids(const QList<ChatMessage> &messages) {
+    QList<qint64> list;
+    for (const ChatMessage &m : messages)
+        list.append(m.id);
+    return list;
+}
+
+// A timeline as the chat screen shows it: a list view at window size with the bubble delegate.
+struct Timeline {
+    ChatTimelineModel model;
+    QListView view;
+    MessageBubbleDelegate *delegate;
+
+    explicit Timeline(const QList<ChatMessage> &messages, int width = 480)
+        : delegate(new MessageBubbleDelegate(&view)) {
+        model.setMessages(messages);
+        view.setItemDelegate(delegate);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setModel(&model);
+        view.resize(width, 760);
+        view.show();
+    }
+    Shown shown(int row) const { return delegate->shown(model.index(row)); }
+    QStyleOptionViewItem option(int row) const {
+        QStyleOptionViewItem option;
+        option.rect = view.visualRect(model.index(row));
+        return option;
+    }
+    QRect bubble(int row) const { return delegate->bubbleRect(option(row), model.index(row)); }
+    QRect audio(int row) const { return delegate->audioRect(option(row), model.index(row)); }
+    int height(int row) const { return view.visualRect(model.index(row)).height(); }
+};
+
+} // namespace
+
+class TestMessageBubble : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void modelKeepsOrderAndSkipsKnownIds();
+    void modelSpeaksForTheRows_data();
+    void modelSpeaksForTheRows();
+
+    void formattedRunsCarryTheirStyles_data();
+    void formattedRunsCarryTheirStyles();
+    void textWrapsInLineBoxes();
+
+    void bubbleLooksByKindAndNote_data();
+    void bubbleLooksByKindAndNote();
+    void tickFollowsDeliveryStatus_data();
+    void tickFollowsDeliveryStatus();
+    void activityIsACentredPill();
+    void attachmentsShowByKind_data();
+    void attachmentsShowByKind();
+    void pictureArrivesOrBecomesChip_data();
+    void pictureArrivesOrBecomesChip();
+    void attachmentOnlyMessageHasNoTextLine();
+    void bubblesKeepToTheirSideAndWidth();
+    void rowsFollowTheTextScale();
+
+private:
+    StandinServer m_server;
+};
+
+void TestMessageBubble::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_server.listen());
+}
+
+void TestMessageBubble::modelKeepsOrderAndSkipsKnownIds() {
+    ChatTimelineModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setMessages({message(10, "a"), message(11, "b")});
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.prependOlder({message(7, "x"), message(8, "y")});
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 0);
+    QCOMPARE(inserted.first().at(2).toInt(), 1);
+    model.append(message(12, "c"));
+    model.append(message(11, "b again"));
+    model.append(message(8, "y again"));
+    model.prependOlder({});
+    QCOMPARE(ids(model.messages()), (QList<qint64>{7, 8, 10, 11, 12}));
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(model.index(4).data(ChatTimelineModel::IdRole).toLongLong(), 12);
+    QCOMPARE(model.index(0).data(ChatTimelineModel::MessageRole).value<ChatMessage>().body,
+             QStringLiteral("x"));
+    // A new first page forgets the ids of the old one.
+    model.setMessages({message(20, "n")});
+    model.append(message(10, "back"));
+    QCOMPARE(ids(model.messages()), (QList<qint64>{20, 10}));
+}
+
+void TestMessageBubble::modelSpeaksForTheRows_data() {
+    QTest::addColumn<ChatMessage>("message");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    const qint64 at = QDateTime(QDate(2024, 6, 10), QTime(9, 5)).toSecsSinceEpoch();
+    ChatMessage incoming = message(1, "Olá");
+    incoming.createdAt = at;
+    QTest::newRow("incoming") << incoming << "Contato, Olá, 09:05" << QString();
+    ChatMessage outgoing = message(2, "Oi", ChatMessage::Outgoing);
+    outgoing.deliveryStatus = QStringLiteral("read");
+    QTest::newRow("outgoing read") << outgoing << "Você, Oi"
+                                   << "Lida";
+    ChatMessage note = outgoing;
+    note.isPrivate = true;
+    QTest::newRow("note") << note << "Nota privada de Você, Oi" << QString();
+    QTest::newRow("picture only") << message(3, {}, ChatMessage::Incoming,
+                                             {attachment("image", "u")})
+                                  << "Contato, Imagem" << QString();
+    QTest::newRow("activity") << message(4, "Conversa resolvida", ChatMessage::Activity)
+                              << "Conversa resolvida" << QString();
+}
+
+void TestMessageBubble::modelSpeaksForTheRows() {
+    QFETCH(ChatMessage, message);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    ChatTimelineModel model;
+    model.setMessages({message});
+    QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), text);
+    QCOMPARE(model.index(0).data(Qt::AccessibleDescriptionRole).toString(), status);
+}
+
+void TestMessageBubble::formattedRunsCarryTheirStyles_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QString>("shown");
+    // One letter per run: p plain, b bold, i italic, s struck, m monospace.
+    QTest::addColumn<QString>("styles");
+    QTest::newRow("all markers") << "*a* _b_ ~c~ `d`" << 1.0 << "a b c d"
+                                 << "bpipspm";
+    QTest::newRow("scaled") << "Olá *mundo* `x`" << 1.5 << "Olá mundo x"
+                            << "pbpm";
+    QTest::newRow("no nesting") << "*_a_*" << 1.0 << "_a_"
+                                << "b";
+    QTest::newRow("empty") << "" << 1.0 << ""
+                           << "";
+}
+
+void TestMessageBubble::formattedRunsCarryTheirStyles() {
+    QFETCH(QString, raw);
+    QFETCH(qreal, scale);
+    QFETCH(QString, shown);
+    QFETCH(QString, styles);
+    const QColor ink(QRgb(0xFF1E1B2E));
+    const auto styled = WhatsAppTextLayout::style(raw, ink, scale);
+    QCOMPARE(styled.text, shown);
+    QCOMPARE(styled.formats.size(), styles.size());
+    QVERIFY(qAbs(QFontInfo(styled.font).pixelSize() - 14.5 * scale) <= 1.0);
+    QCOMPARE(styled.lineAdvance, 14.5 * scale * 1.3);
+    int next = 0;
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        const QTextLayout::FormatRange &range = styled.formats.at(i);
+        const QChar style = styles.at(i);
+        QCOMPARE(range.start, next);
+        next += range.length;
+        QCOMPARE(range.format.foreground().color(), ink);
+        QCOMPARE(range.format.fontWeight() == QFont::Bold, style == u'b');
+        QCOMPARE(range.format.fontItalic(), style == u'i');
+        QCOMPARE(range.format.fontStrikeOut(), style == u's');
+        const bool mono = style == u'm';
+        QCOMPARE(range.format.fontFamilies().toStringList().contains(QStringLiteral("monospace")),
+                 mono);
+        QVERIFY(qAbs(WhatsAppTextLayout::pixelSize(range.format) - (mono ? 14.0 : 14.5) * scale) <
+                0.01);
+    }
+    QCOMPARE(next, int(shown.size()));
+}
+
+void TestMessageBubble::textWrapsInLineBoxes() {
+    const auto styled =
+        WhatsAppTextLayout::style(QStringLiteral("um dois três quatro cinco seis"), Qt::black, 1.0);
+    QTextLayout wide;
+    const QSizeF one = WhatsAppTextLayout::layOut(wide, styled, 2000);
+    QCOMPARE(wide.lineCount(), 1);
+    QVERIFY(one.height() >= 14.5 * 1.3);
+    QTextLayout narrow;
+    const QSizeF many = WhatsAppTextLayout::layOut(narrow, styled, 60);
+    QVERIFY(narrow.lineCount() >= 3);
+    QVERIFY(many.width() <= 60);
+    QCOMPARE(many.height(), one.height() * narrow.lineCount());
+}
+
+void TestMessageBubble::bubbleLooksByKindAndNote_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<bool>("note");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("time");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<bool>("shadow");
+    const QColor white(Qt::white);
+    const QColor yellow(QRgb(0xFFFEF9C3));
+    const QColor violet(QRgb(0xFF6C5CE7));
+    const QColor ink(QRgb(0xFF1E1B2E));
+    const QColor grey(QRgb(0xFF94A3B8));
+    const QColor faintWhite(255, 255, 255, 178);
+    const int left = int(Side::Left);
+    const int right = int(Side::Right);
+    QTest::newRow("outgoing") << qint64(1) << false << right << violet << white << faintWhite
+                              << true << false;
+    QTest::newRow("agent's note") << qint64(1) << true << right << yellow << ink << grey << false
+                                  << false;
+    QTest::newRow("incoming") << qint64(0) << false << left << white << ink << grey << false
+                              << true;
+    QTest::newRow("incoming note")
+        << qint64(0) << true << left << yellow << ink << grey << false << true;
+    QTest::newRow("template") << qint64(3) << false << left << white << ink << grey << false
+                              << true;
+    QTest::newRow("unknown kind") << qint64(9) << false << left << white << ink << grey << false
+                                  << true;
+}
+
+void TestMessageBubble::bubbleLooksByKindAndNote() {
+    QFETCH(qint64, type);
+    QFETCH(bool, note);
+    QFETCH(int, side);
+    QFETCH(QColor, background);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, time);
+    QFETCH(bool, tick);
+    QFETCH(bool, shadow);
+    ChatMessage m = message(1, QStringLiteral("texto"), type);
+    m.isPrivate = note;
+    m.createdAt = QDateTime(QDate(2020, 1, 2), QTime(23, 7)).toSecsSinceEpoch();
+    const Shown s = MessageBubbleDelegate::shown(m);
+    QVERIFY(!s.activity);
+    QCOMPARE(int(s.side), side);
+    QCOMPARE(s.background, background);
+    QCOMPARE(s.textColor, ink);
+    QCOMPARE(s.timeColor, time);
+    QCOMPARE(s.time, QStringLiteral("23:07"));
+    QCOMPARE(!s.tickIcon.isEmpty(), tick);
+    QCOMPARE(s.shadow, shadow);
+    // The sharp corner sits on the writer's side.
+    const bool outgoing = side == int(Side::Right);
+    QCOMPARE(s.bottomLeftRadius, outgoing ? 16 : 4);
+    QCOMPARE(s.bottomRightRadius, outgoing ? 4 : 16);
+}
+
+void TestMessageBubble::tickFollowsDeliveryStatus_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QColor>("color");
+    const QColor faintWhite(255, 255, 255, 178);
+    QTest::newRow("failed") << "failed"
+                            << "error_outline" << 13 << QColor(QRgb(0xFFFFD2D2));
+    QTest::newRow("read") << "read"
+                          << "done_all" << 14 << QColor(QRgb(0xFF7FD1FF));
+    QTest::newRow("delivered") << "delivered"
+                               << "done_all" << 14 << faintWhite;
+    QTest::newRow("progress") << "progress"
+                              << "schedule" << 12 << faintWhite;
+    QTest::newRow("sent") << "sent"
+                          << "done" << 14 << faintWhite;
+    QTest::newRow("unlisted") << "queued"
+                              << "done" << 14 << faintWhite;
+    QTest::newRow("other case") << "Read"
+                                << "done" << 14 << faintWhite;
+}
+
+void TestMessageBubble::tickFollowsDeliveryStatus() {
+    QFETCH(QString, status);
+    QFETCH(QString, icon);
+    QFETCH(int, size);
+    QFETCH(QColor, color);
+    ChatMessage m = message(1, QStringLiteral("oi"), ChatMessage::Outgoing);
+    m.deliveryStatus = status;
+    // Without a time the tick stays.
+    const Shown s = MessageBubbleDelegate::shown(m);
+    QCOMPARE(s.time, QString());
+    QCOMPARE(s.tickIcon, icon);
+    QCOMPARE(s.tickSize, size);
+    QCOMPARE(s.tickColor, color);
+}
+
+void TestMessageBubble::activityIsACentredPill() {
+    ChatMessage activity = message(1, QStringLiteral("Conversa atribuída a Ana"),
+                                   ChatMessage::Activity, {attachment("image", "u")});
+    activity.createdAt = 1'700'000'000;
+    Timeline timeline({activity});
+    const Shown s = timeline.shown(0);
+    QVERIFY(s.activity);
+    QCOMPARE(s.background, QColor(QRgb(0xFFF0EDF5)));
+    QCOMPARE(s.textColor, QColor(QRgb(0xFF94A3B8)));
+    QCOMPARE(s.time, QString());
+    QCOMPARE(s.tickIcon, QString());
+    QVERIFY(s.attachments.isEmpty());
+    const QRect row = timeline.view.visualRect(timeline.model.index(0));
+    const QRect pill = timeline.bubble(0);
+    QVERIFY(qAbs(pill.center().x() - row.center().x()) <= 1);
+    QVERIFY(timeline.audio(0).isNull());
+}
+
+void TestMessageBubble::attachmentsShowByKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("label");
+    const QString file = QStringLiteral("📎 Arquivo");
+    QTest::newRow("picture") << "image"
+                             << "http://127.0.0.1:1/a.png" << int(Kind::Picture) << QString();
+    QTest::newRow("picture without url") << "image"
+                                         << "" << int(Kind::Chip) << file;
+    QTest::newRow("audio") << "audio"
+                           << "http://127.0.0.1:1/a.m4a" << int(Kind::Audio) << QString();
+    QTest::newRow("audio without url") << "audio"
+                                       << "" << int(Kind::Chip) << file;
+    QTest::newRow("file") << "file"
+                          << "http://127.0.0.1:1/a.pdf" << int(Kind::Chip) << file;
+    QTest::newRow("other case") << "Image"
+                                << "http://127.0.0.1:1/a.png" << int(Kind::Chip) << file;
+}
+
+void TestMessageBubble::attachmentsShowByKind() {
+    QFETCH(QString, kind);
+    QFETCH(QString, url);
+    QFETCH(int, shown);
+    QFETCH(QString, label);
+    const Shown s = MessageBubbleDelegate::shown(
+        message(1, QStringLiteral("legenda"), ChatMessage::Outgoing, {attachment(kind, url)}));
+    QCOMPARE(s.attachments.size(), 1);
+    QCOMPARE(int(s.attachments.first().kind), shown);
+    QCOMPARE(s.attachments.first().label, label);
+    QCOMPARE(s.attachments.first().url, shown == int(Kind::Chip) ? QString() : url);
+}
+
+void TestMessageBubble::pictureArrivesOrBecomesChip_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("picture") << "cliente.png" << true;
+    QTest::newRow("missing picture") << "ausente" << false;
+}
+
+void TestMessageBubble::pictureArrivesOrBecomesChip() {
+    QFETCH(QString, file);
+    QFETCH(bool, arrives);
+    const QString url = m_server.baseUrl() + QStringLiteral("/media/") + file;
+    Timeline timeline({message(1, {}, ChatMessage::Incoming, {attachment("image", url)})});
+    const int loadingHeight = timeline.height(0);
+    QCOMPARE(int(timeline.shown(0).attachments.first().kind), int(Kind::Picture));
+    QTRY_VERIFY(timeline.shown(0).attachments.first().ready ||
+                timeline.shown(0).attachments.first().kind == Kind::Chip);
+    const auto piece = timeline.shown(0).attachments.first();
+    QCOMPARE(piece.ready, arrives);
+    QCOMPARE(piece.label, arrives ? QString() : QStringLiteral("Imagem"));
+    // The chip is lower than the picture box; the row shrinks to it.
+    if (arrives)
+        QCOMPARE(timeline.height(0), loadingHeight);
+    else
+        QTRY_VERIFY(timeline.height(0) < loadingHeight);
+}
+
+void TestMessageBubble::attachmentOnlyMessageHasNoTextLine() {
+    const QString audio = QStringLiteral("http://127.0.0.1:1/a.m4a");
+    Timeline timeline(
+        {message(1, {}, ChatMessage::Outgoing, {attachment("audio", audio)}),
+         message(2, QStringLiteral("ouça"), ChatMessage::Outgoing, {attachment("audio", audio)})});
+    QCOMPARE(timeline.shown(0).text, QString());
+    QVERIFY(timeline.height(0) < timeline.height(1));
+    for (int row : {0, 1}) {
+        const QRect player = timeline.audio(row);
+        QCOMPARE(player.width(), 210);
+        QVERIFY(timeline.bubble(row).contains(player));
+    }
+}
+
+void TestMessageBubble::bubblesKeepToTheirSideAndWidth() {
+    const QString longText = QStringLiteral("palavra ").repeated(80);
+    Timeline timeline({message(1, QStringLiteral("oi")),
+                       message(2, QStringLiteral("oi"), ChatMessage::Outgoing),
+                       message(3, longText)});
+    const QRect row = timeline.view.visualRect(timeline.model.index(0));
+    const QRect incoming = timeline.bubble(0);
+    const QRect outgoing = timeline.bubble(1);
+    QVERIFY(incoming.left() - row.left() < row.right() - incoming.right());
+    QVERIFY(outgoing.left() - row.left() > row.right() - outgoing.right());
+    QVERIFY(timeline.bubble(2).width() <= qRound(timeline.view.window()->width() * 0.76));
+    QVERIFY(timeline.height(2) > 4 * timeline.height(0));
+}
+
+void TestMessageBubble::rowsFollowTheTextScale() {
+    Timeline timeline({message(1, QStringLiteral("uma mensagem *curta*"))});
+    const int height = timeline.height(0);
+    Theme::setTextScale(1.5);
+    QTRY_VERIFY(timeline.height(0) > height);
+    Theme::setTextScale(1.0);
+    QTRY_COMPARE(timeline.height(0), height);
+}
+
+QTEST_MAIN(TestMessageBubble)
+#include "tst_message_bubble.moc"
