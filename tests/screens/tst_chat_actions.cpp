@@ -3,11 +3,10 @@
 #include "screens/chat_agent_avatar.h"
 #include "screens/chat_choice_row.h"
 #include "screens/navigator_window.h"
+#include "screens/sheet_probe.h"
 #include "services/chatwoot_api.h"
 #include "standin_server.h"
 #include "theme.h"
-#include "ui/section_caption.h"
-#include "ui/toast.h"
 
 #include <QCalendarWidget>
 #include <QJsonArray>
@@ -31,13 +30,8 @@ QDateTime local(int year, int month, int day, int hour, int minute) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
 }
 
-// The rows of a sheet from top to bottom.
 QList<ChatChoiceRow *> rowsOf(QWidget *sheet) {
-    QList<ChatChoiceRow *> rows = sheet->findChildren<ChatChoiceRow *>();
-    std::sort(rows.begin(), rows.end(), [](const QWidget *a, const QWidget *b) {
-        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-    });
-    return rows;
+    return SheetProbe::topToBottom<ChatChoiceRow>(sheet);
 }
 
 QStringList textsOf(const QList<ChatChoiceRow *> &rows) {
@@ -54,39 +48,15 @@ ChatChoiceRow *rowNamed(QWidget *sheet, const QString &text) {
     return nullptr;
 }
 
-QStringList captionsOf(QWidget *sheet) {
-    QList<SectionCaption *> captions = sheet->findChildren<SectionCaption *>();
-    std::sort(captions.begin(), captions.end(), [](const QWidget *a, const QWidget *b) {
-        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-    });
-    QStringList texts;
-    for (const SectionCaption *caption : captions)
-        texts << caption->text();
-    return texts;
-}
-
-QString sheetTitle(QWidget *sheet) {
-    auto *title = sheet->findChild<QLabel *>("sheetTitle");
-    return title ? title->text() : QString();
-}
-
-// The toast on show in the window: its text, and "" when there is none.
+// The text of the toast on show, and "" when there is none.
 QString toastText(QWidget *window) {
-    for (Toast *toast : window->findChildren<Toast *>(Qt::FindDirectChildrenOnly))
-        if (toast->isVisible())
-            return toast->text();
-    return {};
+    const Toast *toast = SheetProbe::shownToast(window);
+    return toast ? toast->text() : QString();
 }
 
 QColor toastColour(QWidget *window) {
-    for (Toast *toast : window->findChildren<Toast *>(Qt::FindDirectChildrenOnly))
-        if (toast->isVisible())
-            return toast->background();
-    return {};
-}
-
-void dismiss(Navigator *navigator) {
-    QTest::mouseClick(navigator->top()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    const Toast *toast = SheetProbe::shownToast(window);
+    return toast ? toast->background() : QColor();
 }
 
 QPushButton *buttonNamed(QWidget *parent, const QString &text) {
@@ -247,7 +217,7 @@ private slots:
         auto task = ChatActions::labels(window.navigator, &api, conversationId, chat);
         QTRY_COMPARE(window.navigator->depth(), 2);
         QWidget *sheet = window.navigator->top();
-        QCOMPARE(sheetTitle(sheet), QString("Marcadores da conversa"));
+        QCOMPARE(SheetProbe::title(sheet), QString("Marcadores da conversa"));
         const QList<ChatChoiceRow *> rows = rowsOf(sheet);
         QCOMPARE(textsOf(rows), QStringList({"bug", "vip", "novo"}));
         for (ChatChoiceRow *row : rows)
@@ -263,7 +233,7 @@ private slots:
         if (save)
             QTest::mouseClick(saveButton, Qt::LeftButton);
         else
-            dismiss(window.navigator);
+            SheetProbe::dismiss(window.navigator);
 
         QCOMPARE(TestAwait::await(std::move(task)), Outcome::Nothing);
         QCOMPARE(window.navigator->depth(), 1);
@@ -318,7 +288,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         auto task = ChatActions::snooze(window.navigator, &api, conversationId, chat);
         QWidget *sheet = window.navigator->top();
-        QCOMPARE(sheetTitle(sheet), QString("Adiar conversa (retorna automático)"));
+        QCOMPARE(SheetProbe::title(sheet), QString("Adiar conversa (retorna automático)"));
         const QList<ChatChoiceRow *> rows = rowsOf(sheet);
         QCOMPARE(textsOf(rows), QStringList({"Em 1 hora", "Em 3 horas", "Amanhã 9h",
                                              "Próxima semana", "Escolher data/hora"}));
@@ -406,7 +376,7 @@ private slots:
         ChatwootApi api(m_server.baseUrl(), m_server.token(), 3);
         auto task = ChatActions::snooze(window.navigator, &api, conversationId, chat);
         if (how == "dismiss") {
-            dismiss(window.navigator);
+            SheetProbe::dismiss(window.navigator);
         } else if (how == "refused") {
             QTest::mouseClick(rowNamed(window.navigator->top(), "Em 3 horas"), Qt::LeftButton);
         } else {
@@ -418,7 +388,7 @@ private slots:
             } else {
                 QTest::mouseClick(buttonNamed(window.navigator->top(), "OK"), Qt::LeftButton);
                 QTRY_VERIFY(window.navigator->top()->findChild<QTimeEdit *>());
-                dismiss(window.navigator);
+                SheetProbe::dismiss(window.navigator);
             }
         }
         QCOMPARE(TestAwait::await(std::move(task)), Outcome::Nothing);
@@ -449,8 +419,8 @@ private slots:
         auto task = ChatActions::transfer(window.navigator, &api, conversationId, chat);
         QTRY_COMPARE(window.navigator->depth(), 2);
         QWidget *sheet = window.navigator->top();
-        QCOMPARE(sheetTitle(sheet), QString("Transferir conversa"));
-        QCOMPARE(captionsOf(sheet),
+        QCOMPARE(SheetProbe::title(sheet), QString("Transferir conversa"));
+        QCOMPARE(SheetProbe::captions(sheet),
                  withTeams ? QStringList({"FILAS", "AGENTES"}) : QStringList({"AGENTES"}));
         QStringList expected;
         if (withTeams)
@@ -479,7 +449,7 @@ private slots:
             QCOMPARE(dots, QList<bool>({true, true, false, false}));
         }
         QVERIFY(sheet->height() <= window.navigator->height() * 0.7 + 1);
-        dismiss(window.navigator);
+        SheetProbe::dismiss(window.navigator);
         QCOMPARE(TestAwait::await(std::move(task)), Outcome::Nothing);
         QCOMPARE(writes(), 0);
     }
@@ -532,12 +502,12 @@ private slots:
             QTRY_VERIFY(window.navigator->depth() == 2 &&
                         rowNamed(window.navigator->top(), "Transferir só para a fila"));
             QWidget *queue = window.navigator->top();
-            QCOMPARE(sheetTitle(queue), QString("Fila: Vendas"));
+            QCOMPARE(SheetProbe::title(queue), QString("Fila: Vendas"));
             QCOMPARE(textsOf(rowsOf(queue)),
                      QStringList({"Transferir só para a fila", "Eva", "Téo"}));
             QCOMPARE(rowsOf(queue)[0]->subtitle(), QString("Sem agente específico"));
             if (second == "-")
-                dismiss(window.navigator);
+                SheetProbe::dismiss(window.navigator);
             else
                 QTest::mouseClick(rowNamed(queue, second), Qt::LeftButton);
         }
@@ -561,7 +531,7 @@ private slots:
         QCOMPARE(textsOf(rowsOf(window.navigator->top())),
                  QStringList({"Transferir só para a fila"}));
         QVERIFY(toastText(window.window).isEmpty());
-        dismiss(window.navigator);
+        SheetProbe::dismiss(window.navigator);
         QCOMPARE(TestAwait::await(std::move(task)), Outcome::Nothing);
     }
 
@@ -595,11 +565,11 @@ private slots:
         ChatwootApi api(m_server.baseUrl(), m_server.token(), 3);
         auto task = ChatActions::status(window.navigator, &api, conversationId, chat);
         QWidget *sheet = window.navigator->top();
-        QCOMPARE(sheetTitle(sheet), QString("Mudar status da conversa"));
+        QCOMPARE(SheetProbe::title(sheet), QString("Mudar status da conversa"));
         const QList<ChatChoiceRow *> rows = rowsOf(sheet);
         QCOMPARE(textsOf(rows), QStringList({"Ativa (aberta)", "Pendente", "Resolvida"}));
         if (row < 0)
-            dismiss(window.navigator);
+            SheetProbe::dismiss(window.navigator);
         else
             QTest::mouseClick(rows[row], Qt::LeftButton);
         QCOMPARE(TestAwait::await(std::move(task)), Outcome::Nothing);
@@ -643,7 +613,6 @@ private slots:
     }
 
     void closedChatGetsNoToast() {
-        answer("POST", conversationPath + "/assignments", 200);
         RouteOverride slow;
         slow.status = 200;
         slow.body = "{}";
