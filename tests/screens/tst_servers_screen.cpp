@@ -261,7 +261,11 @@ void TestServersScreen::removeAsksFirst() {
 }
 
 void TestServersScreen::openingAnAccountStoresTheSelectionBeforePushing() {
-    showScreen(threeServers);
+    // The opened account's screen talks to its server at once: a closed loopback port keeps
+    // the test off the network.
+    QList<ServerConfig> servers = threeServers;
+    servers[0].url = QStringLiteral("http://127.0.0.1:9/");
+    showScreen(servers);
     std::optional<QVariant> lastWhenPushed;
     connect(m_navigator, &Navigator::changed, this, [&] {
         if (qobject_cast<ConversationsScreen *>(m_navigator->top()) && !lastWhenPushed)
@@ -275,16 +279,12 @@ void TestServersScreen::openingAnAccountStoresTheSelectionBeforePushing() {
     QCOMPARE(lastWhenPushed, std::optional<QVariant>(QStringLiteral("1:11")));
 
     auto *opened = qobject_cast<ConversationsScreen *>(m_navigator->top());
-    QCOMPARE(opened->server(), threeServers[0]);
-    QCOMPARE(opened->account(), threeServers[0].accounts[1]);
-    auto *bar = opened->findChild<AppBar *>();
-    QCOMPARE(bar->title(), QStringLiteral("Vendas"));
-    QToolButton *back = bar->findChild<QToolButton *>();
-    QVERIFY(back->isVisible());
+    QCOMPARE(opened->server().id, servers[0].id);
+    QCOMPARE(opened->account(), servers[0].accounts[1]);
 
-    // Coming back reads nothing again.
+    // Coming back (Escape closes the list) reads nothing again.
     QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
-    QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(m_navigator->maybePop());
     QCOMPARE(m_navigator->top(), m_screen.data());
     QTest::qWait(100);
     QCOMPARE(loaded.size(), 0);

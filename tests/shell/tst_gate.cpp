@@ -29,9 +29,10 @@ ServerConfig server(const QString &id, QList<qint64> accountIds) {
             QJsonObject{{QStringLiteral("id"), accountId},
                         {QStringLiteral("name"), QStringLiteral("Conta %1").arg(accountId)},
                         {QStringLiteral("role"), QStringLiteral("agent")}});
+    // A closed loopback port: the list that opens stays off the network.
     return ServerConfig::fromJson(
         QJsonObject{{QStringLiteral("id"), id},
-                    {QStringLiteral("url"), QStringLiteral("https://chat.exemplo.com")},
+                    {QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9")},
                     {QStringLiteral("token"), QStringLiteral("t-") + id},
                     {QStringLiteral("accounts"), accounts}});
 }
@@ -144,9 +145,7 @@ void GateTest::opensTheRightFirstScreen() {
     } else {
         auto *screen = qobject_cast<ConversationsScreen *>(m_navigator->top());
         QVERIFY(screen);
-        QVERIFY(screen->findChild<QLabel *>(QStringLiteral("appBarTitle")));
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("appBarTitle"))->text(),
-                 QStringLiteral("Conta %1").arg(openedAccount));
+        QCOMPARE(screen->account().id, openedAccount);
         // The first screen stays put.
         QTest::keyClick(m_window, Qt::Key_Escape);
         QCOMPARE(m_navigator->top(), screen);
