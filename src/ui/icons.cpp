@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QtMath>
@@ -38,6 +39,18 @@ QPixmap pixmap(const QString &name, const QColor &color, int pixelSize, qreal de
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+QPixmap cachedPixmap(const QString &name, const QColor &color, int pixelSize,
+                     qreal devicePixelRatio) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
+                        QString::number(pixelSize) + QLatin1Char('|') +
+                        QString::number(devicePixelRatio);
+    auto found = drawn.constFind(key);
+    if (found == drawn.cend())
+        found = drawn.insert(key, pixmap(name, color, pixelSize, devicePixelRatio));
+    return *found;
 }
 
 namespace {

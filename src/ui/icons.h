@@ -18,6 +18,10 @@ QFont font(int pixelSize);
 // The icon drawn in the colour, `pixelSize` logical pixels square.
 QPixmap pixmap(const QString &name, const QColor &color, int pixelSize,
                qreal devicePixelRatio = 1.0);
+// The same, drawn once per process for each name, colour, size and pixel ratio: for painting
+// delegates, which draw the same few icons on every row.
+QPixmap cachedPixmap(const QString &name, const QColor &color, int pixelSize,
+                     qreal devicePixelRatio);
 // Drawn afresh at the size a button asks for; dimmed when disabled.
 QIcon icon(const QString &name, const QColor &color);
 

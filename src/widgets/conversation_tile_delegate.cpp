@@ -40,7 +40,6 @@ ConversationTileDelegate::ConversationTileDelegate(QAbstractItemView *view)
             [this] { m_view->viewport()->update(); });
     connect(Theme::instance(), &Theme::textScaleChanged, this, [this] {
         updateMetrics();
-        m_icons.clear();
         m_heights.clear();
         m_pictures->clearCircles();
         // Row heights follow the fonts; the view asks for every size hint again.
@@ -213,13 +212,7 @@ QSize ConversationTileDelegate::sizeHint(const QStyleOptionViewItem &,
 }
 
 QPixmap ConversationTileDelegate::icon(const QString &name, const QColor &color, int size) const {
-    const qreal ratio = m_view->devicePixelRatioF();
-    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
-                        QString::number(size) + QLatin1Char('|') + QString::number(ratio);
-    auto found = m_icons.constFind(key);
-    if (found == m_icons.cend())
-        found = m_icons.insert(key, Icons::pixmap(name, color, size, ratio));
-    return *found;
+    return Icons::cachedPixmap(name, color, size, m_view->devicePixelRatioF());
 }
 
 void ConversationTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

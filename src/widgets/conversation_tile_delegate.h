@@ -74,7 +74,6 @@ private:
     Metrics m_metrics;
     QPersistentModelIndex m_pressed;
     bool m_focusRing = false;
-    mutable QHash<QString, QPixmap> m_icons;
     mutable QHash<QString, int> m_heights; // row height by labels and selecting, at one width
     mutable int m_heightsWidth = -1;
 };

@@ -75,7 +75,6 @@ MessageBubbleDelegate::MessageBubbleDelegate(QAbstractItemView *view)
     connect(Theme::instance(), &Theme::textScaleChanged, this, [this] {
         updateMetrics();
         forgetLayouts();
-        m_icons.clear();
         m_pictures->clearDrawn();
         // Row heights follow the fonts; the view asks for every size hint again.
         m_view->doItemsLayout();
@@ -369,13 +368,7 @@ void MessageBubbleDelegate::pictureFailed(const QString &url) {
 }
 
 QPixmap MessageBubbleDelegate::icon(const QString &name, const QColor &color, int size) const {
-    const qreal ratio = m_view->devicePixelRatioF();
-    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
-                        QString::number(size) + QLatin1Char('|') + QString::number(ratio);
-    auto found = m_icons.constFind(key);
-    if (found == m_icons.cend())
-        found = m_icons.insert(key, Icons::pixmap(name, color, size, ratio));
-    return *found;
+    return Icons::cachedPixmap(name, color, size, m_view->devicePixelRatioF());
 }
 
 void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -112,5 +112,4 @@ private:
     mutable QCache<qint64, TextBlock> m_texts;
     mutable int m_width = -1;
     mutable int m_maxBubble = -1;
-    mutable QHash<QString, QPixmap> m_icons;
 };
