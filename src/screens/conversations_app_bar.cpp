@@ -2,6 +2,8 @@
 
 #include "theme.h"
 #include "ui/icons.h"
+#include "ui/live_line.h"
+#include "ui/title_button.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -16,50 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Orange while the live connection is not confirmed.
-const QColor connectingColor(0xFF, 0x98, 0x00);
-constexpr int dotSize = 7;
-
-// The tappable title block: opens the account switch sheet.
-class TitleButton : public QAbstractButton {
-public:
-    explicit TitleButton(QWidget *parent)
-        : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        if (!hasFocus() && !underMouse())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 30));
-        painter.drawRoundedRect(rect(), 10, 10);
-    }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-};
-
-QPixmap dot(const QColor &color, qreal devicePixelRatio) {
-    QPixmap pixmap(QSize(dotSize, dotSize) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, dotSize, dotSize));
-    return pixmap;
-}
-
-} // namespace
-
 ConversationsAppBar::ConversationsAppBar(QWidget *parent)
     : QWidget(parent)
     , m_menuButton(actionButton(QStringLiteral("menu"), tr("Menu")))
@@ -68,8 +26,7 @@ ConversationsAppBar::ConversationsAppBar(QWidget *parent)
     , m_statusMenu(new QMenu(this))
     , m_titleStack(new QStackedWidget(this))
     , m_accountName(new QLabel(this))
-    , m_liveDot(new QLabel(this))
-    , m_liveText(new QLabel(this))
+    , m_liveLine(new LiveLine(this))
     , m_search(new QLineEdit(this))
     , m_tabs(new QTabBar(this)) {
     setObjectName(QStringLiteral("conversationsAppBar"));
@@ -144,10 +101,6 @@ QWidget *ConversationsAppBar::buildTitle() {
     m_accountName->setTextFormat(Qt::PlainText);
     Theme::setFontRole(m_accountName, FontRole::AppBarTitle);
     m_accountName->setMinimumWidth(1);
-    m_liveText->setObjectName(QStringLiteral("liveText"));
-    Theme::setFontRole(m_liveText, FontRole::Caption);
-    m_liveText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(Theme::onPrimaryMuted.name(QColor::HexArgb)));
 
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(2);
@@ -157,10 +110,8 @@ QWidget *ConversationsAppBar::buildTitle() {
         new IconLabel(QStringLiteral("keyboard_arrow_down"), Theme::onPrimary, 20, title));
     nameRow->addStretch();
     auto *liveRow = new QHBoxLayout;
-    liveRow->setSpacing(6);
     liveRow->addStretch();
-    liveRow->addWidget(m_liveDot);
-    liveRow->addWidget(m_liveText);
+    liveRow->addWidget(m_liveLine);
     liveRow->addStretch();
     auto *column = new QVBoxLayout(title);
     column->setContentsMargins(8, 2, 8, 2);
@@ -208,13 +159,11 @@ void ConversationsAppBar::changeEvent(QEvent *event) {
 }
 
 void ConversationsAppBar::setLive(bool live) {
-    m_live = live;
-    m_liveDot->setPixmap(dot(live ? Theme::success : connectingColor, devicePixelRatioF()));
-    m_liveText->setText(liveText());
+    m_liveLine->setLive(live);
 }
 
 QString ConversationsAppBar::liveText() const {
-    return m_live ? tr("ao vivo") : tr("conectando…");
+    return m_liveLine->text();
 }
 
 void ConversationsAppBar::setCounts(qint64 mine, qint64 unassigned, qint64 all) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LiveLine;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -61,11 +62,9 @@ private:
     QMenu *m_statusMenu;
     QStackedWidget *m_titleStack;
     QLabel *m_accountName;
-    QLabel *m_liveDot;
-    QLabel *m_liveText;
+    LiveLine *m_liveLine;
     QLineEdit *m_search;
     QTabBar *m_tabs;
     QString m_accountFullName;
     bool m_searchOpen = false;
-    bool m_live = false;
 };

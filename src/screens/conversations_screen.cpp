@@ -1,5 +1,6 @@
 #include "conversations_screen.h"
 
+#include "chat_screen.h"
 #include "conversation_tab.h"
 #include "conversations_app_bar.h"
 #include "fila_bar.h"
@@ -337,10 +338,39 @@ void ConversationsScreen::applySearch(const QString &text) {
     }
 }
 
-void ConversationsScreen::_open(qint64 conversationId) {
-    // The chat opens here once it exists; until then a click only selects the
-    // row.
-    Q_UNUSED(conversationId)
+// The chat needs the conversation's contact; a notification may name a conversation that no
+// tab shows, and then it is read from the server first.
+QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
+    QPointer<ConversationsScreen> self(this);
+    QJsonObject conversation = shownConversation(conversationId);
+    if (conversation.isEmpty()) {
+        try {
+            auto pending = m_api->conversation(conversationId);
+            conversation = co_await pending;
+        } catch (const std::exception &) {
+            // The chat still opens; its own load reports what is wrong.
+        }
+        if (!self)
+            co_return;
+        if (conversation.isEmpty())
+            conversation.insert(QStringLiteral("id"), conversationId);
+    }
+    auto *chat = new ChatScreen(
+        ChatScreen::inputsFor(conversation, m_api.get(), m_server, m_account.id, m_cable));
+    auto pushed = navigator()->push(chat);
+    co_await pushed;
+    if (self)
+        _loadAll();
+}
+
+QJsonObject ConversationsScreen::shownConversation(qint64 conversationId) const {
+    for (const ConversationTab *tab : m_tabs) {
+        const ConversationListModel *model = tab->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->idAt(row) == conversationId)
+                return model->conversationAt(row);
+    }
+    return {};
 }
 
 void ConversationsScreen::_newConversation() {

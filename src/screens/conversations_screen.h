@@ -2,8 +2,8 @@
 
 #include "models/server_config.h"
 #include "services/cable_event.h"
-#include "services/chatwoot_cable.h"
 #include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -91,7 +91,8 @@ private:
     QCoro::Task<> _notify(QJsonObject data);
     void _changeStatus(const QString &status);
     void _changeTeam(std::optional<qint64> teamId);
-    void _open(qint64 conversationId);
+    QCoro::Task<> _open(qint64 conversationId);
+    QJsonObject shownConversation(qint64 conversationId) const;
     void _newConversation();
     void applySearch(const QString &text);
     void showTeams();

@@ -1,0 +1,404 @@
+#include "chat_screen.h"
+
+#include "chat_actions.h"
+#include "chat_title_bar.h"
+#include "message_copy_sheet.h"
+#include "models/json_values.h"
+#include "open_conversation.h"
+#include "services/api_errors.h"
+#include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
+#include "services/notifications.h"
+#include "theme.h"
+#include "ui/live_line.h"
+#include "ui/load_error_view.h"
+#include "ui/navigator.h"
+#include "ui/spinner.h"
+#include "ui/toast.h"
+#include "widgets/chat_timeline_model.h"
+#include "widgets/chat_timeline_view.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The server's page size: a page this full suggests older messages exist.
+constexpr int fullPage = 20;
+// Offsets from the newest end, in pixels.
+constexpr int scrollDownBeyond = 300;
+constexpr int followBelow = 150;
+constexpr int olderWithin = 80;
+
+QString failureText(const std::exception &error) {
+    if (const auto *known = dynamic_cast<const AppError *>(&error))
+        return known->message();
+    return QString::fromUtf8(error.what());
+}
+
+QCoro::Task<> withdrawNotifications() {
+    try {
+        co_await Notifications::clear();
+    } catch (const std::exception &) {
+        // A desktop that cannot withdraw notifications leaves them; nothing to tell the agent.
+    }
+}
+
+// The id of the conversation an event is about: "conversation_id", or the "id" of its
+// "conversation" object. Ids given as text never match.
+std::optional<qint64> eventConversationId(const QJsonObject &payload) {
+    const QJsonValue direct = payload.value(QStringLiteral("conversation_id"));
+    if (!direct.isUndefined() && !direct.isNull())
+        return JsonValues::integer(direct);
+    const QJsonValue conversation = payload.value(QStringLiteral("conversation"));
+    if (!conversation.isObject())
+        return std::nullopt;
+    return JsonValues::integer(conversation.toObject().value(QStringLiteral("id")));
+}
+
+} // namespace
+
+ChatScreen::Inputs ChatScreen::inputsFor(const QJsonObject &conversation, ChatwootApi *api,
+                                         const ServerConfig &server, qint64 accountId,
+                                         ChatwootCable *cable) {
+    const QJsonObject sender = conversation.value(QStringLiteral("meta"))
+                                   .toObject()
+                                   .value(QStringLiteral("sender"))
+                                   .toObject();
+    Inputs inputs;
+    inputs.api = api;
+    inputs.server = server;
+    inputs.accountId = accountId;
+    inputs.conversationId =
+        JsonValues::integer(conversation.value(QStringLiteral("id"))).value_or(0);
+    inputs.contactId = JsonValues::integer(sender.value(QStringLiteral("id"))).value_or(0);
+    inputs.contactName = JsonValues::textOr(sender.value(QStringLiteral("name")),
+                                            QCoreApplication::translate("ChatScreen", "Sem nome"));
+    inputs.contactThumbnail = JsonValues::text(sender.value(QStringLiteral("thumbnail")));
+    inputs.myAgentId = server.agentId;
+    inputs.cable = cable;
+    return inputs;
+}
+
+ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , m_inputs(std::move(inputs))
+    , m_api(m_inputs.api)
+    , m_titleBar(new ChatTitleBar(m_inputs.contactName, m_inputs.contactThumbnail, this))
+    , m_pages(new QStackedWidget(this))
+    , m_spinner(new Spinner)
+    , m_errorView(new LoadErrorView(tr("Não foi possível carregar a conversa")))
+    , m_empty(new QLabel(tr("Nenhuma mensagem ainda")))
+    , m_model(new ChatTimelineModel(this))
+    , m_timeline(new ChatTimelineView) {
+    setObjectName(QStringLiteral("chatScreen"));
+    m_timeline->setModel(m_model);
+    m_errorView->setIcon(QStringLiteral("cloud_off"));
+    m_errorView->setRetryIcon(QStringLiteral("refresh"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name(QColor::HexRgb)));
+
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_pages->addWidget(spinnerPage);
+    m_pages->addWidget(m_errorView);
+    m_pages->addWidget(m_empty);
+    m_pages->addWidget(m_timeline);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
+        if (Navigator *navigator = Navigator::current())
+            navigator->pop();
+    });
+    connect(m_titleBar, &ChatTitleBar::contactClicked, this, &ChatScreen::_openContact);
+    connect(m_titleBar, &ChatTitleBar::menuChosen, this,
+            [this](const QString &value) { _menu(value); });
+    connect(m_errorView, &LoadErrorView::retryRequested, this, &ChatScreen::_retry);
+    connect(m_timeline, &ChatTimelineView::scrollDownClicked, this, &ChatScreen::_toBottom);
+    connect(m_timeline, &ChatTimelineView::longPressed, this,
+            [this](const QModelIndex &index) { _onLongPress(index); });
+    updatePage();
+
+    OpenConversation::set(m_inputs.conversationId);
+    withdrawNotifications();
+    _load();
+    _markRead();
+    _connectCable();
+    connect(m_timeline, &ChatTimelineView::offsetChanged, this, &ChatScreen::_onScroll);
+}
+
+ChatScreen::~ChatScreen() {
+    if (OpenConversation::id() == m_inputs.conversationId)
+        OpenConversation::set(0);
+    disconnect(_cableSub);
+    disconnect(m_connectedSub);
+    if (_ownsCable && _cable) {
+        _cable->dispose();
+        _cable->deleteLater();
+    }
+}
+
+const QList<ChatMessage> &ChatScreen::messages() const {
+    return m_model->messages();
+}
+
+bool ChatScreen::isConnected() const {
+    return m_titleBar->liveLine()->isLive();
+}
+
+QWidget *ChatScreen::currentPage() const {
+    return m_pages->currentWidget();
+}
+
+void ChatScreen::_toast(const QString &text, const QColor &color,
+                        std::chrono::milliseconds duration) {
+    if (window())
+        Toast::showIn(window(), text, color, duration);
+}
+
+void ChatScreen::updatePage() {
+    m_timeline->setLoadingOlder(_loadingOlder);
+    if (_loading)
+        m_pages->setCurrentIndex(0);
+    else if (_error && m_model->rowCount() == 0)
+        m_pages->setCurrentWidget(m_errorView);
+    else if (m_model->rowCount() == 0)
+        m_pages->setCurrentWidget(m_empty);
+    else
+        m_pages->setCurrentWidget(m_timeline);
+    m_errorView->setDetail(_error ? _errorText : QString());
+}
+
+QList<ChatMessage> ChatScreen::_parse(const QList<QJsonObject> &list) {
+    QList<ChatMessage> kept;
+    kept.reserve(list.size());
+    for (const QJsonObject &json : list) {
+        ChatMessage message = ChatMessage::fromJson(json);
+        if (!message.body.isEmpty() || !message.attachments.isEmpty())
+            kept.append(std::move(message));
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const ChatMessage &a, const ChatMessage &b) { return a.id < b.id; });
+    return kept;
+}
+
+QCoro::Task<> ChatScreen::_load() {
+    QPointer<ChatScreen> self(this);
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    try {
+        auto pending = api->messages(m_inputs.conversationId);
+        const QList<QJsonObject> list = co_await pending;
+        if (!self)
+            co_return;
+        const QList<ChatMessage> parsed = _parse(list);
+        m_model->setMessages(parsed);
+        _loading = false;
+        _error = false;
+        _hasMore = parsed.size() >= fullPage;
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        _loading = false;
+        _error = true;
+        _errorText = failureText(error);
+    }
+    updatePage();
+    emit loaded();
+    fillViewport();
+}
+
+void ChatScreen::_retry() {
+    _loading = true;
+    updatePage();
+    _load();
+}
+
+// A short first page may leave nothing to scroll, and then no scroll would ever ask for older
+// messages: ask at once while the view is not full.
+void ChatScreen::fillViewport() {
+    QTimer::singleShot(0, this, [this] {
+        if (m_timeline->isVisible() && m_timeline->maxOffset() == 0 && !_loadingOlder && _hasMore &&
+            !_loading && m_model->rowCount() > 0)
+            _loadOlder();
+    });
+}
+
+void ChatScreen::_onScroll() {
+    if (!m_timeline->hasScrollPosition())
+        return;
+    const int offset = m_timeline->offset();
+    const bool showScrollDown = offset > scrollDownBeyond;
+    if (showScrollDown != m_timeline->scrollDownButton()->isVisibleTo(m_timeline))
+        m_timeline->setScrollDownShown(showScrollDown);
+    if (offset >= m_timeline->maxOffset() - olderWithin && !_loadingOlder && _hasMore && !_loading)
+        _loadOlder();
+}
+
+QCoro::Task<> ChatScreen::_loadOlder() {
+    if (m_model->rowCount() == 0)
+        co_return;
+    QPointer<ChatScreen> self(this);
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    _loadingOlder = true;
+    updatePage();
+    const qint64 before = m_model->messages().constFirst().id;
+    try {
+        auto pending = api->messages(m_inputs.conversationId, before);
+        const QList<QJsonObject> list = co_await pending;
+        if (!self)
+            co_return;
+        QList<ChatMessage> older = _parse(list);
+        older.erase(std::remove_if(older.begin(), older.end(),
+                                   [before](const ChatMessage &m) { return m.id >= before; }),
+                    older.end());
+        m_model->prependOlder(older);
+        _hasMore = older.size() >= fullPage;
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+    }
+    _loadingOlder = false;
+    updatePage();
+    emit olderLoaded();
+    fillViewport();
+}
+
+void ChatScreen::_toBottom() {
+    QTimer::singleShot(0, this, [this] {
+        if (m_timeline->hasScrollPosition())
+            m_timeline->animateToNewest();
+    });
+}
+
+QCoro::Task<> ChatScreen::_markRead() {
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    try {
+        auto pending = api->markRead(m_inputs.conversationId);
+        co_await pending;
+    } catch (const std::exception &) {
+        // Unread counts are the server's business; the chat works without.
+    }
+}
+
+void ChatScreen::_connectCable() {
+    if (m_inputs.cable) {
+        _cable = m_inputs.cable;
+        _ownsCable = false;
+    } else if (m_inputs.server.pubsubToken.isEmpty()) {
+        return;
+    } else {
+        _cable = new ChatwootCable(m_inputs.server.cableUrl(), m_inputs.server.pubsubToken,
+                                   m_inputs.accountId, m_inputs.myAgentId);
+        _ownsCable = true;
+    }
+    _cableSub = connect(_cable, &ChatwootCable::eventReceived, this, &ChatScreen::_onCableEvent);
+    m_connectedSub =
+        connect(_cable, &ChatwootCable::connectedChanged, this, &ChatScreen::_onConnectedChanged);
+    if (_ownsCable)
+        _cable->connect();
+    _live = true;
+    _onConnectedChanged(_cable->isConnected());
+}
+
+// The live line tells whether events really flow, and a confirmation after a loss means some
+// may have been missed while the socket was down: the newest page is read again.
+void ChatScreen::_onConnectedChanged(bool connected) {
+    m_titleBar->setLive(connected);
+    if (!connected)
+        return;
+    if (m_confirmedOnce)
+        _load();
+    m_confirmedOnce = true;
+}
+
+void ChatScreen::_onCableEvent(const CableEvent &event) {
+    if (eventConversationId(event.data) != m_inputs.conversationId)
+        return;
+    if (event.name == QLatin1String("message.created"))
+        _applyLive(event.data);
+    else if (event.name == QLatin1String("message.updated"))
+        _load();
+}
+
+void ChatScreen::_applyLive(const QJsonObject &json) {
+    const ChatMessage message = ChatMessage::fromJson(json);
+    if (message.body.isEmpty() && message.attachments.isEmpty())
+        return;
+    const QList<ChatMessage> &shown = m_model->messages();
+    if (std::any_of(shown.begin(), shown.end(),
+                    [&](const ChatMessage &m) { return m.id == message.id; }))
+        return;
+    const bool follow = !m_timeline->hasScrollPosition() || m_timeline->offset() < followBelow;
+    m_model->append(message);
+    updatePage();
+    if (follow)
+        _toBottom();
+}
+
+QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
+    const ChatMessage message = index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
+    if (message.messageType == ChatMessage::Activity || message.body.trimmed().isEmpty())
+        co_return;
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return;
+    QPointer<ChatScreen> self(this);
+    auto offering = MessageCopySheet::offer(navigator, message.body);
+    const bool copied = co_await offering;
+    if (self && copied)
+        _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
+}
+
+void ChatScreen::_openContact() {
+    if (m_inputs.contactId <= 0)
+        return;
+    // The contact screen opens here once it exists.
+}
+
+QCoro::Task<> ChatScreen::_menu(const QString &value) {
+    QPointer<ChatScreen> self(this);
+    Navigator *navigator = Navigator::current();
+    ChatwootApi *api = m_api;
+    if (!navigator || !api)
+        co_return;
+    const qint64 id = m_inputs.conversationId;
+    ChatActions::Outcome outcome = ChatActions::Outcome::Nothing;
+    if (value == QLatin1String("contact")) {
+        _openContact();
+    } else if (value == QLatin1String("labels")) {
+        auto action = ChatActions::labels(navigator, api, id, this);
+        outcome = co_await action;
+    } else if (value == QLatin1String("transfer")) {
+        auto action = ChatActions::transfer(navigator, api, id, this);
+        outcome = co_await action;
+    } else if (value == QLatin1String("snooze")) {
+        auto action = ChatActions::snooze(navigator, api, id, this);
+        outcome = co_await action;
+    } else if (value == QLatin1String("status")) {
+        auto action = ChatActions::status(navigator, api, id, this);
+        outcome = co_await action;
+    } else if (value == QLatin1String("assume")) {
+        auto action = ChatActions::assignToMe(api, id, m_inputs.myAgentId, this);
+        outcome = co_await action;
+    }
+    if (self && outcome == ChatActions::Outcome::CloseChat && navigator->top() == this)
+        navigator->pop();
+}

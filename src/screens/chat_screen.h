@@ -1,0 +1,131 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "models/server_config.h"
+#include "services/cable_event.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+
+class ChatComposer;
+class ChatTimelineModel;
+class ChatTimelineView;
+class ChatTitleBar;
+class ChatwootApi;
+class ChatwootCable;
+class LoadErrorView;
+class QLabel;
+class QStackedWidget;
+class Spinner;
+
+// One conversation: the title bar with the contact, the live line and the action menu; the
+// timeline, newest at the bottom, paging older messages in as the agent scrolls up and taking
+// new ones from the live connection; the composer below it.
+class ChatScreen : public QWidget {
+    Q_OBJECT
+public:
+    // What the opener hands over. `api` and a shared `cable` belong to the opener, which
+    // outlives the chat; without a cable the chat opens its own when the server has a pubsub
+    // token.
+    struct Inputs {
+        ChatwootApi *api = nullptr;
+        ServerConfig server;
+        qint64 accountId = 0;
+        qint64 conversationId = 0;
+        qint64 contactId = 0; // 0: no contact to open
+        QString contactName;
+        QString contactThumbnail;
+        qint64 myAgentId = 0;
+        ChatwootCable *cable = nullptr;
+    };
+
+    // The inputs for a conversation object of the server: its contact from "meta"."sender"
+    // ("Sem nome" when it has no name), the signed-in agent from the server record.
+    static Inputs inputsFor(const QJsonObject &conversation, ChatwootApi *api,
+                            const ServerConfig &server, qint64 accountId, ChatwootCable *cable);
+
+    explicit ChatScreen(Inputs inputs, QWidget *parent = nullptr);
+    ~ChatScreen() override;
+
+    const Inputs &inputs() const { return m_inputs; }
+    ChatTitleBar *titleBar() const { return m_titleBar; }
+    ChatTimelineModel *model() const { return m_model; }
+    ChatTimelineView *timeline() const { return m_timeline; }
+    ChatComposer *composer() const { return m_composer; }
+    const QList<ChatMessage> &messages() const;
+    bool isLoading() const { return _loading; }
+    bool isLoadingOlder() const { return _loadingOlder; }
+    bool hasMore() const { return _hasMore; }
+    bool hasError() const { return _error; }
+    QString errorText() const { return _errorText; }
+    // A live event stream is attached.
+    bool isLive() const { return _live; }
+    // The live line of the title shows "ao vivo": the cable's subscription is confirmed.
+    bool isConnected() const;
+    // The page of the timeline area on show: the spinner, the error view, the empty line or
+    // the list.
+    QWidget *currentPage() const;
+    LoadErrorView *errorView() const { return m_errorView; }
+
+    // Shows a toast while the screen is open; red for failures unless told otherwise.
+    void _toast(const QString &text, const QColor &color = QColor(0xE1, 0x1D, 0x48),
+                std::chrono::milliseconds duration = std::chrono::seconds(4));
+
+    // The newest page again, replacing everything shown.
+    QCoro::Task<> _load();
+    // Messages of a reply, sorted by id; those without text and attachments left out.
+    static QList<ChatMessage> _parse(const QList<QJsonObject> &list);
+
+signals:
+    // A full load ended, well or not.
+    void loaded();
+    // An older page ended, well or not.
+    void olderLoaded();
+
+private:
+    QCoro::Task<> _loadOlder();
+    QCoro::Task<> _markRead();
+    void _connectCable();
+    void _onCableEvent(const CableEvent &event);
+    void _applyLive(const QJsonObject &json);
+    void _onScroll();
+    void _toBottom();
+    void _retry();
+    void fillViewport();
+    QCoro::Task<> _onLongPress(QModelIndex index);
+    void _onConnectedChanged(bool connected);
+    QCoro::Task<> _menu(const QString &value);
+    void _openContact();
+    void updatePage();
+
+    Inputs m_inputs;
+    QPointer<ChatwootApi> m_api;
+    QPointer<ChatwootCable> _cable;
+    bool _ownsCable = false;
+    QMetaObject::Connection _cableSub;
+    QMetaObject::Connection m_connectedSub;
+
+    ChatTitleBar *m_titleBar = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    Spinner *m_spinner = nullptr;
+    LoadErrorView *m_errorView = nullptr;
+    QLabel *m_empty = nullptr;
+    ChatTimelineModel *m_model = nullptr;
+    ChatTimelineView *m_timeline = nullptr;
+    ChatComposer *m_composer = nullptr;
+
+    bool _loading = true;
+    bool _loadingOlder = false;
+    bool _hasMore = true;
+    bool _error = false;
+    QString _errorText;
+    bool _live = false;
+    // The subscription was confirmed once; a later confirmation follows a loss.
+    bool m_confirmedOnce = false;
+};

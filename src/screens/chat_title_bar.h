@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <utility>
+
+class Avatar;
+class LiveLine;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// The title bar of a chat, on the header gradient: back, the contact's avatar and name with the
+// live line under it (a tap opens the contact), and the menu of conversation actions.
+class ChatTitleBar : public QWidget {
+    Q_OBJECT
+public:
+    ChatTitleBar(const QString &contactName, const QString &contactThumbnail,
+                 QWidget *parent = nullptr);
+
+    // The menu's entries in order: the value each returns and its label.
+    static QList<std::pair<QString, QString>> menuEntries();
+
+    void setLive(bool live);
+    QString contactName() const { return m_fullName; }
+    Avatar *avatar() const { return m_avatar; }
+    LiveLine *liveLine() const { return m_liveLine; }
+    QToolButton *backButton() const { return m_back; }
+    QToolButton *menuButton() const { return m_menuButton; }
+    QMenu *menu() const { return m_menu; }
+
+signals:
+    void backClicked();
+    void contactClicked();
+    // An entry of the menu, by its value.
+    void menuChosen(const QString &value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void elideName();
+
+    QString m_fullName;
+    QToolButton *m_back;
+    Avatar *m_avatar;
+    QLabel *m_name;
+    LiveLine *m_liveLine;
+    QToolButton *m_menuButton;
+    QMenu *m_menu;
+};

@@ -1,0 +1,276 @@
+#include "chat_timeline_view.h"
+
+#include "audio_player.h"
+#include "chat_timeline_model.h"
+#include "message_bubble_delegate.h"
+#include "theme.h"
+#include "ui/icons.h"
+#include "ui/spinner.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QSet>
+#include <QToolButton>
+
+namespace {
+
+constexpr int holdMs = 500;
+constexpr int glideMs = 250;
+constexpr int scrollDownDiameter = 40;
+constexpr int overlayMargin = 12;
+
+} // namespace
+
+ChatTimelineView::ChatTimelineView(QWidget *parent)
+    : QListView(parent)
+    , m_delegate(new MessageBubbleDelegate(this))
+    , m_glide(new QPropertyAnimation(this, "offset", this))
+    , m_scrollDown(new QToolButton(this))
+    , m_olderSpinner(new Spinner(viewport())) {
+    setItemDelegate(m_delegate);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    // Text wraps at the width, so a new width means new row heights.
+    setResizeMode(Adjust);
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setFrameShape(NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: %1; }")
+                      .arg(Theme::pageBackground.name(QColor::HexRgb)));
+
+    m_glide->setDuration(glideMs);
+    m_glide->setEasingCurve(QEasingCurve::OutCubic);
+
+    m_scrollDown->setObjectName(QStringLiteral("scrollDownButton"));
+    m_scrollDown->setIcon(Icons::icon(QStringLiteral("keyboard_arrow_down"), Theme::primary));
+    m_scrollDown->setIconSize(QSize(26, 26));
+    m_scrollDown->setFixedSize(scrollDownDiameter, scrollDownDiameter);
+    m_scrollDown->setCursor(Qt::PointingHandCursor);
+    m_scrollDown->setAccessibleName(tr("Ir para a mensagem mais recente"));
+    m_scrollDown->setToolTip(m_scrollDown->accessibleName());
+    m_scrollDown->setStyleSheet(QStringLiteral("QToolButton { background: white; border: 1px "
+                                               "solid %1; border-radius: %2px; }")
+                                    .arg(Theme::borderLavender.name(QColor::HexRgb))
+                                    .arg(scrollDownDiameter / 2));
+    m_scrollDown->hide();
+    connect(m_scrollDown, &QToolButton::clicked, this, &ChatTimelineView::scrollDownClicked);
+
+    m_olderSpinner->setDiameter(22);
+    m_olderSpinner->hide();
+
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ChatTimelineView::keepAnchor);
+
+    m_playerTimer.setSingleShot(true);
+    m_playerTimer.setInterval(0);
+    connect(&m_playerTimer, &QTimer::timeout, this, &ChatTimelineView::updatePlayers);
+
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(holdMs);
+    connect(&m_hold, &QTimer::timeout, this, [this] {
+        const QPersistentModelIndex held = m_held;
+        m_held = QPersistentModelIndex();
+        if (held.isValid())
+            emit longPressed(held);
+    });
+}
+
+int ChatTimelineView::offset() const {
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->maximum() - bar->value();
+}
+
+void ChatTimelineView::setOffset(int offset) {
+    QScrollBar *bar = verticalScrollBar();
+    m_anchor = std::clamp(offset, 0, bar->maximum());
+    bar->setValue(bar->maximum() - m_anchor);
+}
+
+int ChatTimelineView::maxOffset() const {
+    return verticalScrollBar()->maximum();
+}
+
+bool ChatTimelineView::hasScrollPosition() const {
+    return model() && model()->rowCount() > 0;
+}
+
+void ChatTimelineView::animateToNewest() {
+    m_glide->stop();
+    m_glide->setStartValue(offset());
+    m_glide->setEndValue(0);
+    m_glide->start();
+}
+
+void ChatTimelineView::setLoadingOlder(bool loading) {
+    m_olderSpinner->setVisible(loading);
+    placeOverlays();
+}
+
+bool ChatTimelineView::isLoadingOlder() const {
+    return !m_olderSpinner->isHidden();
+}
+
+void ChatTimelineView::setScrollDownShown(bool shown) {
+    m_scrollDown->setVisible(shown);
+    placeOverlays();
+}
+
+QList<AudioMessagePlayer *> ChatTimelineView::players() const {
+    QList<AudioMessagePlayer *> list;
+    for (const QPointer<AudioMessagePlayer> &player : m_players)
+        if (player)
+            list << player;
+    return list;
+}
+
+// A range change means rows came or went or changed height: put the agent's distance from the
+// newest end back, as far as the new content allows.
+void ChatTimelineView::keepAnchor() {
+    QScrollBar *bar = verticalScrollBar();
+    const int before = offset();
+    m_restoring = true;
+    bar->setValue(bar->maximum() - std::min(m_anchor, bar->maximum()));
+    m_restoring = false;
+    if (offset() != before)
+        emit offsetChanged(offset());
+    schedulePlayers();
+}
+
+void ChatTimelineView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    if (!m_restoring) {
+        m_anchor = offset();
+        emit offsetChanged(m_anchor);
+    }
+    schedulePlayers();
+}
+
+void ChatTimelineView::updateGeometries() {
+    QListView::updateGeometries();
+    schedulePlayers();
+}
+
+void ChatTimelineView::resizeEvent(QResizeEvent *event) {
+    QListView::resizeEvent(event);
+    placeOverlays();
+    schedulePlayers();
+}
+
+void ChatTimelineView::rowsInserted(const QModelIndex &parent, int start, int end) {
+    QListView::rowsInserted(parent, start, end);
+    schedulePlayers();
+}
+
+void ChatTimelineView::reset() {
+    QListView::reset();
+    schedulePlayers();
+}
+
+void ChatTimelineView::placeOverlays() {
+    m_scrollDown->move(width() - scrollDownDiameter - overlayMargin,
+                       height() - scrollDownDiameter - overlayMargin);
+    m_scrollDown->raise();
+    const QSize spinner = m_olderSpinner->sizeHint();
+    m_olderSpinner->setGeometry((viewport()->width() - spinner.width()) / 2, 8, spinner.width(),
+                                spinner.height());
+}
+
+void ChatTimelineView::schedulePlayers() {
+    if (!m_playerTimer.isActive())
+        m_playerTimer.start();
+}
+
+// One player per audio row on screen, placed over the box its bubble keeps free.
+void ChatTimelineView::updatePlayers() {
+    QSet<qint64> onScreen;
+    if (model() && model()->rowCount() > 0) {
+        QModelIndex index = indexAt(QPoint(1, 0));
+        if (!index.isValid())
+            index = model()->index(0, 0);
+        const int bottom = viewport()->height();
+        for (; index.isValid(); index = index.siblingAtRow(index.row() + 1)) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(index);
+            if (option.rect.top() >= bottom)
+                break;
+            const QRect box = m_delegate->audioRect(option, index);
+            if (box.isNull() || option.rect.bottom() < 0)
+                continue;
+            const qint64 id = index.data(ChatTimelineModel::IdRole).toLongLong();
+            onScreen.insert(id);
+            QPointer<AudioMessagePlayer> &player = m_players[id];
+            if (!player) {
+                const MessageBubbleDelegate::Shown shown = m_delegate->shown(index);
+                QString url;
+                for (const auto &piece : shown.attachments)
+                    if (piece.kind == MessageBubbleDelegate::ShownAttachment::Kind::Audio) {
+                        url = piece.url;
+                        break;
+                    }
+                player = new AudioMessagePlayer(QUrl(url), shown.textColor, viewport());
+                player->show();
+            }
+            player->setGeometry(box);
+        }
+    }
+    for (auto it = m_players.begin(); it != m_players.end();) {
+        if (!onScreen.contains(it.key())) {
+            if (it.value())
+                it.value()->deleteLater();
+            it = m_players.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_olderSpinner->raise();
+}
+
+void ChatTimelineView::mousePressEvent(QMouseEvent *event) {
+    QListView::mousePressEvent(event);
+    m_hold.stop();
+    m_held = QPersistentModelIndex();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    if (event->button() == Qt::RightButton) {
+        emit longPressed(index);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_held = index;
+    m_pressPos = event->position().toPoint();
+    m_hold.start();
+}
+
+void ChatTimelineView::mouseMoveEvent(QMouseEvent *event) {
+    QListView::mouseMoveEvent(event);
+    if (m_held.isValid() && (event->position().toPoint() - m_pressPos).manhattanLength() >=
+                                QApplication::startDragDistance()) {
+        m_hold.stop();
+        m_held = QPersistentModelIndex();
+    }
+}
+
+void ChatTimelineView::mouseReleaseEvent(QMouseEvent *event) {
+    QListView::mouseReleaseEvent(event);
+    m_hold.stop();
+    m_held = QPersistentModelIndex();
+}
+
+void ChatTimelineView::contextMenuEvent(QContextMenuEvent *event) {
+    event->accept();
+    // A right click was answered when it was pressed; the context-menu key asks for the row in
+    // the middle of the view.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    const QModelIndex index = indexAt(viewport()->rect().center());
+    if (index.isValid())
+        emit longPressed(index);
+}

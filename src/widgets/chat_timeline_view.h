@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
+
+class AudioMessagePlayer;
+class MessageBubbleDelegate;
+class QPropertyAnimation;
+class QToolButton;
+class Spinner;
+
+// The painted timeline of a chat (a ChatTimelineModel, oldest row first). It is anchored at the
+// newest end: its position is the distance in pixels from the bottom, and that distance holds
+// while rows come in above or below and while the width changes, so older pages never move
+// what the agent reads and the newest message needs no scrolling after a load.
+//
+// Audio attachments get a player widget while their row is on screen; a row that leaves takes
+// its player with it.
+class ChatTimelineView : public QListView {
+    Q_OBJECT
+    Q_PROPERTY(int offset READ offset WRITE setOffset NOTIFY offsetChanged)
+public:
+    explicit ChatTimelineView(QWidget *parent = nullptr);
+
+    MessageBubbleDelegate *bubbleDelegate() const { return m_delegate; }
+
+    // Pixels between the bottom of the content and the bottom of the view; 0 shows the newest.
+    int offset() const;
+    void setOffset(int offset);
+    // The largest offset: the oldest row at the top.
+    int maxOffset() const;
+    // There are rows laid out to scroll over.
+    bool hasScrollPosition() const;
+    // Glides to the newest end over 250 ms.
+    void animateToNewest();
+
+    // The small progress circle above the oldest row while an older page loads.
+    void setLoadingOlder(bool loading);
+    bool isLoadingOlder() const;
+    // The round button that leads back to the newest message.
+    void setScrollDownShown(bool shown);
+    QToolButton *scrollDownButton() const { return m_scrollDown; }
+
+    // The players of the rows on screen, by message id.
+    QList<AudioMessagePlayer *> players() const;
+
+signals:
+    void offsetChanged(int offset);
+    // The left button held on a row, a right click, or the context-menu key.
+    void longPressed(const QModelIndex &index);
+    void scrollDownClicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void reset() override;
+
+private:
+    void keepAnchor();
+    void placeOverlays();
+    void schedulePlayers();
+    void updatePlayers();
+
+    MessageBubbleDelegate *m_delegate;
+    // The distance from the newest end the agent has chosen; layout changes restore it.
+    int m_anchor = 0;
+    bool m_restoring = false;
+    QPropertyAnimation *m_glide;
+    QToolButton *m_scrollDown;
+    Spinner *m_olderSpinner;
+    QTimer m_playerTimer;
+    QHash<qint64, QPointer<AudioMessagePlayer>> m_players;
+    QTimer m_hold;
+    QPersistentModelIndex m_held;
+    QPoint m_pressPos;
+};
