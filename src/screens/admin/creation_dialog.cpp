@@ -1,0 +1,105 @@
+#include "creation_dialog.h"
+
+#include "theme.h"
+#include "ui/navigator.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+CreationDialog::CreationDialog(const QString &title, const QString &confirmLabel, QWidget *parent)
+    : DialogCard(title, parent) {
+    addClosingAction(tr("Cancelar"), Theme::mutedGrey, QVariant())->setObjectName("cancel");
+    m_confirm = addAction(confirmLabel, Theme::primary);
+    m_confirm->setObjectName(QStringLiteral("confirm"));
+    // The confirming action is the filled button of the stylesheet, not a quiet text one.
+    m_confirm->setProperty("buttonStyle", QVariant());
+    m_confirm->setStyleSheet(QStringLiteral("padding: 10px 20px;"));
+    m_confirm->style()->unpolish(m_confirm);
+    m_confirm->style()->polish(m_confirm);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        QVariantMap values;
+        for (const auto &read : std::as_const(m_readers))
+            read(values);
+        closeWith(values);
+    });
+}
+
+void CreationDialog::addField(const QString &label, QWidget *field, QWidget *editor) {
+    auto *caption = new QLabel(label, this);
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name()));
+    Theme::setFontRole(caption, FontRole::Caption);
+    caption->setBuddy(editor);
+    editor->setAccessibleName(label);
+    body()->addWidget(caption);
+    body()->addWidget(field);
+    body()->addSpacing(4);
+    if (!m_first)
+        m_first = editor;
+}
+
+QLineEdit *CreationDialog::addLine(const QString &key, const QString &label, const QString &hint,
+                                   const QString &prefix) {
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(key);
+    edit->setPlaceholderText(hint);
+    // Enter in a one-line field confirms.
+    connect(edit, &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
+    m_readers.append([edit, key](QVariantMap &values) { values.insert(key, edit->text()); });
+    QWidget *field = edit;
+    if (!prefix.isEmpty()) {
+        field = new QWidget(this);
+        auto *row = new QHBoxLayout(field);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto *fixed = new QLabel(prefix, field);
+        fixed->setObjectName(key + QStringLiteral("Prefix"));
+        fixed->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name()));
+        Theme::setFontRole(fixed, FontRole::BodyLarge);
+        row->addWidget(fixed);
+        row->addWidget(edit, 1);
+    }
+    addField(label, field, edit);
+    return edit;
+}
+
+QPlainTextEdit *CreationDialog::addText(const QString &key, const QString &label,
+                                        int visibleLines) {
+    auto *edit = new QPlainTextEdit(this);
+    edit->setObjectName(key);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * visibleLines + 36);
+    m_readers.append([edit, key](QVariantMap &values) { values.insert(key, edit->toPlainText()); });
+    addField(label, edit, edit);
+    return edit;
+}
+
+QComboBox *CreationDialog::addChoice(const QString &key, const QString &label,
+                                     const QList<std::pair<QString, QString>> &choices,
+                                     const QString &initialValue) {
+    auto *box = new QComboBox(this);
+    box->setObjectName(key);
+    for (const auto &[value, text] : choices)
+        box->addItem(text, value);
+    box->setCurrentIndex(std::max(0, box->findData(initialValue)));
+    m_readers.append(
+        [box, key](QVariantMap &values) { values.insert(key, box->currentData().toString()); });
+    addField(label, box, box);
+    return box;
+}
+
+QCoro::Task<std::optional<QVariantMap>> CreationDialog::open(Navigator *navigator) {
+    auto pending = navigator->showDialog(this);
+    if (m_first)
+        m_first->setFocus(Qt::PopupFocusReason);
+    // The navigator deletes the dialog when it closes: nothing of it is touched after this.
+    const QVariant result = co_await pending;
+    if (result.typeId() != QMetaType::QVariantMap)
+        co_return std::nullopt;
+    co_return result.toMap();
+}
