@@ -1,0 +1,91 @@
+#include "canned_screen.h"
+
+#include "admin_row.h"
+#include "creation_dialog.h"
+#include "models/json_values.h"
+#include "services/chatwoot_api.h"
+#include "ui/floating_button.h"
+#include "ui/icons.h"
+
+#include <QToolButton>
+
+namespace {
+
+QString shortCodeOf(const QJsonObject &item) {
+    return JsonValues::text(item.value(QLatin1String("short_code")));
+}
+
+} // namespace
+
+CannedScreen::CannedScreen(ChatwootApi *api, QWidget *parent)
+    : AdminListScreen(tr("Respostas prontas"), tr("Nenhuma resposta pronta"), api,
+                      Reloads::WithSpinner, parent) {
+    FloatingButton *create = addFloatingButton(QStringLiteral("add"), tr("Nova"));
+    connect(create, &FloatingButton::clicked, this, [this] { _createDialog(); });
+    _load();
+}
+
+QString CannedScreen::_shortCode(const QString &typed) {
+    QString code = typed.trimmed();
+    code.remove(u'/');
+    return code;
+}
+
+QCoro::Task<AdminListing> CannedScreen::fetch(ChatwootApi *api) {
+    auto pending = api->cannedResponses();
+    AdminListing listing;
+    listing.items = co_await pending;
+    co_return listing;
+}
+
+QWidget *CannedScreen::rowFor(const QJsonObject &item) {
+    auto *bolt = new IconLabel(QStringLiteral("bolt"), Theme::primary, 24);
+    bolt->setFixedSize(40, 40);
+    bolt->setAlignment(Qt::AlignCenter);
+    auto *row = new AdminRow(bolt, u'/' + shortCodeOf(item));
+    row->setTitleWeight(QFont::Bold);
+    // The whole message, on as many lines as it takes.
+    row->setSubtitle(JsonValues::text(item.value(QLatin1String("content"))));
+    row->setTappable(false);
+    QToolButton *remove = AdminRow::iconButton(QStringLiteral("delete_outline"), Theme::mutedGrey,
+                                               tr("Excluir resposta"));
+    row->setTrailing(remove);
+    connect(remove, &QToolButton::clicked, this, [this, item] { _delete(item); });
+    return row;
+}
+
+QCoro::Task<> CannedScreen::_createDialog() {
+    QPointer self(this);
+    Navigator *stack = navigator();
+    if (!stack)
+        co_return;
+    auto *dialog = new CreationDialog(tr("Nova resposta pronta"), tr("Criar"));
+    dialog->addLine(QStringLiteral("shortCode"), tr("Atalho (ex: bomdia)"), QString(),
+                    QStringLiteral("/"));
+    dialog->addText(QStringLiteral("content"), tr("Mensagem"), 4);
+    auto asked = dialog->open(stack);
+    const std::optional<QVariantMap> values = co_await asked;
+    if (!self || !values || !api())
+        co_return;
+    const QString typedCode = values->value(QStringLiteral("shortCode")).toString();
+    const QString content = values->value(QStringLiteral("content")).toString().trimmed();
+    // Emptiness is judged before the slashes go: "//" passes and is sent as "".
+    if (typedCode.trimmed().isEmpty() || content.isEmpty())
+        co_return;
+    auto creating = api()->createCannedResponse(_shortCode(typedCode), content);
+    auto settled = settleChange(std::move(creating), tr("Resposta criada"), tr("Falha ao criar"));
+    co_await settled;
+}
+
+QCoro::Task<> CannedScreen::_delete(QJsonObject item) {
+    QPointer self(this);
+    auto asked = confirmDeletion(tr("Excluir resposta"),
+                                 tr("Excluir \"/%1\"?").arg(shortCodeOf(item)), tr("Excluir"));
+    const bool confirmed = co_await asked;
+    if (!self || !confirmed || !api())
+        co_return;
+    auto deleting = api()->deleteCannedResponse(
+        JsonValues::integer(item.value(QLatin1String("id"))).value_or(0));
+    auto settled = settleChange(std::move(deleting), tr("Excluída"), tr("Falha ao excluir"));
+    co_await settled;
+}
