@@ -152,6 +152,12 @@ void ChatTimelineView::scrollContentsBy(int dx, int dy) {
 
 void ChatTimelineView::updateGeometries() {
     QListView::updateGeometries();
+    // A short conversation sits at the bottom, next to the composer, as a longer one does.
+    const int room = std::max(0, height() - contentsSize().height());
+    if (room != m_topRoom) {
+        m_topRoom = room;
+        setViewportMargins(0, room, 0, 0);
+    }
     schedulePlayers();
 }
 

@@ -74,6 +74,8 @@ private:
     // The distance from the newest end the agent has chosen; layout changes restore it.
     int m_anchor = 0;
     bool m_restoring = false;
+    // Empty room above the oldest row while everything fits.
+    int m_topRoom = 0;
     QPropertyAnimation *m_glide;
     QToolButton *m_scrollDown;
     Spinner *m_olderSpinner;

@@ -2,6 +2,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/notifier.h"
+#include "screens/chat_screen.h"
 #include "screens/conversation_tab.h"
 #include "screens/conversations_app_bar.h"
 #include "screens/conversations_drawer.h"
@@ -12,6 +13,7 @@
 #include "screens/selection_app_bar.h"
 #include "screens/servers_screen.h"
 #include "screens/settings_screen.h"
+#include "screens/standin_record.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
@@ -78,6 +80,7 @@ private slots:
     void accountSwitchRebindsAndDropsTheOldCable();
     void availabilityRevertsWhenTheServerRefuses();
     void reloadsOnceAfterTheCableComesBack();
+    void opensChatsFromARowAndFromANotification();
 
 private:
     ConversationsScreen *open(qint64 accountId = 1);
@@ -100,15 +103,7 @@ void ConversationsScreenTest::init() {
     Notifications::useNotifier(m_notifier);
     OpenConversation::set(0);
 
-    const ProfileResult profile =
-        TestAwait::await(ChatwootApi::validate(m_standin->baseUrl(), m_standin->token()));
-    m_record.id = QStringLiteral("1");
-    m_record.url = m_standin->baseUrl();
-    m_record.token = m_standin->token();
-    m_record.agentId = profile.agentId;
-    m_record.pubsubToken = profile.pubsubToken;
-    m_record.agentName = profile.name;
-    m_record.accounts = profile.accounts;
+    m_record = standinRecord(*m_standin);
     TestAwait::await(Storage::upsertServer(m_record));
     m_window = std::make_unique<NavigatorWindow>();
     m_standin->clearRequests();
@@ -349,8 +344,7 @@ void ConversationsScreenTest::aFailedTabKeepsItsRows() {
     RouteOverride failing;
     failing.status = 500;
     failing.body = "{}";
-    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations"),
-                             failing);
+    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations"), failing);
     QSignalSpy tabLoaded(screen, &ConversationsScreen::tabLoaded);
     screen->tab(0)->refreshable()->refresh();
     QVERIFY(tabLoaded.wait(5000));
@@ -469,6 +463,42 @@ void ConversationsScreenTest::reloadsOnceAfterTheCableComesBack() {
     QTRY_VERIFY_WITH_TIMEOUT(screen->isLive(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 5000);
     QCOMPARE(conversationListRequests().size(), 3);
+}
+
+void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    ConversationListModel *model = screen->tab(2)->model();
+    const QJsonObject row = model->conversationAt(0);
+    const QJsonObject sender = row["meta"]["sender"].toObject();
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    emit screen->tab(2)->view()->tapped(row["id"].toInteger());
+    auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
+    QVERIFY(chat);
+    QCOMPARE(chat->inputs().conversationId, row["id"].toInteger());
+    QCOMPARE(chat->inputs().contactId, sender["id"].toInteger());
+    QCOMPARE(chat->inputs().contactName, sender["name"].toString());
+    QCOMPARE(chat->inputs().myAgentId, m_record.agentId);
+    // The list's cable is shared, not a second connection.
+    QCOMPARE(chat->inputs().cable, screen->cable());
+    QVERIFY(chat->isConnected());
+    m_window->navigator->pop();
+    QVERIFY(loaded.wait(5000));
+
+    // A conversation that no tab shows is read from the server for its contact.
+    QJsonObject hidden;
+    for (const QJsonObject &conversation : m_standin->data().account(1)->conversations)
+        if (conversation["status"].toString() == QLatin1String("resolved"))
+            hidden = conversation;
+    QVERIFY(!hidden.isEmpty());
+    const qint64 hiddenId = hidden["id"].toInteger();
+    m_standin->clearRequests();
+    emit Notifications::events()->activated(hiddenId);
+    QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
+    chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
+    QCOMPARE(chat->inputs().conversationId, hiddenId);
+    QCOMPARE(chat->inputs().contactName,
+             hidden["meta"].toObject()["sender"].toObject()["name"].toString());
 }
 
 QTEST_MAIN(ConversationsScreenTest)

@@ -4,6 +4,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/add_server_screen.h"
+#include "screens/chat_screen.h"
 #include "screens/conversation_tab.h"
 #include "screens/conversations_screen.h"
 #include "screens/servers_screen.h"
@@ -14,11 +15,14 @@
 #include "standin_server.h"
 #include "theme.h"
 #include "ui/navigator.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -134,6 +138,20 @@ int main(int argc, char *argv[]) {
         ok &= window.save(folder, QStringLiteral("conversations"));
         list->openDrawer();
         ok &= window.save(folder, QStringLiteral("drawer"));
+        window.navigator()->closeDrawer();
+
+        emit list->tab(2)->view()->tapped(list->tab(2)->model()->idAt(0));
+        ChatScreen *chat = nullptr;
+        ok &= waitUntil([&] {
+            chat = qobject_cast<ChatScreen *>(window.navigator()->top());
+            return chat && !chat->isLoading() && chat->isConnected();
+        });
+        // Pictures in the bubbles come from the stand-in server.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ok &= window.save(folder, QStringLiteral("chat"));
     }
     {
         Window window;

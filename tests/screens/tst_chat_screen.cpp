@@ -1,0 +1,482 @@
+#include "common/await_task.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/notifier.h"
+#include "screens/chat_screen.h"
+#include "screens/chat_title_bar.h"
+#include "screens/message_copy_sheet.h"
+#include "screens/navigator_window.h"
+#include "screens/open_conversation.h"
+#include "screens/sheet_probe.h"
+#include "screens/standin_record.h"
+#include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "standin_cable.h"
+#include "standin_server.h"
+#include "ui/live_line.h"
+#include "ui/load_error_view.h"
+#include "ui/sheet_menu_row.h"
+#include "ui/toast.h"
+#include "widgets/chat_timeline_model.h"
+#include "widgets/chat_timeline_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts what the chat asks of the desktop.
+class CountingNotifier : public Notifier {
+public:
+    int cleared = 0;
+    QCoro::Task<> setUp() override { co_return; }
+    QCoro::Task<> show(QString, QString, qint64) override { co_return; }
+    QCoro::Task<> closeAll() override {
+        ++cleared;
+        co_return;
+    }
+};
+
+// A message in the server's shape; `lines` makes it taller.
+QJsonObject message(qint64 id, const QString &body, int messageType = 0, int lines = 1) {
+    QString text = body;
+    for (int i = 1; i < lines; ++i)
+        text += QStringLiteral("\nlinha %1").arg(i);
+    return {{"id", id},
+            {"content", text},
+            {"message_type", messageType},
+            {"private", false},
+            {"created_at", 1700000000 + id},
+            {"status", "sent"}};
+}
+
+QList<QJsonObject> history(qint64 firstId, int count, int lines = 1) {
+    QList<QJsonObject> list;
+    for (int i = 0; i < count; ++i)
+        list << message(firstId + i, QStringLiteral("mensagem %1").arg(firstId + i), i % 2, lines);
+    return list;
+}
+
+QList<qint64> idsOf(const QList<ChatMessage> &messages) {
+    QList<qint64> ids;
+    for (const ChatMessage &m : messages)
+        ids << m.id;
+    return ids;
+}
+
+} // namespace
+
+class ChatScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithTheNewestPageAndLeavesCleanly();
+    void parseKeepsTextOrAttachmentsSortedById();
+    void emptyAndErrorViewsAndRetry();
+    void pagesOlderMessages_data();
+    void pagesOlderMessages();
+    void olderPageKeepsOnlyOlderIds();
+    void liveMessagesForThisConversationOnly();
+    void followsOnlyNearTheNewestEnd_data();
+    void followsOnlyNearTheNewestEnd();
+    void scrollDownButtonBeyond300();
+    void updatedMessageReloadsTheNewestPage();
+    void withoutTokenOrCableStaysConnecting();
+    void reloadsAfterTheCableComesBack();
+    void closingDuringTheFirstLoadChangesNothing();
+    void copiesTheWholeBody();
+    void snoozeFromTheMenuClosesTheChat();
+
+private:
+    ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
+    void setHistory(const QList<QJsonObject> &messages);
+    void broadcast(const QString &event, const QJsonObject &data);
+    int messageRequests(bool older) const;
+
+    std::unique_ptr<StandinServer> m_standin;
+    std::shared_ptr<CountingNotifier> m_notifier;
+    std::unique_ptr<NavigatorWindow> m_window;
+    std::unique_ptr<ChatwootApi> m_api;
+    ServerConfig m_record;
+    qint64 m_conversationId = 0;
+    QString m_messagesPath;
+};
+
+void ChatScreenTest::init() {
+    m_standin = std::make_unique<StandinServer>();
+    QVERIFY(m_standin->listen());
+    Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                         std::make_shared<MemoryPreferences>());
+    m_notifier = std::make_shared<CountingNotifier>();
+    Notifications::useNotifier(m_notifier);
+    OpenConversation::set(0);
+
+    m_record = standinRecord(*m_standin);
+    m_api = std::make_unique<ChatwootApi>(m_standin->baseUrl(), m_standin->token(), 1);
+    m_conversationId = m_standin->data().account(1)->conversations.first()["id"].toInteger();
+    m_messagesPath =
+        QStringLiteral("/api/v1/accounts/1/conversations/%1/messages").arg(m_conversationId);
+    m_window = std::make_unique<NavigatorWindow>();
+    // The screen the chat was opened from; the first route is never closed.
+    m_window->navigator->push(new QWidget);
+}
+
+void ChatScreenTest::cleanup() {
+    m_window.reset();
+    m_api.reset();
+    Notifications::resetNotifier();
+    Storage::resetBackends();
+    m_standin.reset();
+}
+
+void ChatScreenTest::setHistory(const QList<QJsonObject> &messages) {
+    m_standin->data().account(1)->messages[m_conversationId] = messages;
+}
+
+ChatScreen *ChatScreenTest::open(ChatwootCable *cable, bool withToken) {
+    ServerConfig server = m_record;
+    if (!withToken)
+        server.pubsubToken.clear();
+    ChatScreen::Inputs inputs;
+    inputs.api = m_api.get();
+    inputs.server = server;
+    inputs.accountId = 1;
+    inputs.conversationId = m_conversationId;
+    inputs.contactId = 5;
+    inputs.contactName = QStringLiteral("Maria Souza");
+    inputs.myAgentId = m_record.agentId;
+    inputs.cable = cable;
+    auto *chat = new ChatScreen(inputs);
+    QSignalSpy loaded(chat, &ChatScreen::loaded);
+    m_window->navigator->push(chat);
+    if (!loaded.wait(10000))
+        qWarning("the first load did not end");
+    return chat;
+}
+
+void ChatScreenTest::broadcast(const QString &event, const QJsonObject &data) {
+    QJsonObject withAccount = data;
+    withAccount.insert(QStringLiteral("account_id"), 1);
+    m_standin->cable().broadcast(event, withAccount);
+}
+
+int ChatScreenTest::messageRequests(bool older) const {
+    int count = 0;
+    for (const RecordedRequest &request : m_standin->requests())
+        if (request.method == "GET" && request.path == m_messagesPath &&
+            QUrlQuery(QString::fromLatin1(request.query)).hasQueryItem(QStringLiteral("before")) ==
+                older)
+            ++count;
+    return count;
+}
+
+void ChatScreenTest::opensWithTheNewestPageAndLeavesCleanly() {
+    setHistory(history(1, 30));
+    ChatScreen *chat = open();
+    QCOMPARE(chat->currentPage(), chat->timeline());
+    QCOMPARE(idsOf(chat->messages()).first(), 11);
+    QCOMPARE(idsOf(chat->messages()).last(), 30);
+    QVERIFY(chat->hasMore());
+    QCOMPARE(OpenConversation::id(), m_conversationId);
+    QTRY_COMPARE(m_notifier->cleared, 1);
+    bool markedRead = false;
+    for (const RecordedRequest &request : m_standin->requests())
+        markedRead |= request.method == "POST" && request.path.endsWith("/update_last_seen");
+    QVERIFY(markedRead);
+    QCOMPARE(chat->titleBar()->contactName(), QStringLiteral("Maria Souza"));
+    QTRY_COMPARE(chat->titleBar()->liveLine()->text(), QStringLiteral("ao vivo"));
+    QCOMPARE(chat->timeline()->offset(), 0);
+
+    m_window->navigator->pop();
+    QTRY_COMPARE(OpenConversation::id(), 0);
+    // Another chat opened meanwhile keeps its own id when an older one closes.
+    QPointer<ChatScreen> first = open();
+    OpenConversation::set(777);
+    m_window->navigator->pop();
+    QTRY_VERIFY(!first);
+    QCOMPARE(OpenConversation::id(), 777);
+}
+
+void ChatScreenTest::parseKeepsTextOrAttachmentsSortedById() {
+    QJsonObject picture = message(3, QString());
+    picture["attachments"] =
+        QJsonArray{QJsonObject{{"file_type", "image"}, {"data_url", "http://127.0.0.1:9/a.png"}}};
+    const QList<ChatMessage> parsed =
+        ChatScreen::_parse({message(9, QStringLiteral("nove")), message(4, QString()), picture,
+                            message(7, QStringLiteral("sete"))});
+    QCOMPARE(idsOf(parsed), QList<qint64>({3, 7, 9}));
+}
+
+void ChatScreenTest::emptyAndErrorViewsAndRetry() {
+    setHistory({message(1, QString()), message(2, QString())});
+    ChatScreen *chat = open();
+    auto *empty = qobject_cast<QLabel *>(chat->currentPage());
+    QVERIFY(empty);
+    QCOMPARE(empty->text(), QStringLiteral("Nenhuma mensagem ainda"));
+    m_window->navigator->pop();
+
+    RouteOverride failing;
+    failing.status = 500;
+    m_standin->overrideRoute("GET", m_messagesPath, failing);
+    chat = open();
+    QCOMPARE(chat->currentPage(), chat->errorView());
+    QCOMPARE(chat->errorView()->detail(), QStringLiteral("Erro ao carregar mensagens (500)."));
+
+    m_standin->clearOverrides();
+    setHistory(history(1, 3));
+    QSignalSpy loaded(chat, &ChatScreen::loaded);
+    chat->errorView()->retryButton()->click();
+    QVERIFY(chat->isLoading());
+    QVERIFY(chat->currentPage() != chat->errorView());
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(chat->currentPage(), chat->timeline());
+    QCOMPARE(chat->messages().size(), 3);
+
+    // A failed reload under a filled timeline changes nothing visible.
+    m_standin->overrideRoute("GET", m_messagesPath, failing);
+    chat->_load();
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(chat->currentPage(), chat->timeline());
+    QCOMPARE(chat->messages().size(), 3);
+}
+
+void ChatScreenTest::pagesOlderMessages_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("olderRequests");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("19: nothing older") << 19 << 0 << 19;
+    QTest::newRow("20: one more request, empty") << 20 << 1 << 20;
+    QTest::newRow("45: pages until a short page") << 45 << 2 << 45;
+}
+
+void ChatScreenTest::pagesOlderMessages() {
+    QFETCH(int, total);
+    QFETCH(int, olderRequests);
+    QFETCH(int, shown);
+    setHistory(history(1, total, 3));
+    ChatScreen *chat = open();
+    QCOMPARE(chat->hasMore(), total >= 20);
+    for (int i = 0; i < 4; ++i) {
+        QSignalSpy older(chat, &ChatScreen::olderLoaded);
+        // Rows that came in are laid out before the next scroll to the top.
+        QTest::qWait(50);
+        chat->timeline()->setOffset(chat->timeline()->maxOffset());
+        if (!older.wait(olderRequests > i ? 5000 : 300))
+            break;
+    }
+    QCOMPARE(messageRequests(true), olderRequests);
+    QCOMPARE(chat->messages().size(), shown);
+    QCOMPARE(idsOf(chat->messages()).first(), 1);
+    QVERIFY(!chat->hasMore());
+}
+
+void ChatScreenTest::olderPageKeepsOnlyOlderIds() {
+    setHistory(history(100, 20, 3));
+    ChatScreen *chat = open();
+    RouteOverride odd;
+    odd.status = 200;
+    QJsonArray payload;
+    for (const QJsonObject &m :
+         {message(98, QStringLiteral("a")), message(99, QStringLiteral("b")),
+          message(100, QStringLiteral("já")), message(130, QStringLiteral("nova"))})
+        payload.append(m);
+    odd.body = QJsonDocument(QJsonObject{{"payload", payload}}).toJson();
+    m_standin->overrideRoute("GET", m_messagesPath, odd);
+    QSignalSpy older(chat, &ChatScreen::olderLoaded);
+    const int offsetBefore = chat->timeline()->maxOffset();
+    chat->timeline()->setOffset(offsetBefore);
+    QVERIFY(older.wait(5000));
+    QCOMPARE(idsOf(chat->messages()).mid(0, 3), QList<qint64>({98, 99, 100}));
+    QCOMPARE(chat->messages().size(), 22);
+    QVERIFY(!chat->hasMore());
+    // What the agent was reading stays where it was.
+    QTRY_VERIFY(chat->timeline()->maxOffset() > offsetBefore);
+    QCOMPARE(chat->timeline()->offset(), offsetBefore);
+}
+
+void ChatScreenTest::liveMessagesForThisConversationOnly() {
+    setHistory(history(1, 5));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    QJsonObject created = message(50, QStringLiteral("chegou agora"));
+    created["conversation_id"] = m_conversationId;
+    broadcast(QStringLiteral("message.created"), created);
+    QTRY_COMPARE(idsOf(chat->messages()).last(), 50);
+
+    QJsonObject other = message(51, QStringLiteral("outra"));
+    other["conversation_id"] = m_conversationId + 1000;
+    QJsonObject asText = message(52, QStringLiteral("id em texto"));
+    asText["conversation_id"] = QString::number(m_conversationId);
+    QJsonObject nested = message(53, QStringLiteral("pelo objeto"));
+    nested["conversation"] = QJsonObject{{"id", m_conversationId}};
+    QJsonObject blank = message(54, QString());
+    blank["conversation_id"] = m_conversationId;
+    for (const QJsonObject &data : {created, other, asText, blank, nested})
+        broadcast(QStringLiteral("message.created"), data);
+    QTRY_COMPARE(idsOf(chat->messages()).last(), 53);
+    QCOMPARE(idsOf(chat->messages()), QList<qint64>({1, 2, 3, 4, 5, 50, 53}));
+}
+
+void ChatScreenTest::followsOnlyNearTheNewestEnd_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("200 px up stays") << 200 << 200;
+    QTest::newRow("100 px up follows") << 100 << 0;
+}
+
+void ChatScreenTest::followsOnlyNearTheNewestEnd() {
+    QFETCH(int, offset);
+    QFETCH(int, expected);
+    setHistory(history(1, 20, 4));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    chat->timeline()->setOffset(offset);
+    QCOMPARE(chat->timeline()->offset(), offset);
+    QJsonObject created = message(80, QStringLiteral("nova"), 0, 3);
+    created["conversation_id"] = m_conversationId;
+    broadcast(QStringLiteral("message.created"), created);
+    QTRY_COMPARE(chat->messages().size(), 21);
+    QTest::qWait(400);
+    QCOMPARE(chat->timeline()->offset(), expected);
+}
+
+void ChatScreenTest::scrollDownButtonBeyond300() {
+    setHistory(history(1, 20, 4));
+    ChatScreen *chat = open();
+    QToolButton *button = chat->timeline()->scrollDownButton();
+    chat->timeline()->setOffset(301);
+    QVERIFY(button->isVisible());
+    chat->timeline()->setOffset(300);
+    QVERIFY(!button->isVisible());
+    chat->timeline()->setOffset(600);
+    button->click();
+    QTRY_COMPARE(chat->timeline()->offset(), 0);
+    QVERIFY(!button->isVisible());
+}
+
+void ChatScreenTest::updatedMessageReloadsTheNewestPage() {
+    setHistory(history(1, 40, 3));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    QSignalSpy older(chat, &ChatScreen::olderLoaded);
+    chat->timeline()->setOffset(chat->timeline()->maxOffset());
+    QVERIFY(older.wait(5000));
+    QCOMPARE(chat->messages().size(), 40);
+    QSignalSpy loaded(chat, &ChatScreen::loaded);
+    QJsonObject updated = message(40, QStringLiteral("editada"));
+    updated["conversation_id"] = m_conversationId;
+    broadcast(QStringLiteral("message.updated"), updated);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(chat->messages().size(), 20);
+    QCOMPARE(idsOf(chat->messages()).first(), 21);
+}
+
+void ChatScreenTest::withoutTokenOrCableStaysConnecting() {
+    setHistory(history(1, 2));
+    ChatScreen *chat = open(nullptr, false);
+    QTest::qWait(300);
+    QVERIFY(!chat->isLive());
+    QCOMPARE(chat->titleBar()->liveLine()->text(), QStringLiteral("conectando…"));
+}
+
+void ChatScreenTest::reloadsAfterTheCableComesBack() {
+    setHistory(history(1, 3));
+    ChatwootCable cable(m_record.cableUrl(), m_record.pubsubToken, 1, m_record.agentId, 100ms);
+    cable.connect();
+    QTRY_VERIFY(cable.isConnected());
+    ChatScreen *chat = open(&cable);
+    QVERIFY(chat->isLive());
+    QVERIFY(chat->isConnected());
+    m_standin->clearRequests();
+    QSignalSpy loaded(chat, &ChatScreen::loaded);
+    m_standin->cable().abortAll();
+    QTRY_VERIFY(!chat->isConnected());
+    QCOMPARE(chat->titleBar()->liveLine()->text(), QStringLiteral("conectando…"));
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(chat->isConnected());
+    QCOMPARE(messageRequests(false), 1);
+    // The shared cable is the opener's: closing the chat leaves it running.
+    m_window->navigator->pop();
+    QVERIFY(!cable.isDisposed());
+    cable.dispose();
+}
+
+void ChatScreenTest::closingDuringTheFirstLoadChangesNothing() {
+    setHistory(history(1, 3));
+    RouteOverride slow;
+    slow.delayMs = 300;
+    m_standin->overrideRoute("GET", m_messagesPath, slow);
+    ChatScreen::Inputs inputs;
+    inputs.api = m_api.get();
+    inputs.server = m_record;
+    inputs.accountId = 1;
+    inputs.conversationId = m_conversationId;
+    m_window->navigator->push(new ChatScreen(inputs));
+    QTest::qWait(50);
+    m_window->navigator->pop();
+    QTest::qWait(500);
+    QCOMPARE(OpenConversation::id(), 0);
+    QCOMPARE(m_window->navigator->depth(), 1);
+}
+
+void ChatScreenTest::copiesTheWholeBody() {
+    QJsonObject picture = message(2, QString());
+    picture["attachments"] =
+        QJsonArray{QJsonObject{{"file_type", "file"}, {"data_url", "http://127.0.0.1:9/a.pdf"}}};
+    setHistory({message(1, QStringLiteral("  com espaços *e negrito*")), picture});
+    ChatScreen *chat = open();
+    ChatTimelineView *view = chat->timeline();
+    const QModelIndex attachmentOnly = chat->model()->index(1, 0);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {},
+                      view->visualRect(attachmentOnly).center());
+    QTest::qWait(100);
+    QCOMPARE(m_window->navigator->top(), chat);
+
+    const QModelIndex text = chat->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(text).center());
+    QTRY_VERIFY(qobject_cast<MessageCopySheet *>(m_window->navigator->top()));
+    auto *row = m_window->navigator->top()->findChild<SheetMenuRow *>();
+    QVERIFY(row);
+    row->click();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  com espaços *e negrito*"));
+    QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
+    QCOMPARE(SheetProbe::shownToast(m_window->window)->text(), QStringLiteral("Mensagem copiada"));
+}
+
+void ChatScreenTest::snoozeFromTheMenuClosesTheChat() {
+    setHistory(history(1, 3));
+    ChatScreen *chat = open();
+    QCOMPARE(m_window->navigator->depth(), 2);
+    emit chat->titleBar()->menuChosen(QStringLiteral("snooze"));
+    QTRY_VERIFY(m_window->navigator->top() != chat);
+    QWidget *sheet = m_window->navigator->top();
+    QList<QAbstractButton *> rows = SheetProbe::topToBottom<QAbstractButton>(sheet);
+    QVERIFY(!rows.isEmpty());
+    rows.first()->click();
+    QTRY_COMPARE(m_window->navigator->depth(), 1);
+    bool snoozed = false;
+    for (const RecordedRequest &request : m_standin->requests())
+        snoozed |= request.method == "POST" && request.path.endsWith("/toggle_status") &&
+                   request.body.contains("snoozed");
+    QVERIFY(snoozed);
+}
+
+QTEST_MAIN(ChatScreenTest)
+#include "tst_chat_screen.moc"
