@@ -19,6 +19,7 @@
 #include "ui/load_error_view.h"
 #include "ui/sheet_menu_row.h"
 #include "ui/toast.h"
+#include "widgets/audio_player.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 
@@ -101,6 +102,7 @@ private slots:
     void reloadsAfterTheCableComesBack();
     void closingDuringTheFirstLoadChangesNothing();
     void copiesTheWholeBody();
+    void audioPlayersLiveOnlyWhileTheirRowsShow();
     void snoozeFromTheMenuClosesTheChat();
 
 private:
@@ -458,6 +460,30 @@ void ChatScreenTest::copiesTheWholeBody() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  com espaços *e negrito*"));
     QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
     QCOMPARE(SheetProbe::shownToast(m_window->window)->text(), QStringLiteral("Mensagem copiada"));
+}
+
+void ChatScreenTest::audioPlayersLiveOnlyWhileTheirRowsShow() {
+    QList<QJsonObject> list = history(1, 30, 3);
+    for (qint64 id : {29, 30}) {
+        QJsonObject &voice = list[int(id - 1)];
+        voice["content"] = QString();
+        voice["attachments"] = QJsonArray{
+            QJsonObject{{"file_type", "audio"},
+                        {"data_url", QStringLiteral("http://127.0.0.1:9/%1.m4a").arg(id)}}};
+    }
+    setHistory(list);
+    ChatScreen *chat = open();
+    ChatTimelineView *view = chat->timeline();
+    QTRY_COMPARE(view->players().size(), 2);
+    QStringList urls;
+    for (const AudioMessagePlayer *player : view->players())
+        urls << player->url().toString();
+    urls.sort();
+    QCOMPARE(urls, QStringList({"http://127.0.0.1:9/29.m4a", "http://127.0.0.1:9/30.m4a"}));
+    view->setOffset(view->maxOffset());
+    QTRY_COMPARE(view->players().size(), 0);
+    view->setOffset(0);
+    QTRY_COMPARE(view->players().size(), 2);
 }
 
 void ChatScreenTest::snoozeFromTheMenuClosesTheChat() {
