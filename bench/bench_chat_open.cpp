@@ -6,6 +6,7 @@
 #include "services/chatwoot_api.h"
 #include "standin_server.h"
 #include "ui/navigator.h"
+#include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 
 #include <QApplication>
@@ -72,6 +73,19 @@ int main(int argc, char *argv[]) {
     const QList<ChatMessage> parsed = ChatScreen::_parse(objects);
     const double parseMs = msSince(clock);
 
+    double timelineMs = 0;
+    {
+        ChatTimelineModel model;
+        ChatTimelineView view;
+        view.resize(480, 640);
+        view.show();
+        clock.restart();
+        model.setMessages(parsed);
+        view.setModel(&model);
+        view.grab();
+        timelineMs = msSince(clock);
+    }
+
     StandinServer standin;
     standin.listen();
     const qint64 conversationId =
@@ -122,6 +136,7 @@ int main(int argc, char *argv[]) {
     std::printf("messages in the first page: %d (%lld kept)\n", MessageCount,
                 qlonglong(parsed.size()));
     std::printf("parse: %.1f ms\n", parseMs);
+    std::printf("timeline alone, model to first paint: %.1f ms\n", timelineMs);
     std::printf("push to loaded (request, reply, parse, model): %.1f ms\n", loadedMs);
     std::printf("push to first painted window: %.1f ms (%dx%d)\n", firstPaintMs, first.width(),
                 first.height());

@@ -1,6 +1,7 @@
 #include "chat_timeline_model.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -51,10 +52,27 @@ void ChatTimelineModel::append(const ChatMessage &message) {
     endInsertRows();
 }
 
+// Asking the C library for local time reads the zone file each time; a long timeline asks for
+// thousands of labels at once. The offset from UTC is looked up once per quarter hour, which is
+// as fine as any zone's transitions fall.
 QString ChatTimelineModel::timeLabel(qint64 createdAt) {
     if (createdAt == 0)
         return {};
-    return QDateTime::fromSecsSinceEpoch(createdAt).toString(QStringLiteral("HH:mm"));
+    constexpr qint64 bucketSeconds = 15 * 60;
+    static QHash<qint64, int> offsets;
+    const qint64 bucket = createdAt / bucketSeconds - (createdAt % bucketSeconds < 0 ? 1 : 0);
+    auto found = offsets.constFind(bucket);
+    if (found == offsets.cend()) {
+        if (offsets.size() > 100000)
+            offsets.clear();
+        found = offsets.insert(
+            bucket, QDateTime::fromSecsSinceEpoch(bucket * bucketSeconds).offsetFromUtc());
+    }
+    const qint64 local = createdAt + *found;
+    const qint64 secondOfDay = ((local % 86400) + 86400) % 86400;
+    return QStringLiteral("%1:%2")
+        .arg(secondOfDay / 3600, 2, 10, QLatin1Char('0'))
+        .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString ChatTimelineModel::accessibleText(const ChatMessage &message) {

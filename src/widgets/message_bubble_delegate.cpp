@@ -6,9 +6,13 @@
 #include "ui/icons.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace {
 
@@ -18,6 +22,19 @@ constexpr int WriterCornerRadius = 4;
 // The player widget keeps its own fixed width.
 constexpr int AudioPlayerWidth = 210;
 constexpr int TextCacheSize = 300;
+// Rows at the newest end measured exactly from the start: more than a screenful.
+constexpr int ExactTail = 100;
+// The longest idle step of exact measuring, in milliseconds.
+constexpr int RefineBudgetMs = 8;
+
+// Lines a text takes at a width, guessed from its paragraphs' lengths.
+int estimatedLines(const QString &text, qreal averageChar, int width) {
+    const qreal perLine = qMax(1.0, width / qMax(1.0, averageChar));
+    int lines = 0;
+    for (const QStringView paragraph : QStringView(text).split(u'\n'))
+        lines += qMax(1, int(std::ceil(paragraph.size() / perLine)));
+    return lines;
+}
 
 const QColor ActivityBackground{QRgb(0xFFF0EDF5)};
 const QColor TimeOnPrimary{255, 255, 255, 178};
@@ -66,7 +83,11 @@ MessageBubbleDelegate::MessageBubbleDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
     , m_pictures(new MessagePictureCache(this))
-    , m_texts(TextCacheSize) {
+    , m_texts(TextCacheSize)
+    , m_refiner(new QTimer(this)) {
+    m_refiner->setSingleShot(true);
+    m_refiner->setInterval(0);
+    connect(m_refiner, &QTimer::timeout, this, &MessageBubbleDelegate::refine);
     updateMetrics();
     connect(m_pictures, &MessagePictureCache::pictureArrived, this,
             [this] { m_view->viewport()->update(); });
@@ -116,6 +137,12 @@ void MessageBubbleDelegate::updateMetrics() {
     m.pill = WhatsAppTextLayout::fontOfPixels(11.5 * s, Theme::font(FontRole::Body));
     m.timeHeight = qMax(QFontMetrics(m.time).height(), px(14));
     m.chipHeight = QFontMetrics(m.chip).height() + 2 * m.chipPadV;
+    const QFontMetricsF text(WhatsAppTextLayout::fontOfPixels(WhatsAppTextLayout::BaseSize * s));
+    m.textLine = WhatsAppTextLayout::BaseSize * s * WhatsAppTextLayout::LineHeight;
+    m.textChar = text.averageCharWidth();
+    const QFontMetricsF pill(m.pill);
+    m.pillLine = pill.lineSpacing();
+    m.pillChar = pill.averageCharWidth();
 }
 
 void MessageBubbleDelegate::forgetLayouts() const {
@@ -252,15 +279,20 @@ MessageBubbleDelegate::TextBlock *MessageBubbleDelegate::textBlock(const ChatMes
     return block;
 }
 
-MessageBubbleDelegate::Layout
-MessageBubbleDelegate::layout(const ChatMessage &message, const Shown &shown, int rowWidth) const {
+MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &message,
+                                                            const Shown &shown, int rowWidth,
+                                                            bool estimate) const {
     const Metrics &m = m_metrics;
     const int maxBubble = maxBubbleWidth(rowWidth);
     Layout l;
     if (shown.activity) {
+        const int room = maxBubble - 2 * m.pillPadH;
         const QRect text =
-            QFontMetrics(m.pill).boundingRect(QRect(0, 0, maxBubble - 2 * m.pillPadH, 1 << 20),
-                                              Qt::TextWordWrap | Qt::AlignCenter, shown.text);
+            estimate
+                ? QRect(0, 0, room,
+                        qCeil(estimatedLines(shown.text, m.pillChar, room) * m.pillLine))
+                : QFontMetrics(m.pill).boundingRect(QRect(0, 0, room, 1 << 20),
+                                                    Qt::TextWordWrap | Qt::AlignCenter, shown.text);
         l.pill = QRect(0, 0, text.width() + 2 * m.pillPadH, text.height() + 2 * m.pillPadV);
         l.bubble = l.pill.size();
         return l;
@@ -276,8 +308,12 @@ MessageBubbleDelegate::layout(const ChatMessage &message, const Shown &shown, in
         width = qMax(width, size.width());
     }
     if (!shown.text.isEmpty()) {
-        const TextBlock *block = textBlock(message, shown.textColor, maxInner, signature(message));
-        const QSize size = block->size.toSize() + QSize(1, 0);
+        const QSize size =
+            estimate
+                ? QSize(maxInner,
+                        qCeil(estimatedLines(shown.text, m.textChar, maxInner) * m.textLine))
+                : textBlock(message, shown.textColor, maxInner, signature(message))->size.toSize() +
+                      QSize(1, 0);
         l.text = QRect(QPoint(m.padH, y), QSize(qMin(size.width(), maxInner), size.height()));
         y += size.height();
         width = qMax(width, l.text.width());
@@ -318,11 +354,53 @@ QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &,
     auto found = m_heights.constFind(key);
     if (found == m_heights.cend() || found->signature != sig) {
         const Shown s = shownOf(message, false);
-        const Layout l = layout(message, s, width);
-        const int pad = s.activity ? m_metrics.pillMargin : m_metrics.rowPadV;
-        found = m_heights.insert(key, {l.bubble.height() + 2 * pad, sig});
+        const bool exact = index.row() >= index.model()->rowCount() - ExactTail;
+        found =
+            m_heights.insert(key, {rowHeight(s, layout(message, s, width, !exact)), sig, exact});
+        if (!exact)
+            scheduleRefine(index.row());
     }
     return {width, found->height};
+}
+
+int MessageBubbleDelegate::rowHeight(const Shown &shown, const Layout &layout) const {
+    const int pad = shown.activity ? m_metrics.pillMargin : m_metrics.rowPadV;
+    return layout.bubble.height() + 2 * pad;
+}
+
+void MessageBubbleDelegate::scheduleRefine(int row) const {
+    m_refineFrom = qMax(m_refineFrom, row);
+    if (!m_refiner->isActive())
+        m_refiner->start();
+}
+
+// One idle step: exact heights for estimated rows, newest first, then one relayout when any
+// height changed. The view stays anchored at the newest end, so what the agent reads holds.
+void MessageBubbleDelegate::refine() {
+    const QAbstractItemModel *model = m_view->model();
+    if (!model)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    int changed = -1;
+    int row = qMin(m_refineFrom, model->rowCount() - 1);
+    for (; row >= 0 && clock.elapsed() < RefineBudgetMs; --row) {
+        const QModelIndex index = model->index(row, 0);
+        const ChatMessage message = messageOf(index);
+        const auto found = m_heights.find(message.id);
+        if (found == m_heights.end() || found->exact)
+            continue;
+        const Shown s = shownOf(message, false);
+        const int height = rowHeight(s, layout(message, s, m_width));
+        if (height != found->height)
+            changed = row;
+        *found = {height, signature(message), true};
+    }
+    m_refineFrom = row;
+    if (changed >= 0)
+        emit sizeHintChanged(model->index(changed, 0));
+    if (row >= 0)
+        m_refiner->start();
 }
 
 QRect MessageBubbleDelegate::bubbleRect(const QStyleOptionViewItem &option,
@@ -380,6 +458,15 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const Shown s = shownOf(message, true);
     const Layout l = layout(message, s, width);
     const QRect bubble = placeBubble(option.rect, s, l);
+    const auto found = m_heights.find(message.id);
+    if (found != m_heights.end() && !found->exact) {
+        // A row on screen gets its exact height now rather than at its turn.
+        const int height = rowHeight(s, l);
+        const bool moved = height != found->height;
+        *found = {height, signature(message), true};
+        if (moved)
+            emit const_cast<MessageBubbleDelegate *>(this)->sizeHintChanged(index);
+    }
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

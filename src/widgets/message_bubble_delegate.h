@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 class QAbstractItemView;
 class MessagePictureCache;
@@ -16,7 +17,10 @@ class MessagePictureCache;
 // Paints one message of a ChatTimelineModel: activity lines as a centred grey pill, every other
 // message as a bubble on its writer's side with its attachments, formatted text, time and
 // delivery tick. Audio attachments get an empty box where the view places a player widget.
-// Row heights are measured once per message, row width and text scale.
+// Row heights are measured once per message, row width and text scale. In a long timeline only
+// the newest rows are measured exactly at first; the others get an estimate from their text
+// length, replaced by the exact height in short idle steps from the newest end upwards (or at
+// once when a row is painted), so a conversation of thousands of messages opens at once.
 class MessageBubbleDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -70,6 +74,8 @@ private:
         int chipPadH, chipPadV, chipRadius, pillPadH, pillPadV, pillMargin;
         QFont time, chip, pill;
         int timeHeight, chipHeight;
+        // For estimates: the line box and an average glyph of the text and of the pill.
+        qreal textLine, textChar, pillLine, pillChar;
     };
     // A message laid out at a row width: everything relative to the bubble's top-left corner.
     struct Layout {
@@ -87,13 +93,20 @@ private:
     struct Height {
         int height = 0;
         size_t signature = 0;
+        bool exact = false; // measured by laying the text out, not estimated
     };
 
     Shown shownOf(const ChatMessage &message, bool loadPictures) const;
     void updateMetrics();
     void forgetLayouts() const;
     int maxBubbleWidth(int rowWidth) const;
-    Layout layout(const ChatMessage &message, const Shown &shown, int rowWidth) const;
+    // With `estimate`, text is not laid out: its height is guessed from its length, which is
+    // what makes measuring thousands of rows cheap.
+    Layout layout(const ChatMessage &message, const Shown &shown, int rowWidth,
+                  bool estimate = false) const;
+    int rowHeight(const Shown &shown, const Layout &layout) const;
+    void scheduleRefine(int row) const;
+    void refine();
     QSize attachmentSize(const ShownAttachment &attachment, int maxWidth) const;
     TextBlock *textBlock(const ChatMessage &message, const QColor &color, int maxWidth,
                          size_t signature) const;
@@ -112,4 +125,7 @@ private:
     mutable QCache<qint64, TextBlock> m_texts;
     mutable int m_width = -1;
     mutable int m_maxBubble = -1;
+    // Rows below this one (towards the newest) may still hold estimated heights.
+    mutable int m_refineFrom = -1;
+    QTimer *m_refiner;
 };

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <ctime>
+
 using Shown = MessageBubbleDelegate::Shown;
 using Kind = MessageBubbleDelegate::ShownAttachment::Kind;
 using Side = MessageBubbleDelegate::Side;
@@ -96,12 +98,18 @@ private slots:
     void attachmentOnlyMessageHasNoTextLine();
     void bubblesKeepToTheirSideAndWidth();
     void rowsFollowTheTextScale();
+    void estimatedRowsBecomeExact();
+    void timeLabelIsTheLocalTimeOfDay_data();
+    void timeLabelIsTheLocalTimeOfDay();
 
 private:
     StandinServer m_server;
 };
 
 void TestMessageBubble::initTestCase() {
+    // A zone with daylight saving, for the labels around its changes.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_server.listen());
 }
@@ -429,6 +437,41 @@ void TestMessageBubble::rowsFollowTheTextScale() {
     QTRY_VERIFY(timeline.height(0) > height);
     Theme::setTextScale(1.0);
     QTRY_COMPARE(timeline.height(0), height);
+}
+
+void TestMessageBubble::estimatedRowsBecomeExact() {
+    // Far from the newest end rows start with a guessed height; each ends as tall as the same
+    // message measured on its own.
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 400; ++i)
+        messages << message(i + 1,
+                            QString(QStringLiteral("palavra ")).repeated(1 + i % 40) +
+                                (i % 7 == 0 ? QStringLiteral("\nfim *forte*") : QString()),
+                            i % 3 == 2 ? ChatMessage::Activity : ChatMessage::Incoming);
+    Timeline timeline(messages);
+    for (int row : {0, 13, 150, 299}) {
+        Timeline alone({messages.at(row)});
+        QTRY_COMPARE(timeline.height(row), alone.height(0));
+    }
+}
+
+void TestMessageBubble::timeLabelIsTheLocalTimeOfDay_data() {
+    QTest::addColumn<qint64>("createdAt");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unknown") << qint64(0) << QString();
+    QTest::newRow("winter afternoon") << qint64(1705330800) << "16:00"; // 2024-01-15 15:00 UTC
+    QTest::newRow("summer afternoon") << qint64(1718463600) << "17:00"; // 2024-06-15 15:00 UTC
+    QTest::newRow("just before clocks go forward") << qint64(1711846799) << "01:59";
+    QTest::newRow("just after clocks go forward") << qint64(1711846800) << "03:00";
+    QTest::newRow("just before clocks go back") << qint64(1729990799) << "02:59";
+    QTest::newRow("just after clocks go back") << qint64(1729990800) << "02:00";
+    QTest::newRow("before 1970") << qint64(-3600) << "00:00";
+}
+
+void TestMessageBubble::timeLabelIsTheLocalTimeOfDay() {
+    QFETCH(qint64, createdAt);
+    QFETCH(QString, expected);
+    QCOMPARE(ChatTimelineModel::timeLabel(createdAt), expected);
 }
 
 QTEST_MAIN(TestMessageBubble)
