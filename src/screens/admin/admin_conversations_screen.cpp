@@ -1,0 +1,108 @@
+#include "admin_conversations_screen.h"
+
+#include "admin_conversation_delegate.h"
+#include "admin_pages.h"
+#include "screens/chat_screen.h"
+#include "screens/screen_navigation.h"
+#include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
+#include "theme.h"
+#include "ui/app_bar.h"
+#include "ui/navigator.h"
+#include "ui/refreshable_list.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+AdminConversationsScreen::AdminConversationsScreen(const QString &title, const QString &emptyText,
+                                                   ChatwootApi *api, const ServerConfig &server,
+                                                   qint64 accountId, ChatwootCable *cable,
+                                                   bool picturesShown, QWidget *parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_server(server)
+    , m_accountId(accountId)
+    , m_cable(cable)
+    , m_bar(new AppBar(title, this))
+    , m_model(new ConversationListModel(this))
+    , m_view(new ConversationListView)
+    , m_delegate(new AdminConversationDelegate(m_view, picturesShown))
+    , m_refreshable(new RefreshableList(m_view))
+    , m_pages(new AdminPages(emptyText, m_refreshable, this)) {
+    ScreenNavigation::addBackWhenStacked(m_bar, this);
+
+    m_view->setItemDelegate(m_delegate);
+    m_view->setModel(m_model);
+    m_refreshable->setRefresh([this] { return _load(); });
+    connect(m_view, &ConversationListView::tapped, this, [this](qint64 id) {
+        for (const QJsonObject &conversation : std::as_const(_conversations)) {
+            if (conversation.value(QLatin1String("id")).toInteger() == id) {
+                _open(conversation);
+                return;
+            }
+        }
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_pages, 1);
+    render();
+}
+
+QWidget *AdminConversationsScreen::currentPage() const {
+    return m_pages->currentWidget();
+}
+
+QLabel *AdminConversationsScreen::emptyLabel() const {
+    return m_pages->emptyLabel();
+}
+
+QWidget *AdminConversationsScreen::spinnerPage() const {
+    return m_pages->spinnerPage();
+}
+
+void AdminConversationsScreen::render() {
+    m_pages->show(_loading, _conversations.isEmpty());
+}
+
+QCoro::Task<> AdminConversationsScreen::_load() {
+    QPointer self(this);
+    _loading = true;
+    render();
+    if (m_api) {
+        try {
+            auto pending = fetch(m_api);
+            QList<QJsonObject> conversations = co_await pending;
+            if (!self)
+                co_return;
+            _conversations = std::move(conversations);
+            m_model->setConversations(_conversations);
+        } catch (const std::exception &) {
+            // The list stays as it was; no message.
+        }
+    }
+    if (!self)
+        co_return;
+    _loading = false;
+    render();
+    emit loadFinished();
+}
+
+QCoro::Task<> AdminConversationsScreen::_open(QJsonObject conversation) {
+    QPointer self(this);
+    Navigator *stack = ScreenNavigation::navigatorOf(this);
+    if (!stack || !m_api)
+        co_return;
+    // The chat is told who is signed in (the server record's agent), not whose list this is.
+    auto closed = stack->push(
+        new ChatScreen(ChatScreen::inputsFor(conversation, m_api, m_server, m_accountId, m_cable)));
+    co_await closed;
+    if (!self)
+        co_return;
+    auto reload = _load();
+    co_await reload;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "models/server_config.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class AdminConversationDelegate;
+class AdminPages;
+class AppBar;
+class ChatwootApi;
+class ChatwootCable;
+class ConversationListModel;
+class ConversationListView;
+class QLabel;
+class RefreshableList;
+
+// A list of conversations reached from an administration screen (those of an agent, those of
+// a label): a spinner while loading, a muted text when there is none, otherwise the rows under
+// pull-to-refresh. A row opens its chat, and the list reloads when the chat closes.
+class AdminConversationsScreen : public QWidget {
+    Q_OBJECT
+public:
+    AppBar *appBar() const { return m_bar; }
+    ConversationListModel *model() const { return m_model; }
+    ConversationListView *view() const { return m_view; }
+    AdminConversationDelegate *delegate() const { return m_delegate; }
+    RefreshableList *refreshable() const { return m_refreshable; }
+    QLabel *emptyLabel() const;
+    QWidget *spinnerPage() const;
+    // The spinner's page, the empty text or the list.
+    QWidget *currentPage() const;
+    bool isLoading() const { return _loading; }
+    const QList<QJsonObject> &conversations() const { return _conversations; }
+
+    QCoro::Task<> _load();
+    QCoro::Task<> _open(QJsonObject conversation);
+
+signals:
+    // A load ended, well or not.
+    void loadFinished();
+
+protected:
+    // `api` and `cable` belong to the opener. Subclasses start the first load.
+    AdminConversationsScreen(const QString &title, const QString &emptyText, ChatwootApi *api,
+                             const ServerConfig &server, qint64 accountId, ChatwootCable *cable,
+                             bool picturesShown, QWidget *parent);
+
+    // The conversations to list, in the order to show them.
+    virtual QCoro::Task<QList<QJsonObject>> fetch(ChatwootApi *api) = 0;
+
+private:
+    void render();
+
+    QPointer<ChatwootApi> m_api;
+    ServerConfig m_server;
+    qint64 m_accountId;
+    QPointer<ChatwootCable> m_cable;
+    AppBar *m_bar;
+    ConversationListModel *m_model;
+    ConversationListView *m_view;
+    AdminConversationDelegate *m_delegate;
+    RefreshableList *m_refreshable;
+    AdminPages *m_pages;
+    QList<QJsonObject> _conversations;
+    bool _loading = true;
+};
