@@ -1,0 +1,334 @@
+#include "contact_screen.h"
+
+#include "chat_screen.h"
+#include "custom_fields_form.h"
+#include "failure_text.h"
+#include "form_column.h"
+#include "form_load_pages.h"
+#include "primary_button.h"
+#include "screen_navigation.h"
+#include "services/chatwoot_api.h"
+#include "services/chatwoot_cable.h"
+#include "theme.h"
+#include "ui/app_bar.h"
+#include "ui/avatar.h"
+#include "ui/dialogs.h"
+#include "ui/flow_layout.h"
+#include "ui/icons.h"
+#include "ui/labelled_field.h"
+#include "ui/navigator.h"
+#include "ui/section_caption.h"
+#include "ui/sheet_menu.h"
+#include "ui/spinner.h"
+#include "ui/toast.h"
+#include "ui/toggle_chip.h"
+
+#include <QJsonValue>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString textOf(const QJsonObject &object, const char *key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+QWidget *progressDialog() {
+    auto *card = new QWidget;
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->addWidget(new Spinner(card), 0, Qt::AlignCenter);
+    card->setAccessibleName(QCoreApplication::translate("ContactScreen", "Aguarde"));
+    return card;
+}
+
+} // namespace
+
+ContactScreen::ContactScreen(ChatwootApi *api, qint64 contactId, std::optional<ServerConfig> server,
+                             std::optional<qint64> accountId, ChatwootCable *cable, bool canDelete,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_contactId(contactId)
+    , m_server(std::move(server))
+    , m_accountId(accountId)
+    , m_cable(cable)
+    , m_canDelete(canDelete)
+    , m_pages(new FormLoadPages(this)) {
+    auto *bar = new AppBar(tr("Contato"), this);
+    ScreenNavigation::addBackWhenStacked(bar, this);
+    if (m_canDelete) {
+        m_deleteButton = bar->addTrailingAction(QStringLiteral("delete"), tr("Excluir contato"));
+        connect(m_deleteButton, &QToolButton::clicked, this, [this] { _delete(); });
+    }
+    connect(m_pages, &FormLoadPages::retryRequested, this, [this] { _load(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_pages, 1);
+    _load();
+}
+
+ContactScreen::~ContactScreen() = default;
+
+QCoro::Task<> ContactScreen::_load() {
+    if (!m_api)
+        co_return;
+    QPointer self(this);
+    _loading = true;
+    m_pages->showLoading();
+
+    std::optional<QJsonObject> contact;
+    QList<CustomFieldDef> definitions;
+    QStringList accountLabels;
+    QStringList carried;
+    try {
+        // All four at once; each is awaited in turn.
+        auto contactReply = m_api->contact(m_contactId);
+        auto definitionsReply = m_api->customFields();
+        auto labelsReply = m_api->labels();
+        auto carriedReply = m_api->contactLabels(m_contactId);
+        contact = co_await contactReply;
+        definitions = co_await definitionsReply;
+        accountLabels = co_await labelsReply;
+        carried = co_await carriedReply;
+    } catch (...) {
+        contact.reset();
+    }
+    if (!self)
+        co_return;
+    _loading = false;
+    const bool loaded = contact.has_value();
+    if (loaded) {
+        _contact = *contact;
+        _definitions.clear();
+        for (const CustomFieldDef &definition : std::as_const(definitions))
+            if (definition.isContact())
+                _definitions.append(definition);
+        _customAttributes = _contact.value(QLatin1String("custom_attributes")).toObject();
+        _thumbnail = textOf(_contact, "thumbnail");
+        _accountLabels = accountLabels;
+        _contactLabels.clear();
+        for (const QString &title : std::as_const(carried))
+            if (!_contactLabels.contains(title))
+                _contactLabels.append(title);
+    }
+    // After a failed load the form would be empty, and saving it would wipe the contact: the
+    // agent gets a retry instead of the form.
+    if (loaded)
+        m_pages->showForm(buildForm());
+    else
+        m_pages->showFailed();
+    emit loadFinished();
+}
+
+QLineEdit *ContactScreen::_field(const QString &label, const QString &text, const QString &icon,
+                                 FormColumn *form) {
+    QLineEdit *edit = LabelledField::lineEdit(icon);
+    edit->setText(text);
+    form->column()->addWidget(new LabelledField(label, edit, form));
+    return edit;
+}
+
+QWidget *ContactScreen::buildForm() {
+    auto *form = new FormColumn;
+    QVBoxLayout *column = form->column();
+
+    m_avatar = new Avatar(96, form);
+    m_avatar->setFocusPolicy(Qt::NoFocus);
+    m_avatar->setImageUrl(QUrl(_thumbnail));
+    column->addWidget(m_avatar, 0, Qt::AlignHCenter);
+
+    m_startButton = nullptr;
+    if (m_server) {
+        m_startButton =
+            new QPushButton(Icons::icon(QStringLiteral("chat_bubble_outline"), Theme::primary),
+                            tr("Iniciar conversa"), form);
+        m_startButton->setObjectName(QStringLiteral("startConversationButton"));
+        m_startButton->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1;"
+                           " border: 1px solid %1; }\n"
+                           "QPushButton:hover { background: %2; }")
+                .arg(Theme::primary.name(), Theme::softLavender.name()));
+        connect(m_startButton, &QPushButton::clicked, this, [this] { _startConversation(); });
+        column->addWidget(m_startButton);
+    }
+
+    m_name = _field(tr("Nome"), textOf(_contact, "name"), QStringLiteral("person"), form);
+    m_phone =
+        _field(tr("Telefone"), textOf(_contact, "phone_number"), QStringLiteral("phone"), form);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_email = _field(tr("Email"), textOf(_contact, "email"), QStringLiteral("email"), form);
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    // The letter follows the name as it is typed.
+    m_avatar->setName(m_name->text());
+    connect(m_name, &QLineEdit::textChanged, m_avatar, &Avatar::setName);
+
+    column->addWidget(new SectionCaption(tr("MARCADORES DO CONTATO"), form));
+    auto *chips = new QWidget(form);
+    auto *flow = new FlowLayout(chips);
+    m_chips.clear();
+    for (const QString &title : std::as_const(_accountLabels)) {
+        auto *chip = new ToggleChip(title, chips);
+        chip->setChecked(_contactLabels.contains(title));
+        connect(chip, &ToggleChip::toggled, this,
+                [this, title](bool chosen) { toggleLabel(title, chosen); });
+        flow->addWidget(chip);
+        m_chips.append(chip);
+    }
+    column->addWidget(chips);
+
+    column->addWidget(new SectionCaption(
+        tr("CAMPOS DO CONTATO (%1)").arg(QString::number(_definitions.size())), form));
+    m_fieldsForm =
+        form->addCustomFields(_definitions, _customAttributes,
+                              [this](const QJsonObject &values) { _customAttributes = values; });
+    m_saveButton = form->addSaveButton([this] { _save(); });
+    return form;
+}
+
+void ContactScreen::toggleLabel(const QString &title, bool chosen) {
+    _contactLabels.removeAll(title);
+    if (chosen)
+        _contactLabels.append(title);
+}
+
+void ContactScreen::closeWith(const QVariant &result) {
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (navigator && navigator->top() == this)
+        navigator->pop(result);
+}
+
+QCoro::Task<> ContactScreen::_save() {
+    if (!m_api || !m_saveButton || _saving)
+        co_return;
+    QPointer self(this);
+    _saving = true;
+    m_saveButton->setBusy(true);
+
+    const QList<std::pair<QString, QJsonValue>> body{
+        {QStringLiteral("name"), m_name->text().trimmed()},
+        {QStringLiteral("phone_number"), m_phone->text().trimmed()},
+        {QStringLiteral("email"), m_email->text().trimmed()},
+        {QStringLiteral("custom_attributes"), _customAttributes},
+    };
+    const QStringList labels = _contactLabels;
+    auto update = failureOf(m_api->updateContact(m_contactId, body));
+    std::optional<QString> failure = co_await update;
+    // The labels only once the contact itself was saved.
+    if (self && !failure && m_api) {
+        auto setLabels = failureOf(m_api->setContactLabels(m_contactId, labels));
+        failure = co_await setLabels;
+    }
+    if (!self)
+        co_return;
+    _saving = false;
+    m_saveButton->setBusy(false);
+    if (failure) {
+        Toast::failure(*failure);
+        co_return;
+    }
+    Toast::success(tr("✓ Contato atualizado"));
+    closeWith({});
+}
+
+QCoro::Task<> ContactScreen::_startConversation() {
+    if (!m_api || !m_server)
+        co_return;
+    QPointer self(this);
+    QList<QJsonObject> inboxes;
+    try {
+        auto pending = m_api->inboxes();
+        inboxes = co_await pending;
+    } catch (...) {
+        if (self)
+            Toast::failure(tr("Não foi possível listar canais"));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (!navigator)
+        co_return;
+    QList<SheetOption> options;
+    for (const QJsonObject &inbox : inboxes)
+        options.append({QStringLiteral("chat"), textOf(inbox, "name")});
+    auto pending = SheetMenu::choose(navigator, tr("Iniciar conversa em qual canal?"), options);
+    const std::optional<int> chosen = co_await pending;
+    if (!self || !chosen)
+        co_return;
+    _create(inboxes.at(*chosen).value(QLatin1String("id")).toInteger());
+}
+
+QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (!m_api || !m_server || !navigator)
+        co_return;
+    QPointer self(this);
+    QPointer<QWidget> progress = progressDialog();
+    navigator->showDialog(progress, false);
+    const auto closeProgress = [&navigator, &progress] {
+        if (progress && navigator->top() == progress)
+            navigator->pop();
+    };
+
+    std::optional<qint64> conversationId;
+    try {
+        auto pending = m_api->createConversation(m_contactId, inboxId, m_phone->text().trimmed());
+        conversationId = co_await pending;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    closeProgress();
+    if (!conversationId) {
+        Toast::failure(tr("Não foi possível iniciar a conversa"));
+        co_return;
+    }
+
+    ChatScreen::Inputs inputs;
+    inputs.api = m_api;
+    inputs.server = *m_server;
+    inputs.accountId = m_accountId.value_or(m_api->accountId());
+    inputs.conversationId = *conversationId;
+    inputs.contactId = m_contactId;
+    inputs.contactName = m_name->text();
+    inputs.contactThumbnail = _thumbnail;
+    inputs.myAgentId = m_server->agentId;
+    inputs.cable = m_cable;
+    // The chat takes this screen's place: closing it goes back to the contacts list.
+    if (navigator->top() == this)
+        navigator->replace(new ChatScreen(inputs));
+    else
+        navigator->push(new ChatScreen(inputs));
+}
+
+QCoro::Task<> ContactScreen::_delete() {
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (!m_api || !navigator)
+        co_return;
+    QPointer self(this);
+    auto asked = Dialogs::confirm(navigator, tr("Excluir contato"),
+                                  tr("Excluir este contato? Ação irreversível."), tr("Cancelar"),
+                                  tr("Excluir"), true);
+    const std::optional<bool> confirmed = co_await asked;
+    if (!self || !confirmed.value_or(false))
+        co_return;
+    try {
+        auto pending = m_api->deleteContact(m_contactId);
+        co_await pending;
+    } catch (...) {
+        if (self)
+            Toast::failure(tr("Falha ao excluir"));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    Toast::success(tr("Contato excluído"));
+    closeWith(deletedResult);
+}

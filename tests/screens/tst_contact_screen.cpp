@@ -1,0 +1,334 @@
+#include "contacts_fixture.h"
+#include "navigator_window.h"
+#include "screens/chat_screen.h"
+#include "screens/contact_screen.h"
+#include "screens/custom_fields_form.h"
+#include "screens/form_load_pages.h"
+#include "screens/primary_button.h"
+#include "services/chatwoot_api.h"
+#include "theme.h"
+#include "ui/avatar.h"
+#include "ui/load_error_view.h"
+#include "ui/section_caption.h"
+#include "ui/sheet_menu_row.h"
+#include "ui/toggle_chip.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace ContactsFixture;
+
+namespace {
+
+const QString contactPath = QStringLiteral("/contacts/1");
+
+} // namespace
+
+class ContactScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        Theme::apply();
+        QVERIFY(m_server.listen());
+    }
+    void init();
+    void cleanup();
+
+    void showsTheLoadedContact_data();
+    void showsTheLoadedContact();
+    void saveSendsTheContactThenItsLabels_data();
+    void saveSendsTheContactThenItsLabels();
+    void aRefusedSaveKeepsTheEdits_data();
+    void aRefusedSaveKeepsTheEdits();
+    void startsAConversationInAChosenInbox_data();
+    void startsAConversationInAChosenInbox();
+    void failuresToStartAConversation();
+    void deletionNeedsConfirmation();
+    void aFailedLoadOffersARetryInsteadOfTheForm();
+
+private:
+    enum class Opener { List, ListWithoutDelete, Chat };
+    ContactScreen *open(Opener opener = Opener::List);
+    QStringList chosenChips() const;
+    void clickSave();
+
+    StandinServer m_server;
+    std::unique_ptr<ChatwootApi> m_api;
+    std::unique_ptr<NavigatorWindow> m_window;
+    QWidget *m_below = nullptr;
+    ContactScreen *m_screen = nullptr;
+};
+
+void ContactScreenTest::init() {
+    m_server.clearOverrides();
+    fill(m_server);
+    m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1);
+    m_window = std::make_unique<NavigatorWindow>();
+    // The screen the contact screen returns to.
+    m_below = new QWidget;
+    m_window->navigator->push(m_below);
+    m_server.clearRequests();
+}
+
+void ContactScreenTest::cleanup() {
+    m_window.reset();
+    m_screen = nullptr;
+    m_api.reset();
+}
+
+ContactScreen *ContactScreenTest::open(Opener opener) {
+    ServerConfig server;
+    server.url = m_server.baseUrl();
+    server.token = m_server.token();
+    server.agentId = 9;
+    if (opener == Opener::Chat)
+        m_screen = new ContactScreen(m_api.get(), 1, std::nullopt, std::nullopt, nullptr, true);
+    else
+        m_screen = new ContactScreen(m_api.get(), 1, server, 1, nullptr, opener == Opener::List);
+    QSignalSpy loaded(m_screen, &ContactScreen::loadFinished);
+    m_window->navigator->push(m_screen);
+    if (loaded.isEmpty())
+        loaded.wait();
+    return m_screen;
+}
+
+QStringList ContactScreenTest::chosenChips() const {
+    QStringList chosen;
+    for (const ToggleChip *chip : m_screen->labelChips())
+        if (chip->isChecked())
+            chosen << chip->text();
+    return chosen;
+}
+
+void ContactScreenTest::clickSave() {
+    QTest::mouseClick(m_screen->saveButton(), Qt::LeftButton);
+}
+
+void ContactScreenTest::showsTheLoadedContact_data() {
+    QTest::addColumn<int>("opener");
+    QTest::addColumn<bool>("startButton");
+    QTest::addColumn<bool>("deleteButton");
+    QTest::newRow("from the list, administrator") << int(Opener::List) << true << true;
+    QTest::newRow("from the list, agent") << int(Opener::ListWithoutDelete) << true << false;
+    QTest::newRow("from a chat") << int(Opener::Chat) << false << true;
+}
+
+void ContactScreenTest::showsTheLoadedContact() {
+    QFETCH(int, opener);
+    QFETCH(bool, startButton);
+    QFETCH(bool, deleteButton);
+    open(Opener(opener));
+    QCOMPARE(m_screen->pages()->page(), FormLoadPages::Page::Form);
+    QCOMPARE(m_screen->startButton() != nullptr, startButton);
+    QCOMPARE(m_screen->deleteButton() != nullptr, deleteButton);
+    QCOMPARE(m_screen->nameField()->text(), QStringLiteral("Ana Souza"));
+    QCOMPARE(m_screen->phoneField()->text(), QStringLiteral("+5511999990001"));
+    QCOMPARE(m_screen->emailField()->text(), QStringLiteral("ana@example.com"));
+    QCOMPARE(m_screen->avatar()->letter(), QStringLiteral("A"));
+    // The account's labels as chips; "legado" is not among them but stays chosen.
+    QCOMPARE(m_screen->labelChips().size(), 2);
+    QCOMPARE(chosenChips(), QStringList{"vip"});
+    QCOMPARE(m_screen->contactLabels(), (QStringList{"legado", "vip"}));
+    // Only the contact definitions.
+    QStringList captions;
+    for (const SectionCaption *caption : m_screen->findChildren<SectionCaption *>())
+        captions << caption->text();
+    QCOMPARE(captions, (QStringList{"MARCADORES DO CONTATO", "CAMPOS DO CONTATO (2)"}));
+    QVERIFY(m_screen->fieldsForm()->controlFor("plan"));
+    QVERIFY(!m_screen->fieldsForm()->controlFor("order"));
+
+    // The letter follows the name as typed.
+    m_screen->nameField()->clear();
+    QCOMPARE(m_screen->avatar()->letter(), QStringLiteral("?"));
+    QTest::keyClicks(m_screen->nameField(), "zoe");
+    QCOMPARE(m_screen->avatar()->letter(), QStringLiteral("Z"));
+}
+
+void ContactScreenTest::saveSendsTheContactThenItsLabels_data() {
+    QTest::addColumn<bool>("editAttributes");
+    QTest::addColumn<QByteArray>("attributes");
+    // Untouched, the attributes go back as loaded, the one without a definition included.
+    QTest::newRow("attributes untouched")
+        << false << QByteArray("{\"legacy\":7,\"plan\":\"ouro\"}");
+    // After a change, the form's map: one entry per contact definition.
+    QTest::newRow("attributes edited") << true << QByteArray("{\"plan\":\"ouro!\",\"since\":null}");
+}
+
+void ContactScreenTest::saveSendsTheContactThenItsLabels() {
+    QFETCH(bool, editAttributes);
+    QFETCH(QByteArray, attributes);
+    open();
+    m_screen->nameField()->setText("  Ana Maria  ");
+    m_screen->phoneField()->setText(" +5511999990009 ");
+    m_screen->emailField()->clear();
+    if (editAttributes)
+        QTest::keyClicks(m_screen->fieldsForm()->controlFor("plan"), "!");
+    // Untick vip, tick bug: the unknown "legado" stays first.
+    QTest::mouseClick(m_screen->labelChips().at(0), Qt::LeftButton);
+    QTest::mouseClick(m_screen->labelChips().at(1), Qt::LeftButton);
+    QCOMPARE(chosenChips(), QStringList{"bug"});
+    m_server.clearRequests();
+
+    clickSave();
+    QVERIFY(m_screen->saveButton()->isBusy());
+    QTRY_COMPARE(m_window->navigator->top(), m_below);
+    QCOMPARE(toastText(m_window->window), QStringLiteral("✓ Contato atualizado"));
+
+    QList<RecordedRequest> writes;
+    for (const RecordedRequest &request : m_server.requests())
+        if (request.method != "GET")
+            writes << request;
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes[0].method, QByteArray("PUT"));
+    QCOMPARE(writes[0].path, accountPath + contactPath);
+    QCOMPARE(writes[0].body, "{\"name\":\"Ana Maria\",\"phone_number\":\"+5511999990009\","
+                             "\"email\":\"\",\"custom_attributes\":" +
+                                 attributes + "}");
+    QCOMPARE(writes[1].method, QByteArray("POST"));
+    QCOMPARE(writes[1].path, accountPath + contactPath + "/labels");
+    QCOMPARE(bodyOf(writes[1])["labels"].toArray(), (QJsonArray{"legado", "bug"}));
+}
+
+void ContactScreenTest::aRefusedSaveKeepsTheEdits_data() {
+    QTest::addColumn<QString>("refused"); // the path refused with 500
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("labelPosts");
+    QTest::newRow("contact refused: no labels sent")
+        << contactPath << QByteArray("PUT") << "Falha ao salvar contato (500)." << 0;
+    QTest::newRow("labels refused") << contactPath + "/labels" << QByteArray("POST")
+                                    << "Falha ao salvar marcadores (500)." << 1;
+}
+
+void ContactScreenTest::aRefusedSaveKeepsTheEdits() {
+    QFETCH(QString, refused);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, toast);
+    QFETCH(int, labelPosts);
+    open();
+    answer(m_server, method, refused, 500);
+    m_screen->nameField()->setText("Outra");
+    m_server.clearRequests();
+    clickSave();
+    QTRY_COMPARE(toastText(m_window->window), toast);
+    QTRY_VERIFY(!m_screen->saveButton()->isBusy());
+    QCOMPARE(m_window->navigator->top(), m_screen);
+    QCOMPARE(m_screen->nameField()->text(), QStringLiteral("Outra"));
+    QCOMPARE(requestsTo(m_server, "POST", contactPath + "/labels").size(), labelPosts);
+}
+
+void ContactScreenTest::startsAConversationInAChosenInbox_data() {
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QJsonValue>("sourceId");
+    QTest::newRow("with a phone") << " +5511999990001 " << QJsonValue("+5511999990001");
+    QTest::newRow("without a phone") << "  " << QJsonValue(QJsonValue::Undefined);
+}
+
+void ContactScreenTest::startsAConversationInAChosenInbox() {
+    QFETCH(QString, phone);
+    QFETCH(QJsonValue, sourceId);
+    answer(m_server, "GET", "/inboxes", 200,
+           "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"},{\"id\":5}]}");
+    answer(m_server, "POST", "/conversations", 200, "{\"id\":777}");
+    open();
+    m_screen->phoneField()->setText(phone);
+    m_screen->nameField()->setText(" Ana ");
+
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    QWidget *sheet = m_window->navigator->top();
+    QCOMPARE(SheetProbe::title(sheet), QStringLiteral("Iniciar conversa em qual canal?"));
+    const QList<SheetMenuRow *> rows = SheetProbe::topToBottom<SheetMenuRow>(sheet);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0]->text(), QStringLiteral("WhatsApp"));
+    QCOMPARE(rows[1]->text(), QString());
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = qobject_cast<ChatScreen *>(m_window->navigator->top())));
+    // The chat took the contact screen's place.
+    QCOMPARE(m_window->navigator->depth(), 2);
+    QCOMPARE(chat->inputs().conversationId, qint64(777));
+    QCOMPARE(chat->inputs().contactId, qint64(1));
+    QCOMPARE(chat->inputs().contactName, QStringLiteral(" Ana "));
+    QCOMPARE(chat->inputs().myAgentId, qint64(9));
+    QCOMPARE(chat->inputs().accountId, qint64(1));
+    const QJsonObject body = bodyOf(requestsTo(m_server, "POST", "/conversations").first());
+    QCOMPARE(body["inbox_id"].toInteger(), qint64(4));
+    QCOMPARE(body["contact_id"].toInteger(), qint64(1));
+    QCOMPARE(body["source_id"], sourceId);
+}
+
+void ContactScreenTest::failuresToStartAConversation() {
+    answer(m_server, "GET", "/inboxes", 500);
+    open();
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_COMPARE(toastText(m_window->window), QStringLiteral("Não foi possível listar canais"));
+    QCOMPARE(m_window->navigator->top(), m_screen);
+
+    answer(m_server, "GET", "/inboxes", 200, "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"}]}");
+    answer(m_server, "POST", "/conversations", 422);
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    // Dismissing the sheet does nothing.
+    SheetProbe::dismiss(m_window->navigator);
+    QTRY_COMPARE(m_window->navigator->top(), m_screen);
+    QCOMPARE(requestsTo(m_server, "POST", "/conversations").size(), 0);
+
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    QTest::mouseClick(SheetProbe::topToBottom<SheetMenuRow>(m_window->navigator->top()).first(),
+                      Qt::LeftButton);
+    QTRY_COMPARE(toastText(m_window->window),
+                 QStringLiteral("Não foi possível iniciar a conversa"));
+    // The progress dialog is gone and the screen stays.
+    QCOMPARE(m_window->navigator->top(), m_screen);
+    QCOMPARE(m_window->navigator->depth(), 2);
+}
+
+void ContactScreenTest::deletionNeedsConfirmation() {
+    open();
+    QTest::mouseClick(m_screen->deleteButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    QTest::mouseClick(buttonNamed(m_window->navigator->top(), "Cancelar"), Qt::LeftButton);
+    QTRY_COMPARE(m_window->navigator->top(), m_screen);
+    QTest::qWait(50);
+    QCOMPARE(requestsTo(m_server, "DELETE", contactPath).size(), 0);
+
+    answer(m_server, "DELETE", contactPath, 500);
+    QTest::mouseClick(m_screen->deleteButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    QTest::mouseClick(buttonNamed(m_window->navigator->top(), "Excluir"), Qt::LeftButton);
+    QTRY_COMPARE(toastText(m_window->window), QStringLiteral("Falha ao excluir"));
+    QCOMPARE(m_window->navigator->top(), m_screen);
+}
+
+// An empty form saved over the contact would wipe its name, phone, e-mail, attributes and
+// labels: after a failed load there is a retry and nothing to save.
+void ContactScreenTest::aFailedLoadOffersARetryInsteadOfTheForm() {
+    answer(m_server, "GET", contactPath + "/labels", 500);
+    open();
+    QCOMPARE(m_screen->pages()->page(), FormLoadPages::Page::Failed);
+    QCOMPARE(m_screen->saveButton(), nullptr);
+    QVERIFY(m_screen->findChildren<PrimaryButton *>().isEmpty());
+    LoadErrorView *error = m_screen->pages()->errorView();
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->findChild<QLabel *>("loadErrorMessage")->text(),
+             QStringLiteral("Não foi possível carregar."));
+    QCOMPARE(error->retryButton()->text(), QStringLiteral("Tentar de novo"));
+
+    m_server.clearOverrides();
+    QSignalSpy loaded(m_screen, &ContactScreen::loadFinished);
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    QVERIFY(loaded.wait());
+    QCOMPARE(m_screen->pages()->page(), FormLoadPages::Page::Form);
+    QCOMPARE(m_screen->nameField()->text(), QStringLiteral("Ana Souza"));
+    QCOMPARE(m_server.requests().size(), 8);
+}
+
+QTEST_MAIN(ContactScreenTest)
+#include "tst_contact_screen.moc"
