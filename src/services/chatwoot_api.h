@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -67,8 +68,14 @@ public:
     QCoro::Task<QList<QJsonObject>> messages(qint64 conversationId,
                                              std::optional<qint64> before = {});
     QCoro::Task<> sendText(qint64 conversationId, QString content, bool isPrivate);
-    // Throws FileAccessError when the file cannot be read.
-    QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate);
+    // Bytes of an upload sent so far and its total size; a total of 0 or less tells nothing
+    // (Qt ends with a (0, 0) report once the reply is complete).
+    using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
+    // Throws FileAccessError when the file cannot be read. `progress`, when given, hears the
+    // upload's progress until the reply is complete; it must not outlive what it captures
+    // (guard widgets with a QPointer).
+    QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
+                                 UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);
     QCoro::Task<> toggleStatus(qint64 conversationId, QString status);
     QCoro::Task<> snooze(qint64 conversationId, QDateTime until);

@@ -113,7 +113,8 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
     co_await pending;
 }
 
-QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate) {
+QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
+                                          UploadProgress progress) {
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
         throw FileAccessError(file->errorString());
@@ -136,9 +137,12 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
 
     auto pending = HttpExchange::run(
         network(), request,
-        [form](QNetworkAccessManager &manager, const QNetworkRequest &req) {
+        [form, progress = std::move(progress)](QNetworkAccessManager &manager,
+                                               const QNetworkRequest &req) {
             QNetworkReply *reply = manager.post(req, form);
             form->setParent(reply);
+            if (progress)
+                QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progress);
             return reply;
         },
         deadlines().upload, token());

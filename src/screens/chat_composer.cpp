@@ -1,0 +1,426 @@
+#include "chat_composer.h"
+
+#include "composer/attach_sheet.h"
+#include "composer/canned_panel.h"
+#include "composer/canned_sheet.h"
+#include "composer/composer_field.h"
+#include "composer/composer_icon_button.h"
+#include "composer/recording_bar.h"
+#include "composer/round_send_button.h"
+#include "platform/attachment_picker.h"
+#include "platform/voice_recorder.h"
+#include "services/chatwoot_api.h"
+#include "theme.h"
+#include "ui/dialog_attachment_picker.h"
+#include "ui/media_voice_recorder.h"
+#include "ui/navigator.h"
+#include "ui/toast.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using Source = AttachSheet::Source;
+
+ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_conversationId(conversationId)
+    , m_recorder(std::make_unique<MediaVoiceRecorder>())
+    , m_picker(std::make_unique<DialogAttachmentPicker>())
+    , m_noteBanner(new QLabel(tr("📝 Nota interna (privada)"), this))
+    , m_cannedPanel(new CannedPanel(this))
+    , m_row(new QWidget(this))
+    , m_attach(
+          new ComposerIconButton(QStringLiteral("add_circle"), Theme::primary, tr("Anexar"), m_row))
+    , m_cannedButton(new ComposerIconButton(QStringLiteral("bolt"), Theme::primary,
+                                            tr("Respostas prontas"), m_row))
+    , m_noteToggle(new ComposerIconButton(QStringLiteral("lock_open"), Theme::mutedGrey,
+                                          tr("Nota interna"), m_row))
+    , m_field(new ComposerField(m_row))
+    , m_action(new RoundSendButton(m_row))
+    , m_recordingBar(new RecordingBar(this))
+    , _recordTimer(new QTimer(this)) {
+    setAttribute(Qt::WA_StyledBackground, false);
+    m_noteBanner->setObjectName(QStringLiteral("noteBanner"));
+    m_noteBanner->setStyleSheet(QStringLiteral("#noteBanner { color: %1; background: %2;"
+                                               " padding: 6px 16px; font-weight: 600; }")
+                                    .arg(Theme::noteBrown.name(), Theme::noteTint.name()));
+    m_noteBanner->hide();
+    m_noteToggle->setCheckable(true);
+
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(m_attach, 0, Qt::AlignBottom);
+    row->addWidget(m_cannedButton, 0, Qt::AlignBottom);
+    row->addWidget(m_noteToggle, 0, Qt::AlignBottom);
+    row->addSpacing(4);
+    row->addWidget(m_field, 1, Qt::AlignBottom);
+    row->addSpacing(6);
+    row->addWidget(m_action, 0, Qt::AlignBottom);
+    m_recordingBar->hide();
+
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(10, 8, 10, 10);
+    inner->setSpacing(8);
+    inner->addWidget(m_cannedPanel);
+    inner->addWidget(m_row);
+    inner->addWidget(m_recordingBar);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 1, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_noteBanner);
+    layout->addLayout(inner);
+
+    _recordTimer->setInterval(1000);
+    connect(_recordTimer, &QTimer::timeout, this, &ChatComposer::tick);
+    connect(m_attach, &QToolButton::clicked, this, [this] { _attachSheet(); });
+    connect(m_cannedButton, &QToolButton::clicked, this, [this] { _cannedSheet(); });
+    connect(m_noteToggle, &QToolButton::clicked, this, &ChatComposer::togglePrivateMode);
+    connect(m_field, &ComposerField::sendRequested, this, [this] { _sendText(); });
+    connect(m_field, &QPlainTextEdit::textChanged, this, &ChatComposer::onTextChanged);
+    connect(m_action, &RoundSendButton::clicked, this, &ChatComposer::onAction);
+    connect(m_cannedPanel, &CannedPanel::chosen, this, &ChatComposer::_insertCanned);
+    connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
+    connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
+    refreshAction();
+}
+
+ChatComposer::~ChatComposer() = default;
+
+void ChatComposer::setReload(std::function<QCoro::Task<>()> reload) {
+    m_reload = std::move(reload);
+}
+
+void ChatComposer::setLiveCheck(std::function<bool()> isLive) {
+    m_isLive = std::move(isLive);
+}
+
+void ChatComposer::setRecorder(std::unique_ptr<VoiceRecorder> recorder) {
+    m_recorder = std::move(recorder);
+}
+
+void ChatComposer::setPicker(std::unique_ptr<AttachmentPicker> picker) {
+    m_picker = std::move(picker);
+}
+
+QString ChatComposer::text() const {
+    return m_field->toPlainText();
+}
+
+void ChatComposer::loadCanned() {
+    _loadCanned();
+}
+
+QCoro::Task<> ChatComposer::_loadCanned() {
+    QPointer<ChatComposer> self(this);
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    try {
+        auto pending = api->cannedResponses();
+        QList<QJsonObject> canned = co_await pending;
+        if (!self)
+            co_return;
+        _canned = std::move(canned);
+        onTextChanged();
+    } catch (const std::exception &) {
+        // The list stays empty: no panel, and the sheet says there is nothing.
+    }
+    if (self)
+        emit cannedLoaded();
+}
+
+void ChatComposer::_toast(const QString &text) {
+    Toast::showIn(window(), text, QColor(0xE1, 0x1D, 0x48));
+}
+
+Navigator *ChatComposer::navigator() const {
+    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto *navigator = qobject_cast<Navigator *>(widget))
+            return navigator;
+    return Navigator::current();
+}
+
+void ChatComposer::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(QRect(0, 0, width(), 1), Theme::borderLavender);
+}
+
+// --- State ---
+
+void ChatComposer::setSending(bool sending) {
+    _sending = sending;
+    m_attach->setEnabled(!sending);
+    m_cannedButton->setEnabled(!sending);
+    m_recordingBar->setSending(sending);
+    refreshAction();
+}
+
+void ChatComposer::setRecording(bool recording) {
+    _recording = recording;
+    m_row->setVisible(!recording);
+    m_recordingBar->setVisible(recording);
+    m_recordingBar->setSeconds(_recordSeconds);
+    onTextChanged();
+}
+
+void ChatComposer::togglePrivateMode() {
+    _privateMode = !_privateMode;
+    m_noteToggle->setChecked(_privateMode);
+    m_noteToggle->setIconName(_privateMode ? QStringLiteral("lock") : QStringLiteral("lock_open"),
+                              _privateMode ? Theme::pendingAmber : Theme::mutedGrey);
+    m_noteBanner->setVisible(_privateMode);
+}
+
+void ChatComposer::onTextChanged() {
+    if (_recording)
+        m_cannedPanel->follow({}, {});
+    else
+        m_cannedPanel->follow(_canned, m_field->toPlainText());
+    refreshAction();
+}
+
+void ChatComposer::refreshAction() {
+    m_action->setBusy(_sending);
+    if (m_field->toPlainText().trimmed().isEmpty())
+        m_action->setAction(QStringLiteral("mic"), tr("Gravar áudio"));
+    else
+        m_action->setAction(QStringLiteral("send"), tr("Enviar"));
+}
+
+void ChatComposer::onAction() {
+    if (_sending)
+        return;
+    if (m_field->toPlainText().trimmed().isEmpty())
+        _startRecord();
+    else
+        _sendText();
+}
+
+void ChatComposer::_insertCanned(const QString &text) {
+    m_field->setTextWithCursorAtEnd(text);
+    m_field->setFocus();
+}
+
+// --- Sending ---
+
+QCoro::Task<> ChatComposer::reloadUnlessLive() {
+    if (!m_reload || (m_isLive && m_isLive()))
+        co_return;
+    // The reload reports its own failures in the timeline.
+    try {
+        auto reloading = m_reload();
+        co_await reloading;
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<bool> ChatComposer::completeSend(QCoro::Task<> request) {
+    QPointer<ChatComposer> self(this);
+    try {
+        co_await request;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    if (self) {
+        auto reloading = reloadUnlessLive();
+        co_await reloading;
+    }
+    co_return true;
+}
+
+void ChatComposer::endSend() {
+    m_action->setProgress(std::nullopt);
+    setSending(false);
+    emit sendFinished();
+}
+
+QCoro::Task<> ChatComposer::_sendText() {
+    const QString typed = m_field->toPlainText();
+    const QString text = typed.trimmed();
+    QPointer<ChatwootApi> api = m_api;
+    if (text.isEmpty() || _sending || !api)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    setSending(true);
+    m_field->clear();
+    auto request = api->sendText(m_conversationId, text, _privateMode);
+    auto completing = completeSend(std::move(request));
+    const bool sent = co_await completing;
+    if (!self)
+        co_return;
+    if (!sent) {
+        // The text comes back unless the agent has started writing another one meanwhile.
+        if (m_field->toPlainText().isEmpty())
+            m_field->setTextWithCursorAtEnd(typed);
+        _toast(tr("Falha ao enviar mensagem"));
+    }
+    endSend();
+}
+
+QCoro::Task<> ChatComposer::_sendFile(QString path) {
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    setSending(true);
+    QPointer<RoundSendButton> action = m_action;
+    ChatwootApi::UploadProgress progress = [action](qint64 sent, qint64 total) {
+        if (action && action->isBusy() && total > 0)
+            action->setProgress(qreal(sent) / qreal(total));
+    };
+    auto request = api->sendAttachment(m_conversationId, path, _privateMode, progress);
+    auto completing = completeSend(std::move(request));
+    const bool sent = co_await completing;
+    if (!self)
+        co_return;
+    if (!sent)
+        _toast(tr("Falha ao enviar anexo"));
+    endSend();
+}
+
+// --- Canned responses and attachments ---
+
+QCoro::Task<> ChatComposer::_cannedSheet() {
+    if (_canned.isEmpty()) {
+        _toast(tr("Nenhuma resposta pronta cadastrada"));
+        co_return;
+    }
+    Navigator *nav = navigator();
+    if (!nav)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    auto choosing = CannedSheet::choose(nav, _canned);
+    const std::optional<QString> content = co_await choosing;
+    if (self && content)
+        _insertCanned(*content);
+}
+
+QCoro::Task<> ChatComposer::_attachSheet() {
+    Navigator *nav = navigator();
+    if (!nav || _sending)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    auto choosing = AttachSheet::choose(nav);
+    const std::optional<Source> source = co_await choosing;
+    if (!self || !source)
+        co_return;
+    auto picking = pickAndSend(int(*source));
+    co_await picking;
+}
+
+QCoro::Task<> ChatComposer::pickAndSend(int source) {
+    QPointer<ChatComposer> self(this);
+    AttachmentPicker *picker = m_picker.get();
+    if (Source(source) == Source::Camera && !picker->hasCamera()) {
+        _toast(tr("Nenhuma câmera encontrada"));
+        co_return;
+    }
+    std::optional<QString> path;
+    try {
+        QWidget *parent = window();
+        auto picking = Source(source) == Source::Camera    ? picker->takePhoto(parent)
+                       : Source(source) == Source::Gallery ? picker->pickImage(parent)
+                                                           : picker->pickFile(parent);
+        path = co_await picking;
+    } catch (const std::exception &) {
+        // A failing chooser is not the agent's concern: nothing is sent.
+    }
+    if (!self || !path)
+        co_return;
+    auto sending = _sendFile(*path);
+    co_await sending;
+}
+
+// --- Voice messages ---
+
+QCoro::Task<> ChatComposer::_startRecord() {
+    if (_recording || _sending || m_recorderBusy)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    VoiceRecorder *recorder = m_recorder.get();
+    m_recorderBusy = true;
+    bool allowed = false;
+    try {
+        auto asking = recorder->hasPermission();
+        allowed = co_await asking;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (!allowed) {
+        m_recorderBusy = false;
+        _toast(tr("Permissão de microfone negada"));
+        co_return;
+    }
+    const QString path = QDir::tempPath() + QStringLiteral("/audio_") +
+                         QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                         QStringLiteral(".m4a");
+    bool started = false;
+    try {
+        auto starting = recorder->start(path);
+        started = co_await starting;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    m_recorderBusy = false;
+    if (!started)
+        co_return;
+    _recordSeconds = 0;
+    setRecording(true);
+    _recordTimer->start();
+}
+
+void ChatComposer::tick() {
+    ++_recordSeconds;
+    m_recordingBar->setSeconds(_recordSeconds);
+}
+
+QCoro::Task<> ChatComposer::_stopAndSend() {
+    if (!_recording || m_recorderBusy)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    _recordTimer->stop();
+    m_recorderBusy = true;
+    std::optional<QString> path;
+    try {
+        auto stopping = m_recorder->stop();
+        path = co_await stopping;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    m_recorderBusy = false;
+    setRecording(false);
+    if (!path)
+        co_return;
+    auto sending = _sendFile(*path);
+    co_await sending;
+}
+
+QCoro::Task<> ChatComposer::_cancelRecord() {
+    if (!_recording || m_recorderBusy)
+        co_return;
+    QPointer<ChatComposer> self(this);
+    _recordTimer->stop();
+    m_recorderBusy = true;
+    try {
+        auto cancelling = m_recorder->cancel();
+        co_await cancelling;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    m_recorderBusy = false;
+    setRecording(false);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class AttachmentPicker;
+class CannedPanel;
+class ChatwootApi;
+class ComposerField;
+class ComposerIconButton;
+class Navigator;
+class QLabel;
+class QTimer;
+class RecordingBar;
+class RoundSendButton;
+class VoiceRecorder;
+
+// The lower area of the chat: the text field with its buttons, where the agent writes a reply
+// or a private note, inserts canned responses ("/" and a filter, or the bolt's sheet), sends
+// a picture or any file, and records a voice message. Sending is a plain request; the new
+// message reaches the timeline through the live events, or through the chat's reload when
+// none are flowing. Failures are reported in red toasts while the composer is alive.
+class ChatComposer : public QWidget {
+    Q_OBJECT
+public:
+    ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *parent = nullptr);
+    ~ChatComposer() override;
+
+    // The chat's reload of its newest page, awaited after a successful send when live events
+    // are not flowing (before the composer counts as done sending).
+    void setReload(std::function<QCoro::Task<>()> reload);
+    // Whether live events flow right now. Unset or false: every successful send reloads.
+    void setLiveCheck(std::function<bool()> isLive);
+    // Loads the account's canned responses once; failures leave the list empty.
+    void loadCanned();
+
+    // Replace the platform facilities (tests use fakes).
+    void setRecorder(std::unique_ptr<VoiceRecorder> recorder);
+    void setPicker(std::unique_ptr<AttachmentPicker> picker);
+
+    ComposerField *field() const { return m_field; }
+    QString text() const;
+    bool isPrivateMode() const { return _privateMode; }
+    bool isSending() const { return _sending; }
+    bool isRecording() const { return _recording; }
+    int recordSeconds() const { return _recordSeconds; }
+    const QList<QJsonObject> &canned() const { return _canned; }
+    QLabel *noteBanner() const { return m_noteBanner; }
+    CannedPanel *cannedPanel() const { return m_cannedPanel; }
+    QWidget *composerRow() const { return m_row; }
+    RecordingBar *recordingBar() const { return m_recordingBar; }
+    ComposerIconButton *attachButton() const { return m_attach; }
+    ComposerIconButton *cannedButton() const { return m_cannedButton; }
+    ComposerIconButton *noteToggle() const { return m_noteToggle; }
+    RoundSendButton *actionButton() const { return m_action; }
+
+    QCoro::Task<> _sendText();
+    QCoro::Task<> _sendFile(QString path);
+    void _insertCanned(const QString &text);
+    QCoro::Task<> _cannedSheet();
+    QCoro::Task<> _attachSheet();
+    QCoro::Task<> _startRecord();
+    QCoro::Task<> _stopAndSend();
+    QCoro::Task<> _cancelRecord();
+
+signals:
+    // A send (text or file) ended, well or not, reload included.
+    void sendFinished();
+    // The canned responses arrived (or failed to).
+    void cannedLoaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<> _loadCanned();
+    QCoro::Task<> reloadUnlessLive();
+    // Awaits a send request and, once it went through, the reload; whether it went through.
+    QCoro::Task<bool> completeSend(QCoro::Task<> request);
+    void endSend();
+    QCoro::Task<> pickAndSend(int source);
+    void _toast(const QString &text);
+    Navigator *navigator() const;
+    void setSending(bool sending);
+    void setRecording(bool recording);
+    void togglePrivateMode();
+    void onTextChanged();
+    void onAction();
+    void refreshAction();
+    void tick();
+
+    QPointer<ChatwootApi> m_api;
+    qint64 m_conversationId;
+    std::function<QCoro::Task<>()> m_reload;
+    std::function<bool()> m_isLive;
+    std::unique_ptr<VoiceRecorder> m_recorder;
+    std::unique_ptr<AttachmentPicker> m_picker;
+
+    QLabel *m_noteBanner;
+    CannedPanel *m_cannedPanel;
+    QWidget *m_row;
+    ComposerIconButton *m_attach;
+    ComposerIconButton *m_cannedButton;
+    ComposerIconButton *m_noteToggle;
+    ComposerField *m_field;
+    RoundSendButton *m_action;
+    RecordingBar *m_recordingBar;
+    QTimer *_recordTimer;
+
+    bool _privateMode = false;
+    bool _sending = false;
+    bool _recording = false;
+    // A recording is being started or ended: the microphone and the bar's buttons wait.
+    bool m_recorderBusy = false;
+    int _recordSeconds = 0;
+    QList<QJsonObject> _canned;
+};

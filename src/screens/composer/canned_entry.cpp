@@ -1,0 +1,123 @@
+#include "canned_entry.h"
+
+#include "models/json_values.h"
+#include "theme.h"
+#include "ui/icons.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int maxContentLines = 2;
+constexpr int boltSize = 18;
+constexpr int padX = 12;
+constexpr int padY = 6;
+constexpr int gap = 10;
+constexpr int titleGap = 2;
+
+QFont titleFont() {
+    QFont font = Theme::font(FontRole::Body);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+QFont contentFont() {
+    return Theme::font(FontRole::Caption);
+}
+
+} // namespace
+
+CannedEntry::CannedEntry(const QJsonObject &response, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_shortCode(JsonValues::text(response.value(QStringLiteral("short_code"))))
+    , m_content(JsonValues::text(response.value(QStringLiteral("content")))) {
+    setText(QStringLiteral("/") + m_shortCode);
+    setAccessibleDescription(m_content);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int CannedEntry::textLeft() const {
+    return padX + boltSize + gap;
+}
+
+QStringList CannedEntry::contentLinesFor(int width) const {
+    const int available = std::max(1, width - textLeft() - padX);
+    const QFont font = contentFont();
+    const QFontMetrics metrics(font);
+    // Line breaks of the content count as breaks: the two lines are its first two lines as
+    // wrapped, the second one cut when anything follows.
+    QString flat = m_content;
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(available);
+        if (lines.size() == maxContentLines - 1) {
+            const QString rest = flat.mid(line.textStart());
+            const bool more = layout.createLine().isValid() || rest.contains(QChar::LineSeparator);
+            QString last = rest.section(QChar::LineSeparator, 0, 0);
+            if (more)
+                last += QStringLiteral("…");
+            lines << metrics.elidedText(last, Qt::ElideRight, available);
+            break;
+        }
+        lines << flat.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList CannedEntry::shownContentLines() const {
+    return contentLinesFor(width());
+}
+
+int CannedEntry::heightForWidth(int width) const {
+    const int lines = std::max(1, int(contentLinesFor(width).size()));
+    return padY * 2 + QFontMetrics(titleFont()).height() + titleGap +
+           lines * QFontMetrics(contentFont()).lineSpacing();
+}
+
+QSize CannedEntry::sizeHint() const {
+    const int width = std::max(240, this->width());
+    return {width, heightForWidth(width)};
+}
+
+void CannedEntry::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    if (isDown() || underMouse() || hasFocus())
+        painter.fillRect(rect(), Theme::softLavender);
+
+    const QFont title = titleFont();
+    const QFontMetrics titleMetrics(title);
+    const int left = textLeft();
+    const int available = std::max(1, width() - left - padX);
+    const QPixmap icon =
+        Icons::pixmap(QStringLiteral("bolt"), Theme::primary, boltSize, devicePixelRatioF());
+    painter.drawPixmap(QPointF(padX, padY + (titleMetrics.height() - boltSize) / 2.0), icon);
+
+    painter.setFont(title);
+    painter.setPen(Theme::darkInk);
+    painter.drawText(QRect(left, padY, available, titleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(text(), Qt::ElideRight, available));
+
+    const QFont content = contentFont();
+    const QFontMetrics contentMetrics(content);
+    painter.setFont(content);
+    painter.setPen(Theme::mutedGrey);
+    int y = padY + titleMetrics.height() + titleGap;
+    for (const QString &line : contentLinesFor(width())) {
+        painter.drawText(QRect(left, y, available, contentMetrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += contentMetrics.lineSpacing();
+    }
+}
