@@ -6,10 +6,11 @@
 #include "theme.h"
 #include "ui/icons.h"
 #include "ui/labelled_field.h"
-#include "ui/switch_row.h"
+#include "ui/toggle_switch.h"
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -144,12 +145,22 @@ QWidget *CustomFieldsForm::listField(const CustomFieldDef &definition) {
 
 QWidget *CustomFieldsForm::checkboxField(const CustomFieldDef &definition) {
     const QString key = definition.attributeKey;
-    auto *row = new SwitchRow(QString(), definition.displayName, QString(), this);
+    auto *row = new QWidget(this);
+    auto *title = new QLabel(definition.displayName, row);
+    title->setTextFormat(Qt::PlainText);
+    Theme::setFontRole(title, FontRole::BodyLarge);
+    auto *toggle = new ToggleSwitch(row);
+    toggle->setAccessibleName(definition.displayName);
+    title->setBuddy(toggle);
     // Only the boolean true is on; the word "true" as text is not.
     const QJsonValue current = m_values.value(key);
-    row->setCheckedQuietly(current.isBool() && current.toBool());
-    connect(row, &SwitchRow::toggled, this, [this, key](bool on) { _set(key, on); });
-    m_controls.insert(key, row);
+    toggle->setChecked(current.isBool() && current.toBool());
+    connect(toggle, &ToggleSwitch::clicked, this, [this, key](bool on) { _set(key, on); });
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 4, 4);
+    layout->addWidget(title, 1);
+    layout->addWidget(toggle);
+    m_controls.insert(key, toggle);
     return row;
 }
 

@@ -28,7 +28,7 @@ public:
     static inline const QDate lastDate{2100, 1, 1};
 
     QJsonObject values() const { return m_values; }
-    // The control of a definition's key (a line edit, drop-down, switch row or date button),
+    // The control of a definition's key (a line edit, drop-down, switch or date button),
     // or null.
     QWidget *controlFor(const QString &key) const { return m_controls.value(key); }
 

@@ -38,15 +38,19 @@ void ToggleChip::paintEvent(QPaintEvent *) {
     painter.setBrush(chosen ? Theme::softViolet : QColor(Qt::white));
     painter.drawRoundedRect(area, radius, radius);
 
-    QRect content = rect().adjusted(paddingX, 0, -paddingX, 0);
+    // The tick and the text as one group in the middle; the tick's room stays while unchosen
+    // so that a chip keeps its size, but the text alone is centred then.
     const int tick = tickSize();
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+    const int group = chosen ? tick + tickGap + textWidth : textWidth;
+    const int left = (width() - group) / 2;
     if (chosen) {
         const QPixmap icon =
             Icons::pixmap(QStringLiteral("check"), Theme::onPrimary, tick, devicePixelRatioF());
-        painter.drawPixmap(QRect(content.left(), (height() - tick) / 2, tick, tick), icon);
+        painter.drawPixmap(QRect(left, (height() - tick) / 2, tick, tick), icon);
     }
-    content.setLeft(content.left() + tick + tickGap);
     painter.setPen(chosen ? Theme::onPrimary : Theme::darkInk);
     painter.setFont(font());
-    painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRect(left + group - textWidth, 0, textWidth, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
 }

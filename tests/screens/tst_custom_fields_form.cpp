@@ -2,7 +2,6 @@
 #include "screens/navigator_window.h"
 #include "theme.h"
 #include "ui/labelled_field.h"
-#include "ui/switch_row.h"
 #include "ui/toggle_switch.h"
 
 #include <QCalendarWidget>
@@ -93,7 +92,7 @@ private slots:
         QCOMPARE(text("price"), texts[3]);
         QCOMPARE(qobject_cast<QPushButton *>(form.controlFor("since"))->text(), texts[4]);
         QCOMPARE(qobject_cast<QComboBox *>(form.controlFor("tier"))->currentIndex(), tierIndex);
-        QCOMPARE(qobject_cast<SwitchRow *>(form.controlFor("vip"))->isChecked(), vipOn);
+        QCOMPARE(qobject_cast<ToggleSwitch *>(form.controlFor("vip"))->isChecked(), vipOn);
 
         // Labels and icons: every control but the switch carries its name and type's icon.
         QStringList labels;
@@ -154,11 +153,11 @@ private slots:
         expected["tier"] = "ouro";
         QCOMPARE(changed.last().first().toJsonObject(), expected);
 
-        auto *vip = qobject_cast<SwitchRow *>(form.controlFor("vip"));
-        QTest::mouseClick(vip->toggle(), Qt::LeftButton);
+        auto *vip = qobject_cast<ToggleSwitch *>(form.controlFor("vip"));
+        QTest::mouseClick(vip, Qt::LeftButton);
         expected["vip"] = true;
         QCOMPARE(changed.last().first().toJsonObject(), expected);
-        QTest::mouseClick(vip->toggle(), Qt::LeftButton);
+        QTest::mouseClick(vip, Qt::LeftButton);
         expected["vip"] = false;
         QCOMPARE(changed.last().first().toJsonObject(), expected);
 
