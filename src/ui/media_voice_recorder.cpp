@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QAudioInput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -73,9 +74,19 @@ QCoro::Task<bool> MediaVoiceRecorder::start(QString path) {
     const bool recording = co_await settling;
     if (!self)
         co_return false;
-    if (!recording)
+    if (!recording) {
         m_recorder->stop();
-    co_return recording;
+        co_return false;
+    }
+    // The recorder says it records before the pipeline runs (over a second on a busy
+    // machine): the agent is shown the recording bar once sound is really being taken.
+    if (m_recorder->duration() <= 0) {
+        auto flowing = qCoro(m_recorder, &QMediaRecorder::durationChanged, settleTime);
+        co_await flowing;
+        if (!self)
+            co_return false;
+    }
+    co_return m_recorder->recorderState() == QMediaRecorder::RecordingState && !m_failed;
 }
 
 QCoro::Task<std::optional<QString>> MediaVoiceRecorder::stop() {
@@ -88,7 +99,13 @@ QCoro::Task<std::optional<QString>> MediaVoiceRecorder::stop() {
     if (!self || !stopped)
         co_return std::nullopt;
     const QUrl written = m_recorder->actualLocation();
-    const QString path = written.isLocalFile() ? written.toLocalFile() : m_path;
+    QString path = written.isLocalFile() ? written.toLocalFile() : m_path;
+    // GStreamer adds its own extension (".m4a.mp4"): the file keeps the name it was given.
+    if (path != m_path && QFileInfo::exists(path)) {
+        QFile::remove(m_path);
+        if (QFile::rename(path, m_path))
+            path = m_path;
+    }
     const QFileInfo file(path);
     if (!file.exists() || file.size() == 0)
         co_return std::nullopt;

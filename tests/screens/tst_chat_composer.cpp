@@ -10,12 +10,15 @@
 #include "standin_multipart.h"
 #include "standin_server.h"
 #include "theme.h"
+#include "ui/media_voice_recorder.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -575,6 +578,28 @@ private slots:
         QVERIFY(!host.composer->isRecording());
         QCOMPARE(host.recorder->started, QString());
         QVERIFY(host.composer->composerRow()->isVisibleTo(host.nav.window));
+    }
+
+    // Runs where an audio input exists (a PulseAudio virtual microphone will do).
+    void realRecorderWritesAacInMpeg4() {
+        if (QMediaDevices::audioInputs().isEmpty())
+            QSKIP("no audio input on this machine");
+        MediaVoiceRecorder recorder;
+        QVERIFY(TestAwait::await(recorder.hasPermission()));
+        const QString path = m_files.filePath("audio_test.m4a");
+        QVERIFY(TestAwait::await(recorder.start(path)));
+        QTest::qWait(1200);
+        // The file keeps the name it was given.
+        const std::optional<QString> written = TestAwait::await(recorder.stop());
+        QCOMPARE(written, std::optional<QString>(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // An MPEG-4 file whose audio track is AAC ("mp4a"), not MP3 under an .m4a name.
+        QCOMPARE(bytes.mid(4, 4), QByteArray("ftyp"));
+        QVERIFY(bytes.contains("mp4a"));
+        // Nothing left to stop.
+        QVERIFY(!TestAwait::await(recorder.stop()));
     }
 
     void uploadReportsItsProgress() {
