@@ -50,11 +50,13 @@ inline void fill(StandinServer &server) {
     };
 }
 
+// The requests to one path of the account, exactly: a late request of a screen closed by
+// the test before must not count.
 inline QList<RecordedRequest> requestsTo(const StandinServer &server, const QByteArray &method,
-                                         const QString &pathPrefix) {
+                                         const QString &path) {
     QList<RecordedRequest> found;
     for (const RecordedRequest &request : server.requests())
-        if (request.method == method && request.path.startsWith(accountPath + pathPrefix))
+        if (request.method == method && request.path == accountPath + path)
             found << request;
     return found;
 }
