@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMediaDevices>
+#include <QPainter>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -34,9 +35,13 @@ std::optional<QString> DialogAttachmentPicker::writeTempJpeg(const QImage &pictu
     const QString path = QDir::tempPath() + QStringLiteral("/image_") +
                          QString::number(QDateTime::currentMSecsSinceEpoch()) +
                          QStringLiteral(".jpg");
+    // JPEG has no transparency: see-through parts of a picture go white, not black.
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, picture);
     QImageWriter writer(path, "jpeg");
     writer.setQuality(jpegQuality);
-    if (!writer.write(picture))
+    if (!writer.write(opaque))
         return std::nullopt;
     return path;
 }

@@ -10,10 +10,12 @@
 #include "standin_multipart.h"
 #include "standin_server.h"
 #include "theme.h"
+#include "ui/dialog_attachment_picker.h"
 #include "ui/media_voice_recorder.h"
 
 #include <QAudioDevice>
 #include <QDir>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -600,6 +602,24 @@ private slots:
         QVERIFY(bytes.contains("mp4a"));
         // Nothing left to stop.
         QVERIFY(!TestAwait::await(recorder.stop()));
+    }
+
+    void picturesAreSentAsJpeg() {
+        QImage picture(64, 48, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 40, 60, 128));
+        const std::optional<QString> path = DialogAttachmentPicker::writeTempJpeg(picture);
+        QVERIFY(path);
+        QVERIFY(path->startsWith(QDir::tempPath() + "/image_"));
+        QVERIFY(path->endsWith(".jpg"));
+        QImageReader reader(*path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage written = reader.read();
+        QCOMPARE(written.size(), QSize(64, 48));
+        // Half see-through red over white, not over black.
+        QVERIFY(qAbs(written.pixelColor(32, 24).red() - 228) < 12);
+        QVERIFY(written.pixelColor(32, 24).green() > 120);
+        QFile::remove(*path);
+        QVERIFY(!DialogAttachmentPicker::writeTempJpeg(QImage()));
     }
 
     void uploadReportsItsProgress() {
