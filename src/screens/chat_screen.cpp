@@ -1,6 +1,7 @@
 #include "chat_screen.h"
 
 #include "chat_actions.h"
+#include "chat_composer.h"
 #include "chat_title_bar.h"
 #include "message_copy_sheet.h"
 #include "models/json_values.h"
@@ -96,7 +97,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_errorView(new LoadErrorView(tr("Não foi possível carregar a conversa")))
     , m_empty(new QLabel(tr("Nenhuma mensagem ainda")))
     , m_model(new ChatTimelineModel(this))
-    , m_timeline(new ChatTimelineView) {
+    , m_timeline(new ChatTimelineView)
+    , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
     setObjectName(QStringLiteral("chatScreen"));
     m_timeline->setModel(m_model);
     m_errorView->setIcon(QStringLiteral("cloud_off"));
@@ -117,6 +119,11 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_pages, 1);
+    layout->addWidget(m_composer);
+    // The composer's sends are followed by a reload of the newest page whenever live events
+    // are not really flowing: a shared cable that is down would never bring the message.
+    m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });
+    m_composer->setLiveCheck([this] { return isConnected(); });
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
         if (Navigator *navigator = Navigator::current())
@@ -136,6 +143,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     _load();
     _markRead();
     _connectCable();
+    m_composer->loadCanned();
     connect(m_timeline, &ChatTimelineView::offsetChanged, this, &ChatScreen::_onScroll);
 }
 

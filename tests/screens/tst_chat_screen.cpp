@@ -2,8 +2,10 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/notifier.h"
+#include "screens/chat_composer.h"
 #include "screens/chat_screen.h"
 #include "screens/chat_title_bar.h"
+#include "screens/composer/composer_field.h"
 #include "screens/message_copy_sheet.h"
 #include "screens/navigator_window.h"
 #include "screens/open_conversation.h"
@@ -104,6 +106,8 @@ private slots:
     void copiesTheWholeBody();
     void audioPlayersLiveOnlyWhileTheirRowsShow();
     void snoozeFromTheMenuClosesTheChat();
+    void sentMessagesArriveLiveOrByReload_data();
+    void sentMessagesArriveLiveOrByReload();
 
 private:
     ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
@@ -502,6 +506,31 @@ void ChatScreenTest::snoozeFromTheMenuClosesTheChat() {
         snoozed |= request.method == "POST" && request.path.endsWith("/toggle_status") &&
                    request.body.contains("snoozed");
     QVERIFY(snoozed);
+}
+
+void ChatScreenTest::sentMessagesArriveLiveOrByReload_data() {
+    QTest::addColumn<bool>("withToken");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("live: the event brings it") << true << 0;
+    QTest::newRow("no live events: reloaded") << false << 1;
+}
+
+// The agent's own message appears either way, and a reload happens only without live events.
+void ChatScreenTest::sentMessagesArriveLiveOrByReload() {
+    QFETCH(bool, withToken);
+    QFETCH(int, reloads);
+    setHistory(history(1, 3));
+    ChatScreen *chat = open(nullptr, withToken);
+    if (withToken)
+        QTRY_VERIFY(chat->isConnected());
+    m_standin->clearRequests();
+    chat->composer()->field()->setPlainText(QStringLiteral("Posso ajudar?"));
+    QTest::keyClick(chat->composer()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!chat->messages().isEmpty() &&
+                chat->messages().constLast().body == QLatin1String("Posso ajudar?"));
+    QTRY_VERIFY(!chat->composer()->isSending());
+    QCOMPARE(messageRequests(false), reloads);
+    QVERIFY(chat->composer()->field()->toPlainText().isEmpty());
 }
 
 QTEST_MAIN(ChatScreenTest)
