@@ -5,6 +5,7 @@
 #include "screens/chat_composer.h"
 #include "screens/choice_row.h"
 #include "screens/composer/composer_field.h"
+#include "screens/composer/composer_icon_button.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
 
@@ -19,6 +20,14 @@
 
 // Fakes of the composer's platform facilities and a window that hosts it, for its tests.
 namespace ComposerTest {
+
+// Writes the bytes to a new file; its path, or "" when it could not be written.
+inline QString writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
 
 constexpr qint64 conversationId = 42;
 inline const QString accountPath = QStringLiteral("/api/v1/accounts/3");

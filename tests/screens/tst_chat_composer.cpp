@@ -65,11 +65,7 @@ private:
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = m_files.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-        return path;
+        return ComposerTest::writeFile(m_files.filePath(name), bytes);
     }
 
     // The chat's reload: takes a moment, and notes whether the composer still counted as

@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "screens/composer_test_host.h"
 #include "services/chatwoot_api.h"
 #include "standin_server.h"
 #include "ui/dialog_attachment_picker.h"
@@ -26,11 +27,7 @@ private:
     QTemporaryDir m_files;
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = m_files.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-        return path;
+        return ComposerTest::writeFile(m_files.filePath(name), bytes);
     }
 
 private slots:
