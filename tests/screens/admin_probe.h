@@ -1,9 +1,14 @@
 #pragma once
 
+#include "models/server_config.h"
 #include "screens/admin/admin_list_screen.h"
+#include "screens/admin/admin_pages.h"
 #include "screens/admin/admin_row.h"
+#include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
+#include "services/chatwoot_api.h"
 #include "standin_server.h"
+#include "theme.h"
 #include "ui/navigator.h"
 #include "ui/toast.h"
 
@@ -15,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 // Driving the administration screens the way an administrator does, and reading what they
 // show and what reached the stand-in server.
@@ -79,6 +86,16 @@ inline bool fill(Navigator *navigator, const QString &key, const QString &text) 
     return false;
 }
 
+// Closes the dialog on top: "confirm", "cancel", "outside" (a tap outside it) or "escape".
+inline void closeDialog(Navigator *navigator, const QString &how) {
+    if (how == QLatin1String("confirm") || how == QLatin1String("cancel"))
+        dialogButton(navigator, how == QLatin1String("confirm") ? "confirm" : "cancel")->click();
+    else if (how == QLatin1String("outside"))
+        SheetProbe::dismiss(navigator);
+    else
+        QTest::keyClick(navigator->top(), Qt::Key_Escape);
+}
+
 // The requests that change something (everything but GET), as "METHOD path".
 inline QStringList writes(const StandinServer &server) {
     QStringList found;
@@ -86,6 +103,12 @@ inline QStringList writes(const StandinServer &server) {
         if (request.method != "GET")
             found << QString::fromLatin1(request.method) + u' ' + request.path;
     return found;
+}
+
+// Nothing was sent to change anything and no toast is on show, a moment after the action.
+inline bool nothingHappened(const StandinServer &server, QWidget *window) {
+    QTest::qWait(50);
+    return writes(server).isEmpty() && toastText(window).isEmpty();
 }
 
 inline QJsonObject lastBody(const StandinServer &server, const QByteArray &method,
@@ -129,3 +152,38 @@ inline QJsonObject agent(qint64 id, const QString &name, const QString &email) {
 }
 
 } // namespace AdminProbe
+
+// What every administration test stands on: the stand-in server, a window whose navigator is
+// the current one, a client of account 1, and a server record signed in as agent 7.
+class AdminTestBase : public QObject {
+protected:
+    StandinServer m_server;
+    std::unique_ptr<NavigatorWindow> m_window;
+    std::unique_ptr<ChatwootApi> m_api;
+    ServerConfig m_record;
+
+    Navigator *navigator() const { return m_window->navigator; }
+
+    bool startServer() {
+        Theme::apply();
+        if (!m_server.listen())
+            return false;
+        m_record.id = QStringLiteral("1");
+        m_record.url = m_server.baseUrl();
+        m_record.token = m_server.token();
+        m_record.agentId = 7;
+        return true;
+    }
+
+    // After the test's data is in place.
+    void openWindow() {
+        m_server.clearRequests();
+        m_window = std::make_unique<NavigatorWindow>();
+        m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1);
+    }
+
+    void closeWindow() {
+        m_window.reset();
+        m_api.reset();
+    }
+};

@@ -56,17 +56,10 @@ QByteArray payload(const QJsonArray &conversations) {
 
 // Agents: their rows, the invitation and the removal, and the conversations of one agent that
 // open in the chat.
-class TestAdminAgents : public QObject {
+class TestAdminAgents : public AdminTestBase {
     Q_OBJECT
 
 private:
-    StandinServer m_server;
-    std::unique_ptr<NavigatorWindow> m_window;
-    std::unique_ptr<ChatwootApi> m_api;
-    ServerConfig m_record;
-
-    Navigator *navigator() const { return m_window->navigator; }
-
     AgentsScreen *open() {
         auto *screen = new AgentsScreen(m_api.get(), m_record, 1, nullptr);
         navigator()->push(screen);
@@ -88,14 +81,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        Theme::apply();
-        QVERIFY(m_server.listen());
-        m_record.id = QStringLiteral("1");
-        m_record.url = m_server.baseUrl();
-        m_record.token = m_server.token();
-        m_record.agentId = 7;
-    }
+    void initTestCase() { QVERIFY(startServer()); }
 
     void init() {
         m_server.clearOverrides();
@@ -103,21 +89,16 @@ private slots:
             member(7, "Ana", "online", true, "administrator"),
             member(8, "bruno", "busy", false, "agent"),
             member(9, QJsonValue::Undefined, "offline", true, QJsonValue::Undefined)};
-        m_server.clearRequests();
-        m_window = std::make_unique<NavigatorWindow>();
-        m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1);
+        openWindow();
     }
 
-    void cleanup() {
-        m_window.reset();
-        m_api.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void rowsShowAvailabilityAndPendingInvitations() {
         auto *screen = new AgentsScreen(m_api.get(), m_record, 1, nullptr);
         navigator()->push(screen);
         QCOMPARE(screen->appBar()->title(), QStringLiteral("Agentes"));
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), (QStringList{"Ana", "bruno", ""}));
         // Busy counts as offline: no dot, "offline" in the subtitle.
@@ -141,10 +122,10 @@ private slots:
         // Later loads replace the rows in place; an empty list is an empty body.
         m_server.data().account(1)->agents.clear();
         screen->_load();
-        QCOMPARE(screen->currentPage(), screen->listPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->content());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), QStringList());
-        QCOMPARE(screen->currentPage(), screen->listPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->content());
     }
 
     void invite_data() {
@@ -209,9 +190,7 @@ private slots:
         dialogButton(navigator(), "confirm")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
-            QCOMPARE(toastText(m_window->window), QString());
+            QVERIFY(nothingHappened(m_server, m_window->window));
             return;
         }
         QTRY_COMPARE(toastText(m_window->window), toast);
@@ -256,8 +235,7 @@ private slots:
         dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (toast.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
+            QVERIFY(nothingHappened(m_server, m_window->window));
         } else {
             QTRY_COMPARE(toastText(m_window->window), toast);
             QCOMPARE(writes(m_server), QStringList{"DELETE " + agentsPath + "/7"});
@@ -279,14 +257,14 @@ private slots:
         auto *screen = qobject_cast<AgentConversationsScreen *>(navigator()->top());
         QVERIFY(screen);
         QCOMPARE(screen->appBar()->title(), QStringLiteral("Atendimentos · bruno"));
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForList(screen));
         const QJsonObject filter = lastBody(m_server, "POST", filterPath);
         const QJsonObject condition = filter["payload"].toArray().at(0).toObject();
         QCOMPARE(condition["attribute_key"].toString(), QStringLiteral("assignee_id"));
         QCOMPARE(condition["values"].toArray(), QJsonArray{8});
 
-        QCOMPARE(screen->currentPage(), screen->refreshable());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->content());
         QCOMPARE(screen->model()->rowCount(), 2);
         const auto first = screen->delegate()->shown(screen->model()->index(0));
         QCOMPARE(first.name, QStringLiteral("Carla"));
@@ -315,11 +293,12 @@ private slots:
         m_server.clearRequests();
         navigator()->pop();
         QTRY_VERIFY(screen->isLoading());
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForList(screen));
         QCOMPARE(countOf(m_server, "POST", filterPath), 1);
-        QCOMPARE(screen->currentPage(), static_cast<QWidget *>(screen->emptyLabel()));
-        QCOMPARE(screen->emptyLabel()->text(),
+        QCOMPARE(screen->pages()->currentWidget(),
+                 static_cast<QWidget *>(screen->pages()->emptyLabel()));
+        QCOMPARE(screen->pages()->emptyLabel()->text(),
                  QStringLiteral("Nenhum atendimento com este agente"));
     }
 
@@ -328,7 +307,8 @@ private slots:
         auto *screen = new AgentConversationsScreen(m_api.get(), m_record, 1, nullptr, 8, "bruno");
         navigator()->push(screen);
         QVERIFY(waitForList(screen));
-        QCOMPARE(screen->currentPage(), static_cast<QWidget *>(screen->emptyLabel()));
+        QCOMPARE(screen->pages()->currentWidget(),
+                 static_cast<QWidget *>(screen->pages()->emptyLabel()));
         QCOMPARE(toastText(m_window->window), QString());
     }
 };

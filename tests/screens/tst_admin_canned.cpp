@@ -22,16 +22,10 @@ QJsonObject canned(qint64 id, const QString &code, const QString &content) {
 
 // Canned responses: listed with their short codes, created with the short code's slashes
 // dropped, deleted after a confirmation.
-class TestAdminCanned : public QObject {
+class TestAdminCanned : public AdminTestBase {
     Q_OBJECT
 
 private:
-    StandinServer m_server;
-    std::unique_ptr<NavigatorWindow> m_window;
-    std::unique_ptr<ChatwootApi> m_api;
-
-    Navigator *navigator() const { return m_window->navigator; }
-
     CannedScreen *open() {
         auto *screen = new CannedScreen(m_api.get());
         navigator()->push(screen);
@@ -42,31 +36,23 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        Theme::apply();
-        QVERIFY(m_server.listen());
-    }
+    void initTestCase() { QVERIFY(startServer()); }
 
     void init() {
         m_server.clearOverrides();
         m_server.data().account(1)->cannedResponses = {
             canned(1, "bomdia", "Bom dia! Como posso ajudar?"),
             canned(2, "pix", "Nossa chave:\nruv@pix.test")};
-        m_server.clearRequests();
-        m_window = std::make_unique<NavigatorWindow>();
-        m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1);
+        openWindow();
     }
 
-    void cleanup() {
-        m_window.reset();
-        m_api.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void listShowsCodesAndWholeMessages() {
         auto *screen = new CannedScreen(m_api.get());
         navigator()->push(screen);
         QCOMPARE(screen->appBar()->title(), QStringLiteral("Respostas prontas"));
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), (QStringList{"/bomdia", "/pix"}));
         QCOMPARE(subtitlesOf(screen),
@@ -77,7 +63,7 @@ private slots:
         // A failed reload keeps the rows; an empty list says so.
         answer(m_server, "GET", cannedPath, 500);
         screen->_load();
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), (QStringList{"/bomdia", "/pix"}));
         QCOMPARE(toastText(m_window->window), QString());
@@ -85,8 +71,8 @@ private slots:
         m_server.data().account(1)->cannedResponses.clear();
         screen->_load();
         QVERIFY(waitForLoad(screen));
-        QCOMPARE(screen->currentPage(), screen->emptyLabel());
-        QCOMPARE(screen->emptyLabel()->text(), QStringLiteral("Nenhuma resposta pronta"));
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->emptyLabel());
+        QCOMPARE(screen->pages()->emptyLabel()->text(), QStringLiteral("Nenhuma resposta pronta"));
     }
 
     void create_data() {
@@ -143,9 +129,7 @@ private slots:
         dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
-            QCOMPARE(toastText(m_window->window), QString());
+            QVERIFY(nothingHappened(m_server, m_window->window));
             return;
         }
         QTRY_COMPARE(toastText(m_window->window), toast);
@@ -183,16 +167,10 @@ private slots:
                  QStringLiteral("Excluir resposta"));
         QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(),
                  QStringLiteral("Excluir \"/bomdia\"?"));
-        if (close == "confirm")
-            dialogButton(navigator(), "confirm")->click();
-        else if (close == "cancel")
-            dialogButton(navigator(), "cancel")->click();
-        else
-            SheetProbe::dismiss(navigator());
+        closeDialog(navigator(), close);
         QTRY_COMPARE(navigator()->top(), screen);
         if (toast.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
+            QVERIFY(nothingHappened(m_server, m_window->window));
         } else {
             QTRY_COMPARE(toastText(m_window->window), toast);
             QVERIFY(writes(m_server).contains("DELETE " + cannedPath + "/1"));

@@ -47,17 +47,10 @@ QString countsOf(AdminRow *row) {
 } // namespace
 
 // Labels: colours, counts, creation and deletion, and the active conversations of one label.
-class TestAdminLabels : public QObject {
+class TestAdminLabels : public AdminTestBase {
     Q_OBJECT
 
 private:
-    StandinServer m_server;
-    std::unique_ptr<NavigatorWindow> m_window;
-    std::unique_ptr<ChatwootApi> m_api;
-    ServerConfig m_record;
-
-    Navigator *navigator() const { return m_window->navigator; }
-
     MarcadoresScreen *open() {
         auto *screen = new MarcadoresScreen(m_api.get(), m_record, 1, nullptr);
         navigator()->push(screen);
@@ -86,14 +79,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        Theme::apply();
-        QVERIFY(m_server.listen());
-        m_record.id = QStringLiteral("1");
-        m_record.url = m_server.baseUrl();
-        m_record.token = m_server.token();
-        m_record.agentId = 7;
-    }
+    void initTestCase() { QVERIFY(startServer()); }
 
     void init() {
         m_server.clearOverrides();
@@ -101,15 +87,10 @@ private slots:
                                               label(41, "", "#abc"),
                                               label(42, "vazio", QJsonValue::Undefined)};
         spreadCountedLabel();
-        m_server.clearRequests();
-        m_window = std::make_unique<NavigatorWindow>();
-        m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1);
+        openWindow();
     }
 
-    void cleanup() {
-        m_window.reset();
-        m_api.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void colours_data() {
         QTest::addColumn<QString>("text");
@@ -147,7 +128,7 @@ private slots:
         QSignalSpy arrived(screen, &MarcadoresScreen::countsArrived);
         navigator()->push(screen);
         QCOMPARE(screen->appBar()->title(), QStringLiteral("Marcadores"));
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), (QStringList{"contagem", "", "vazio"}));
         QStringList shown;
@@ -173,6 +154,7 @@ private slots:
         screen->_load();
         QVERIFY(waitForLoad(screen));
         QCOMPARE(countsOf(rowsOf(screen).at(0)), QStringLiteral("5 conversas|2 contatos"));
+        QTRY_COMPARE(arrived.size(), 4);
     }
 
     void countsThatCannotBeFetchedKeepCounting() {
@@ -230,9 +212,7 @@ private slots:
         dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent == "-") {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
-            QCOMPARE(toastText(m_window->window), QString());
+            QVERIFY(nothingHappened(m_server, m_window->window));
             return;
         }
         QTRY_COMPARE(toastText(m_window->window), toast);
@@ -276,16 +256,10 @@ private slots:
                  QStringLiteral("Excluir marcador"));
         QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(),
                  QStringLiteral("Excluir \"contagem\"? Será removido de todas as conversas."));
-        if (close == "confirm")
-            dialogButton(navigator(), "confirm")->click();
-        else if (close == "cancel")
-            dialogButton(navigator(), "cancel")->click();
-        else
-            SheetProbe::dismiss(navigator());
+        closeDialog(navigator(), close);
         QTRY_COMPARE(navigator()->top(), screen);
         if (toast.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
+            QVERIFY(nothingHappened(m_server, m_window->window));
         } else {
             QTRY_COMPARE(toastText(m_window->window), toast);
         }
@@ -359,8 +333,10 @@ private slots:
         navigator()->push(screen);
         QSignalSpy finished(screen, &AdminConversationsScreen::loadFinished);
         QVERIFY(finished.wait());
-        QCOMPARE(screen->currentPage(), static_cast<QWidget *>(screen->emptyLabel()));
-        QCOMPARE(screen->emptyLabel()->text(), QStringLiteral("Nenhuma conversa neste marcador"));
+        QCOMPARE(screen->pages()->currentWidget(),
+                 static_cast<QWidget *>(screen->pages()->emptyLabel()));
+        QCOMPARE(screen->pages()->emptyLabel()->text(),
+                 QStringLiteral("Nenhuma conversa neste marcador"));
     }
 };
 

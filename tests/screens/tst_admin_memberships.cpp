@@ -40,16 +40,10 @@ ChatChoiceRow *checklistRow(QWidget *sheet, const QString &name) {
 
 // Teams and inboxes: the list pattern, creation and deletion of teams, and the member
 // checklist both screens share.
-class TestAdminMemberships : public QObject {
+class TestAdminMemberships : public AdminTestBase {
     Q_OBJECT
 
 private:
-    StandinServer m_server;
-    std::unique_ptr<NavigatorWindow> m_window;
-    std::unique_ptr<ChatwootApi> m_api;
-
-    Navigator *navigator() const { return m_window->navigator; }
-
     template <typename Screen> Screen *open() {
         auto *screen = new Screen(m_api.get());
         navigator()->push(screen);
@@ -67,10 +61,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        Theme::apply();
-        QVERIFY(m_server.listen());
-    }
+    void initTestCase() { QVERIFY(startServer()); }
 
     void init() {
         m_server.clearOverrides();
@@ -82,15 +73,10 @@ private slots:
         account.inboxes = {inbox(30, "Site", "Channel::WebWidget"),
                            inbox(31, "Zap", "Channel::Whatsapp")};
         account.inboxMembers = {{30, {3}}, {31, {}}};
-        m_server.clearRequests();
-        m_window = std::make_unique<NavigatorWindow>();
-        m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1);
+        openWindow();
     }
 
-    void cleanup() {
-        m_window.reset();
-        m_api.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void teamsListShowsSpinnerThenRowsOrEmptyText_data() {
         QTest::addColumn<bool>("withTeams");
@@ -120,12 +106,13 @@ private slots:
         auto *screen = new TeamsScreen(m_api.get());
         navigator()->push(screen);
         QCOMPARE(screen->appBar()->title(), QStringLiteral("Gerenciar filas"));
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), titles);
         QCOMPARE(subtitlesOf(screen), subtitles);
-        QCOMPARE(screen->currentPage() == screen->emptyLabel(), emptyTextShown);
-        QCOMPARE(screen->emptyLabel()->text(), QStringLiteral("Nenhuma fila criada ainda"));
+        QCOMPARE(screen->pages()->currentWidget() == screen->pages()->emptyLabel(), emptyTextShown);
+        QCOMPARE(screen->pages()->emptyLabel()->text(),
+                 QStringLiteral("Nenhuma fila criada ainda"));
         QCOMPARE(toastText(m_window->window), QString());
         QCOMPARE(screen->floatingButton()->text(), QStringLiteral("Nova fila"));
     }
@@ -181,18 +168,11 @@ private slots:
         QCOMPARE(dialogButton(navigator(), "confirm")->text(), QStringLiteral("Criar"));
         QVERIFY(fill(navigator(), "name", name));
         QVERIFY(fill(navigator(), "description", description));
-        if (close == "confirm")
-            dialogButton(navigator(), "confirm")->click();
-        else if (close == "cancel")
-            dialogButton(navigator(), "cancel")->click();
-        else
-            QTest::keyClick(navigator()->top(), Qt::Key_Escape);
+        closeDialog(navigator(), close);
         QTRY_COMPARE(navigator()->top(), screen);
 
         if (sent.isEmpty()) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
-            QCOMPARE(toastText(m_window->window), QString());
+            QVERIFY(nothingHappened(m_server, m_window->window));
             return;
         }
         QTRY_COMPARE(toastText(m_window->window), toast);
@@ -242,12 +222,7 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(),
                  QStringLiteral("Excluir a fila \"Suporte\"? Esta ação é irreversível."));
         QCOMPARE(dialogButton(navigator(), "confirm")->text(), QStringLiteral("Excluir"));
-        if (close == "confirm")
-            dialogButton(navigator(), "confirm")->click();
-        else if (close == "cancel")
-            dialogButton(navigator(), "cancel")->click();
-        else
-            SheetProbe::dismiss(navigator());
+        closeDialog(navigator(), close);
         QTRY_COMPARE(navigator()->top(), screen);
         if (toast.isEmpty())
             QTest::qWait(50);
@@ -330,9 +305,7 @@ private slots:
             SheetProbe::dismiss(navigator());
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent == QList<qint64>{-1}) {
-            QTest::qWait(50);
-            QCOMPARE(writes(m_server), QStringList());
-            QCOMPARE(toastText(m_window->window), QString());
+            QVERIFY(nothingHappened(m_server, m_window->window));
             return;
         }
         QTRY_COMPARE(toastText(m_window->window), toast);
@@ -442,7 +415,7 @@ private slots:
         auto *screen = new InboxesScreen(m_api.get());
         navigator()->push(screen);
         QCOMPARE(screen->appBar()->title(), QStringLiteral("Inboxes / Canais"));
-        QCOMPARE(screen->currentPage(), screen->spinnerPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QVERIFY(!screen->floatingButton());
         QCOMPARE(titlesOf(screen), (QStringList{"Site", "Zap"}));
@@ -453,10 +426,10 @@ private slots:
 
         m_server.data().account(1)->inboxes.clear();
         screen->_load();
-        QCOMPARE(screen->currentPage(), screen->listPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->content());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), QStringList());
-        QCOMPARE(screen->currentPage(), screen->listPage());
+        QCOMPARE(screen->pages()->currentWidget(), screen->pages()->content());
     }
 };
 

@@ -34,6 +34,8 @@ AdminConversationsScreen::AdminConversationsScreen(const QString &title, const Q
     ScreenNavigation::addBackWhenStacked(m_bar, this);
 
     m_view->setItemDelegate(m_delegate);
+    m_view->setStyleSheet(
+        QStringLiteral("QListView { background: %1; }").arg(Theme::pageBackground.name()));
     m_view->setModel(m_model);
     m_refreshable->setRefresh([this] { return _load(); });
     connect(m_view, &ConversationListView::tapped, this, [this](qint64 id) {
@@ -45,24 +47,8 @@ AdminConversationsScreen::AdminConversationsScreen(const QString &title, const Q
         }
     });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    m_pages->fillScreen(this, m_bar);
     render();
-}
-
-QWidget *AdminConversationsScreen::currentPage() const {
-    return m_pages->currentWidget();
-}
-
-QLabel *AdminConversationsScreen::emptyLabel() const {
-    return m_pages->emptyLabel();
-}
-
-QWidget *AdminConversationsScreen::spinnerPage() const {
-    return m_pages->spinnerPage();
 }
 
 void AdminConversationsScreen::render() {

@@ -25,14 +25,12 @@ class AdminConversationsScreen : public QWidget {
     Q_OBJECT
 public:
     AppBar *appBar() const { return m_bar; }
+    // The spinner, the empty text or the list, whichever is on show.
+    AdminPages *pages() const { return m_pages; }
     ConversationListModel *model() const { return m_model; }
     ConversationListView *view() const { return m_view; }
     AdminConversationDelegate *delegate() const { return m_delegate; }
     RefreshableList *refreshable() const { return m_refreshable; }
-    QLabel *emptyLabel() const;
-    QWidget *spinnerPage() const;
-    // The spinner's page, the empty text or the list.
-    QWidget *currentPage() const;
     bool isLoading() const { return _loading; }
     const QList<QJsonObject> &conversations() const { return _conversations; }
 

@@ -56,28 +56,8 @@ AdminListScreen::AdminListScreen(const QString &title, const QString &emptyText,
     content->setAutoFillBackground(false);
     m_pages = new AdminPages(emptyText, scroll, this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    m_pages->fillScreen(this, m_bar);
     render();
-}
-
-QWidget *AdminListScreen::currentPage() const {
-    return m_pages->currentWidget();
-}
-
-QWidget *AdminListScreen::spinnerPage() const {
-    return m_pages->spinnerPage();
-}
-
-QLabel *AdminListScreen::emptyLabel() const {
-    return m_pages->emptyLabel();
-}
-
-QWidget *AdminListScreen::listPage() const {
-    return m_pages->content();
 }
 
 QCoro::Task<> AdminListScreen::_load() {
@@ -119,7 +99,7 @@ FloatingButton *AdminListScreen::addFloatingButton(const QString &iconName, cons
     m_floating = new FloatingButton(iconName, label, this);
     m_floating->setObjectName(QStringLiteral("adminFloatingButton"));
     // Room below the last row, so that the button hides none of it.
-    static_cast<QVBoxLayout *>(static_cast<QScrollArea *>(listPage())->widget()->layout())
+    static_cast<QVBoxLayout *>(static_cast<QScrollArea *>(m_pages->content())->widget()->layout())
         ->addSpacing(FloatingButton::clearance);
     m_floating->raise();
     return m_floating;

@@ -40,13 +40,10 @@ public:
     };
 
     AppBar *appBar() const { return m_bar; }
+    // The spinner, the empty text or the list, whichever is on show.
+    AdminPages *pages() const { return m_pages; }
     FloatingButton *floatingButton() const { return m_floating; }
     bool isLoading() const { return m_loading; }
-    // The spinner's page, the empty text or the list.
-    QWidget *currentPage() const;
-    QWidget *spinnerPage() const;
-    QLabel *emptyLabel() const;
-    QWidget *listPage() const;
     // The rows on show, top to bottom.
     const QList<QWidget *> &rows() const { return m_rows; }
     // The objects listed and the agents, as last loaded.

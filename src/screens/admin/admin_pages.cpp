@@ -35,3 +35,11 @@ void AdminPages::show(bool loading, bool empty) {
         page = m_empty;
     setCurrentWidget(page);
 }
+
+void AdminPages::fillScreen(QWidget *screen, QWidget *bar) {
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(this, 1);
+}

@@ -13,6 +13,8 @@ public:
     AdminPages(const QString &emptyText, QWidget *content, QWidget *parent = nullptr);
 
     void show(bool loading, bool empty);
+    // Fills the screen with its bar above these pages.
+    void fillScreen(QWidget *screen, QWidget *bar);
 
     QWidget *spinnerPage() const { return m_spinnerPage; }
     QLabel *emptyLabel() const { return m_empty; }

@@ -1,9 +1,9 @@
 #include "agents_screen.h"
 
+#include "admin_json.h"
 #include "admin_row.h"
 #include "agent_conversations_screen.h"
 #include "creation_dialog.h"
-#include "models/json_values.h"
 #include "screens/chat_agent_avatar.h"
 #include "screens/chat_choice_row.h"
 #include "services/chatwoot_api.h"
@@ -17,10 +17,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString nameOf(const QJsonObject &agent) {
-    return JsonValues::text(agent.value(QLatin1String("name")));
-}
 
 bool isOnline(const QJsonObject &agent) {
     return agent.value(QLatin1String("availability_status")).toString() == QLatin1String("online");
@@ -48,7 +44,7 @@ QCoro::Task<AdminListing> AgentsScreen::fetch(ChatwootApi *api) {
 }
 
 QWidget *AgentsScreen::rowFor(const QJsonObject &agent) {
-    const QString name = nameOf(agent);
+    const QString name = AdminJson::text(agent, "name");
     const bool online = isOnline(agent);
     auto *row = new AdminRow(new ChatAgentAvatar(ChoiceRow::pictureSize, name, online), name);
     const QJsonValue confirmed = agent.value(QLatin1String("confirmed"));
@@ -58,7 +54,7 @@ QWidget *AgentsScreen::rowFor(const QJsonObject &agent) {
         pending->setBackground(Theme::noteYellow);
         row->addTitleBadge(pending);
     }
-    row->setSubtitle(JsonValues::text(agent.value(QLatin1String("role"))) + QStringLiteral(" · ") +
+    row->setSubtitle(AdminJson::text(agent, "role") + QStringLiteral(" · ") +
                      (online ? tr("online") : tr("offline")));
 
     auto *menuButton =
@@ -80,9 +76,9 @@ void AgentsScreen::_openAgent(const QJsonObject &agent) {
     Navigator *stack = navigator();
     if (!stack || !api())
         return;
-    const qint64 id = JsonValues::integer(agent.value(QLatin1String("id"))).value_or(0);
-    stack->push(
-        new AgentConversationsScreen(api(), m_server, m_accountId, m_cable, id, nameOf(agent)));
+    const qint64 id = AdminJson::id(agent);
+    stack->push(new AgentConversationsScreen(api(), m_server, m_accountId, m_cable, id,
+                                             AdminJson::text(agent, "name")));
 }
 
 QCoro::Task<> AgentsScreen::_addDialog() {
@@ -118,12 +114,12 @@ QCoro::Task<> AgentsScreen::_addDialog() {
 QCoro::Task<> AgentsScreen::_delete(QJsonObject agent) {
     QPointer self(this);
     auto asked = confirmDeletion(
-        tr("Remover agente"), tr("Remover \"%1\" desta conta?").arg(nameOf(agent)), tr("Remover"));
+        tr("Remover agente"), tr("Remover \"%1\" desta conta?").arg(AdminJson::text(agent, "name")),
+        tr("Remover"));
     const bool confirmed = co_await asked;
     if (!self || !confirmed || !api())
         co_return;
-    auto removing =
-        api()->deleteAgent(JsonValues::integer(agent.value(QLatin1String("id"))).value_or(0));
+    auto removing = api()->deleteAgent(AdminJson::id(agent));
     auto settled = settleChange(std::move(removing), tr("Agente removido"), tr("Falha ao remover"));
     co_await settled;
 }

@@ -1,21 +1,13 @@
 #include "canned_screen.h"
 
+#include "admin_json.h"
 #include "admin_row.h"
 #include "creation_dialog.h"
-#include "models/json_values.h"
 #include "services/chatwoot_api.h"
 #include "ui/floating_button.h"
 #include "ui/icons.h"
 
 #include <QToolButton>
-
-namespace {
-
-QString shortCodeOf(const QJsonObject &item) {
-    return JsonValues::text(item.value(QLatin1String("short_code")));
-}
-
-} // namespace
 
 CannedScreen::CannedScreen(ChatwootApi *api, QWidget *parent)
     : AdminListScreen(tr("Respostas prontas"), tr("Nenhuma resposta pronta"), api,
@@ -42,10 +34,10 @@ QWidget *CannedScreen::rowFor(const QJsonObject &item) {
     auto *bolt = new IconLabel(QStringLiteral("bolt"), Theme::primary, 24);
     bolt->setFixedSize(40, 40);
     bolt->setAlignment(Qt::AlignCenter);
-    auto *row = new AdminRow(bolt, u'/' + shortCodeOf(item));
+    auto *row = new AdminRow(bolt, u'/' + AdminJson::text(item, "short_code"));
     row->setTitleWeight(QFont::Bold);
     // The whole message, on as many lines as it takes.
-    row->setSubtitle(JsonValues::text(item.value(QLatin1String("content"))));
+    row->setSubtitle(AdminJson::text(item, "content"));
     row->setTappable(false);
     QToolButton *remove = AdminRow::iconButton(QStringLiteral("delete_outline"), Theme::mutedGrey,
                                                tr("Excluir resposta"));
@@ -80,12 +72,12 @@ QCoro::Task<> CannedScreen::_createDialog() {
 QCoro::Task<> CannedScreen::_delete(QJsonObject item) {
     QPointer self(this);
     auto asked = confirmDeletion(tr("Excluir resposta"),
-                                 tr("Excluir \"/%1\"?").arg(shortCodeOf(item)), tr("Excluir"));
+                                 tr("Excluir \"/%1\"?").arg(AdminJson::text(item, "short_code")),
+                                 tr("Excluir"));
     const bool confirmed = co_await asked;
     if (!self || !confirmed || !api())
         co_return;
-    auto deleting = api()->deleteCannedResponse(
-        JsonValues::integer(item.value(QLatin1String("id"))).value_or(0));
+    auto deleting = api()->deleteCannedResponse(AdminJson::id(item));
     auto settled = settleChange(std::move(deleting), tr("Excluída"), tr("Falha ao excluir"));
     co_await settled;
 }

@@ -87,6 +87,8 @@ QComboBox *CreationDialog::addChoice(const QString &key, const QString &label,
     for (const auto &[value, text] : choices)
         box->addItem(text, value);
     box->setCurrentIndex(std::max(0, box->findData(initialValue)));
+    // The arrow sits inside the rounded field instead of in a framed box of its own.
+    box->setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 36px; }"));
     m_readers.append(
         [box, key](QVariantMap &values) { values.insert(key, box->currentData().toString()); });
     addField(label, box, box);

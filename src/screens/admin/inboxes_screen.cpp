@@ -1,22 +1,10 @@
 #include "inboxes_screen.h"
 
+#include "admin_json.h"
 #include "admin_row.h"
-#include "models/json_values.h"
 #include "screens/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "ui/icons.h"
-
-namespace {
-
-qint64 idOf(const QJsonObject &object) {
-    return JsonValues::integer(object.value(QLatin1String("id"))).value_or(0);
-}
-
-QString nameOf(const QJsonObject &object) {
-    return JsonValues::text(object.value(QLatin1String("name")));
-}
-
-} // namespace
 
 InboxesScreen::InboxesScreen(ChatwootApi *api, QWidget *parent)
     // Only the first load shows the spinner; an empty list is an empty body.
@@ -48,10 +36,10 @@ QCoro::Task<AdminListing> InboxesScreen::fetch(ChatwootApi *api) {
 }
 
 QWidget *InboxesScreen::rowFor(const QJsonObject &inbox) {
-    const QString channelType = JsonValues::text(inbox.value(QLatin1String("channel_type")));
+    const QString channelType = AdminJson::text(inbox, "channel_type");
     auto *row = new AdminRow(
         ChatChoiceRow::iconOnDisc(_icon(channelType), Theme::primary, Theme::softLavender),
-        nameOf(inbox));
+        AdminJson::text(inbox, "name"));
     row->setSubtitle(tr("Gerenciar agentes do canal"));
     row->setTrailing(new IconLabel(QStringLiteral("group_add"), Theme::primary, 24));
     connect(row, &AdminRow::clicked, this, [this, inbox] { _manage(inbox); });
@@ -62,11 +50,12 @@ QCoro::Task<> InboxesScreen::_manage(QJsonObject inbox) {
     ChatwootApi *client = api();
     if (!client)
         co_return;
-    const qint64 id = idOf(inbox);
+    const qint64 id = AdminJson::id(inbox);
     const MemberSaver save = [id](ChatwootApi *api, QList<qint64> agentIds) {
         return api->setInboxMembers(id, std::move(agentIds));
     };
-    auto editing = editMembers(client->inboxMembers(id), tr("Agentes em \"%1\"").arg(nameOf(inbox)),
-                               save, tr("Agentes do canal atualizados"), tr("Falha ao salvar"));
+    auto editing = editMembers(client->inboxMembers(id),
+                               tr("Agentes em \"%1\"").arg(AdminJson::text(inbox, "name")), save,
+                               tr("Agentes do canal atualizados"), tr("Falha ao salvar"));
     co_await editing;
 }

@@ -1,10 +1,10 @@
 #include "marcadores_screen.h"
 
+#include "admin_json.h"
 #include "admin_row.h"
 #include "creation_dialog.h"
 #include "label_colour.h"
 #include "label_conversations_screen.h"
-#include "models/json_values.h"
 #include "screens/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
@@ -19,10 +19,6 @@
 namespace {
 
 const QString defaultColour = QStringLiteral("#6C5CE7");
-
-QString titleOf(const QJsonObject &label) {
-    return JsonValues::text(label.value(QLatin1String("title")));
-}
 
 QLabel *smallText(const QString &text, const QString &objectName) {
     auto *label = new QLabel(text);
@@ -82,7 +78,7 @@ QCoro::Task<AdminListing> MarcadoresScreen::fetch(ChatwootApi *api) {
 void MarcadoresScreen::_loadCounts() {
     // Every label at once, each row filled in as its own pair of answers arrives.
     for (const QJsonObject &label : items()) {
-        const QString title = titleOf(label);
+        const QString title = AdminJson::text(label, "title");
         if (!title.isEmpty())
             countLabel(title);
     }
@@ -120,7 +116,7 @@ QWidget *MarcadoresScreen::rowFor(const QJsonObject &label) {
                                                                  : JsonValues::text(colourValue));
     QColor tint = colour;
     tint.setAlphaF(colour.alphaF() * 0.18);
-    const QString title = titleOf(label);
+    const QString title = AdminJson::text(label, "title");
     auto *row =
         new AdminRow(ChatChoiceRow::iconOnDisc(QStringLiteral("label"), colour, tint), title);
     row->setTitleWeight(QFont::DemiBold);
@@ -165,15 +161,14 @@ QCoro::Task<> MarcadoresScreen::_createDialog() {
 
 QCoro::Task<> MarcadoresScreen::_delete(QJsonObject label) {
     QPointer self(this);
-    auto asked = confirmDeletion(
-        tr("Excluir marcador"),
-        tr("Excluir \"%1\"? Será removido de todas as conversas.").arg(titleOf(label)),
-        tr("Excluir"));
+    auto asked = confirmDeletion(tr("Excluir marcador"),
+                                 tr("Excluir \"%1\"? Será removido de todas as conversas.")
+                                     .arg(AdminJson::text(label, "title")),
+                                 tr("Excluir"));
     const bool confirmed = co_await asked;
     if (!self || !confirmed || !api())
         co_return;
-    auto deleting =
-        api()->deleteLabel(JsonValues::integer(label.value(QLatin1String("id"))).value_or(0));
+    auto deleting = api()->deleteLabel(AdminJson::id(label));
     auto settled = settleChange(std::move(deleting), tr("Excluído"), tr("Falha ao excluir"));
     co_await settled;
 }

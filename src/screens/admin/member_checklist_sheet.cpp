@@ -1,6 +1,6 @@
 #include "member_checklist_sheet.h"
 
-#include "models/json_values.h"
+#include "admin_json.h"
 #include "screens/chat_choice_row.h"
 #include "screens/primary_button.h"
 #include "theme.h"
@@ -24,12 +24,12 @@ MemberChecklistSheet::MemberChecklistSheet(const QString &title, const QList<QJs
             m_ticked.append(id);
 
     for (const QJsonObject &agent : agents) {
-        const qint64 id = JsonValues::integer(agent.value(QLatin1String("id"))).value_or(0);
-        const QString name = JsonValues::text(agent.value(QLatin1String("name")));
+        const qint64 id = AdminJson::id(agent);
+        const QString name = AdminJson::text(agent, "name");
         auto *avatar = new Avatar(ChoiceRow::pictureSize);
         avatar->setName(name);
         auto *row = new ChatChoiceRow(avatar, name);
-        row->setSubtitle(JsonValues::text(agent.value(QLatin1String("email"))), Theme::mutedGrey);
+        row->setSubtitle(AdminJson::text(agent, "email"), Theme::mutedGrey);
         row->setTrailing(ChatChoiceRow::Trailing::CheckBox);
         row->setChecked(m_ticked.contains(id));
         connect(row, &ChatChoiceRow::toggled, this,

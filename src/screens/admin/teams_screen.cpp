@@ -1,25 +1,13 @@
 #include "teams_screen.h"
 
+#include "admin_json.h"
 #include "admin_row.h"
 #include "creation_dialog.h"
-#include "models/json_values.h"
 #include "screens/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "ui/floating_button.h"
 
 #include <QToolButton>
-
-namespace {
-
-qint64 idOf(const QJsonObject &object) {
-    return JsonValues::integer(object.value(QLatin1String("id"))).value_or(0);
-}
-
-QString nameOf(const QJsonObject &object) {
-    return JsonValues::text(object.value(QLatin1String("name")));
-}
-
-} // namespace
 
 TeamsScreen::TeamsScreen(ChatwootApi *api, QWidget *parent)
     : AdminListScreen(tr("Gerenciar filas"), tr("Nenhuma fila criada ainda"), api,
@@ -42,9 +30,9 @@ QCoro::Task<AdminListing> TeamsScreen::fetch(ChatwootApi *api) {
 QWidget *TeamsScreen::rowFor(const QJsonObject &team) {
     auto *row = new AdminRow(
         ChatChoiceRow::iconOnDisc(QStringLiteral("groups"), Theme::primary, Theme::softLavender),
-        nameOf(team));
+        AdminJson::text(team, "name"));
     row->setTitleWeight(QFont::DemiBold);
-    const QString description = JsonValues::text(team.value(QLatin1String("description")));
+    const QString description = AdminJson::text(team, "description");
     row->setSubtitle(description.isEmpty() ? tr("Toque para gerenciar agentes") : description);
     QToolButton *remove = AdminRow::iconButton(QStringLiteral("delete_outline"), Theme::mutedGrey,
                                                tr("Excluir fila"));
@@ -80,14 +68,14 @@ QCoro::Task<> TeamsScreen::_createDialog() {
 
 QCoro::Task<> TeamsScreen::_deleteTeam(QJsonObject team) {
     QPointer self(this);
-    const QString name = nameOf(team);
+    const QString name = AdminJson::text(team, "name");
     auto asked = confirmDeletion(tr("Excluir fila"),
                                  tr("Excluir a fila \"%1\"? Esta ação é irreversível.").arg(name),
                                  tr("Excluir"));
     const bool confirmed = co_await asked;
     if (!self || !confirmed || !api())
         co_return;
-    auto deleting = api()->deleteTeam(idOf(team));
+    auto deleting = api()->deleteTeam(AdminJson::id(team));
     auto settled = settleChange(std::move(deleting), tr("Fila excluída"), tr("Falha ao excluir"));
     co_await settled;
 }
@@ -96,12 +84,12 @@ QCoro::Task<> TeamsScreen::_manageMembers(QJsonObject team) {
     ChatwootApi *client = api();
     if (!client)
         co_return;
-    const qint64 id = idOf(team);
+    const qint64 id = AdminJson::id(team);
     const MemberSaver save = [id](ChatwootApi *api, QList<qint64> agentIds) {
         return api->setTeamMembers(id, std::move(agentIds));
     };
-    auto editing =
-        editMembers(client->teamMembers(id), tr("Agentes da fila \"%1\"").arg(nameOf(team)), save,
-                    tr("Agentes atualizados"), tr("Falha ao salvar agentes"));
+    auto editing = editMembers(client->teamMembers(id),
+                               tr("Agentes da fila \"%1\"").arg(AdminJson::text(team, "name")),
+                               save, tr("Agentes atualizados"), tr("Falha ao salvar agentes"));
     co_await editing;
 }
