@@ -3,6 +3,8 @@
 #include "chat_actions.h"
 #include "chat_composer.h"
 #include "chat_title_bar.h"
+#include "contact_screen.h"
+#include "conversation_fields_screen.h"
 #include "message_copy_sheet.h"
 #include "models/json_values.h"
 #include "open_conversation.h"
@@ -376,9 +378,13 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
 }
 
 void ChatScreen::_openContact() {
-    if (m_inputs.contactId <= 0)
+    Navigator *navigator = Navigator::current();
+    if (m_inputs.contactId <= 0 || !navigator || !m_api)
         return;
-    // The contact screen opens here once it exists.
+    // From a chat the contact opens without the account's server and cable: it cannot start
+    // another conversation from here.
+    navigator->push(
+        new ContactScreen(m_api, m_inputs.contactId, std::nullopt, std::nullopt, nullptr, true));
 }
 
 QCoro::Task<> ChatScreen::_menu(const QString &value) {
@@ -391,6 +397,8 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     ChatActions::Outcome outcome = ChatActions::Outcome::Nothing;
     if (value == QLatin1String("contact")) {
         _openContact();
+    } else if (value == QLatin1String("conv_fields")) {
+        navigator->push(new ConversationFieldsScreen(api, id));
     } else if (value == QLatin1String("labels")) {
         auto action = ChatActions::labels(navigator, api, id, this);
         outcome = co_await action;

@@ -1,6 +1,7 @@
 #include "conversations_screen.h"
 
 #include "chat_screen.h"
+#include "contacts_screen.h"
 #include "conversation_tab.h"
 #include "conversations_app_bar.h"
 #include "fila_bar.h"
@@ -95,8 +96,6 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     m_newConversation = new FloatingButton(QStringLiteral("add_comment"), QString(), this);
     m_newConversation->setAccessibleName(tr("Nova conversa"));
     m_newConversation->setToolTip(tr("Nova conversa"));
-    // Starting a conversation goes through the contacts, which are not here yet.
-    m_newConversation->setEnabled(false);
     connect(m_newConversation, &FloatingButton::clicked, this,
             &ConversationsScreen::_newConversation);
 
@@ -374,7 +373,8 @@ QJsonObject ConversationsScreen::shownConversation(qint64 conversationId) const 
 }
 
 void ConversationsScreen::_newConversation() {
-    // Starts from the contacts once they exist.
+    _go(new ContactsScreen(m_api.get(), m_server, m_account.id, m_cable, true),
+        [this] { _loadAll(); });
 }
 
 void ConversationsScreen::raiseWindow() {

@@ -1,10 +1,16 @@
 // The conversation list's selection with its bulk actions, and its side drawer
 // with the account switch and the availability.
 #include "account_switch_sheet.h"
+#include "admin/agents_screen.h"
+#include "admin/canned_screen.h"
+#include "admin/inboxes_screen.h"
+#include "admin/marcadores_screen.h"
+#include "admin/teams_screen.h"
 #include "availability_sheet.h"
 #include "bulk_run.h"
 #include "bulk_snooze_sheet.h"
 #include "bulk_transfer_sheet.h"
+#include "contacts_screen.h"
 #include "conversation_tab.h"
 #include "conversations_app_bar.h"
 #include "conversations_drawer.h"
@@ -144,10 +150,6 @@ void ConversationsScreen::openDrawer() {
         return;
     auto *drawer = new ConversationsDrawer(m_server, m_account, m_availability);
     using Entry = ConversationsDrawer::Entry;
-    // Sections that are not built yet are shown, but cannot be opened.
-    for (const Entry entry : {Entry::Contacts, Entry::Labels, Entry::Teams, Entry::Agents,
-                              Entry::Inboxes, Entry::Canned})
-        drawer->setEntryEnabled(entry, false);
     connect(drawer, &ConversationsDrawer::availabilityClicked, this, [this] {
         if (Navigator *stack = navigator())
             stack->closeDrawer();
@@ -155,7 +157,28 @@ void ConversationsScreen::openDrawer() {
     });
     connect(drawer, &ConversationsDrawer::entryChosen, this, [this](Entry entry) {
         Navigator *stack = navigator();
+        ChatwootApi *api = m_api.get();
         switch (entry) {
+        case Entry::Contacts:
+            _go(new ContactsScreen(api, m_server, m_account.id, m_cable,
+                                   ConversationsDrawer::isAdmin(m_account)),
+                [this] { _loadAll(); });
+            return;
+        case Entry::Labels:
+            _go(new MarcadoresScreen(api, m_server, m_account.id, m_cable), {});
+            return;
+        case Entry::Teams:
+            _go(new TeamsScreen(api), [this] { _loadTeams(); });
+            return;
+        case Entry::Agents:
+            _go(new AgentsScreen(api, m_server, m_account.id, m_cable), {});
+            return;
+        case Entry::Inboxes:
+            _go(new InboxesScreen(api), {});
+            return;
+        case Entry::Canned:
+            _go(new CannedScreen(api), {});
+            return;
         case Entry::Settings:
             _go(new SettingsScreen, {});
             return;

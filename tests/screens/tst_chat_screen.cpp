@@ -107,6 +107,7 @@ private slots:
     void audioPlayersLiveOnlyWhileTheirRowsShow();
     void snoozeFromTheMenuClosesTheChat();
     void sentMessagesArriveLiveOrByReload_data();
+    void contactAndFieldsOpenFromTheChat();
     void sentMessagesArriveLiveOrByReload();
 
 private:
@@ -531,6 +532,32 @@ void ChatScreenTest::sentMessagesArriveLiveOrByReload() {
     QTRY_VERIFY(!chat->composer()->isSending());
     QCOMPARE(messageRequests(false), reloads);
     QVERIFY(chat->composer()->field()->toPlainText().isEmpty());
+}
+
+void ChatScreenTest::contactAndFieldsOpenFromTheChat() {
+    setHistory(history(1, 2));
+    ChatScreen *chat = open();
+    emit chat->titleBar()->contactClicked();
+    QTRY_COMPARE(QString::fromLatin1(m_window->navigator->top()->metaObject()->className()),
+                 QStringLiteral("ContactScreen"));
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+    emit chat->titleBar()->menuChosen(QStringLiteral("conv_fields"));
+    QTRY_COMPARE(QString::fromLatin1(m_window->navigator->top()->metaObject()->className()),
+                 QStringLiteral("ConversationFieldsScreen"));
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+
+    // A conversation without a contact has none to open.
+    m_window->navigator->pop();
+    ChatScreen::Inputs noContact;
+    noContact.api = m_api.get();
+    noContact.conversationId = m_conversationId;
+    auto *another = new ChatScreen(noContact);
+    m_window->navigator->push(another);
+    emit another->titleBar()->menuChosen(QStringLiteral("contact"));
+    QTest::qWait(100);
+    QCOMPARE(m_window->navigator->top(), another);
 }
 
 QTEST_MAIN(ChatScreenTest)

@@ -77,6 +77,8 @@ private slots:
     void aFailedTabKeepsItsRows();
     void selectionAndABulkRunWithAFailure();
     void drawerEntriesAndSettings();
+    void drawerSectionsOpenAndReloadOnReturn_data();
+    void drawerSectionsOpenAndReloadOnReturn();
     void accountSwitchRebindsAndDropsTheOldCable();
     void availabilityRevertsWhenTheServerRefuses();
     void reloadsOnceAfterTheCableComesBack();
@@ -413,6 +415,46 @@ void ConversationsScreenTest::drawerEntriesAndSettings() {
     QTRY_VERIFY(qobject_cast<ServersScreen *>(m_window->navigator->top()));
     QCOMPARE(m_window->navigator->depth(), 1);
     QTRY_VERIFY(!cable);
+}
+
+void ConversationsScreenTest::drawerSectionsOpenAndReloadOnReturn_data() {
+    QTest::addColumn<ConversationsDrawer::Entry>("entry");
+    QTest::addColumn<QString>("screenClass");
+    QTest::addColumn<bool>("tabsReload");
+    QTest::addColumn<bool>("teamsReload");
+    using Entry = ConversationsDrawer::Entry;
+    QTest::newRow("contacts") << Entry::Contacts << "ContactsScreen" << true << false;
+    QTest::newRow("labels") << Entry::Labels << "MarcadoresScreen" << false << false;
+    QTest::newRow("teams") << Entry::Teams << "TeamsScreen" << false << true;
+    QTest::newRow("agents") << Entry::Agents << "AgentsScreen" << false << false;
+    QTest::newRow("inboxes") << Entry::Inboxes << "InboxesScreen" << false << false;
+    QTest::newRow("canned") << Entry::Canned << "CannedScreen" << false << false;
+}
+
+void ConversationsScreenTest::drawerSectionsOpenAndReloadOnReturn() {
+    QFETCH(ConversationsDrawer::Entry, entry);
+    QFETCH(QString, screenClass);
+    QFETCH(bool, tabsReload);
+    QFETCH(bool, teamsReload);
+    ConversationsScreen *screen = open(1); // an administrator there
+    screen->openDrawer();
+    auto *drawer = m_window->window->findChild<ConversationsDrawer *>();
+    QVERIFY(drawer->shownEntries().contains(entry));
+    emit drawer->entryChosen(entry);
+    QTRY_COMPARE(QString::fromLatin1(m_window->navigator->top()->metaObject()->className()),
+                 screenClass);
+    QVERIFY(!m_window->navigator->isDrawerOpen());
+    QTest::qWait(300);
+    m_standin->clearRequests();
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), screen);
+    QTest::qWait(500);
+    QCOMPARE(!conversationListRequests().isEmpty(), tabsReload);
+    bool teams = false;
+    for (const RecordedRequest &request : m_standin->requests())
+        teams |=
+            request.method == "GET" && request.path == QLatin1String("/api/v1/accounts/1/teams");
+    QCOMPARE(teams, teamsReload);
 }
 
 void ConversationsScreenTest::accountSwitchRebindsAndDropsTheOldCable() {
