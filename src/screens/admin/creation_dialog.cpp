@@ -12,6 +12,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace {
+
+// The stylesheet's padding of a text field plus its border.
+constexpr int fieldPadding = 17;
+
+} // namespace
+
 CreationDialog::CreationDialog(const QString &title, const QString &confirmLabel, QWidget *parent)
     : DialogCard(title, parent) {
     addClosingAction(tr("Cancelar"), Theme::mutedGrey, QVariant())->setObjectName("cancel");
@@ -30,14 +37,14 @@ CreationDialog::CreationDialog(const QString &title, const QString &confirmLabel
     });
 }
 
-void CreationDialog::addField(const QString &label, QWidget *field, QWidget *editor) {
+void CreationDialog::addField(const QString &label, QWidget *editor) {
     auto *caption = new QLabel(label, this);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name()));
     Theme::setFontRole(caption, FontRole::Caption);
     caption->setBuddy(editor);
     editor->setAccessibleName(label);
     body()->addWidget(caption);
-    body()->addWidget(field);
+    body()->addWidget(editor);
     body()->addSpacing(4);
     if (!m_first)
         m_first = editor;
@@ -51,20 +58,22 @@ QLineEdit *CreationDialog::addLine(const QString &key, const QString &label, con
     // Enter in a one-line field confirms.
     connect(edit, &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
     m_readers.append([edit, key](QVariantMap &values) { values.insert(key, edit->text()); });
-    QWidget *field = edit;
     if (!prefix.isEmpty()) {
-        field = new QWidget(this);
-        auto *row = new QHBoxLayout(field);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        auto *fixed = new QLabel(prefix, field);
+        // The fixed text sits inside the field, before where typing starts.
+        auto *fixed = new QLabel(prefix, edit);
         fixed->setObjectName(key + QStringLiteral("Prefix"));
-        fixed->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name()));
+        fixed->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fixed->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;"
+                                            " padding: 0;")
+                                 .arg(Theme::mutedGrey.name()));
         Theme::setFontRole(fixed, FontRole::BodyLarge);
-        row->addWidget(fixed);
-        row->addWidget(edit, 1);
+        auto *inside = new QHBoxLayout(edit);
+        inside->setContentsMargins(fieldPadding, 0, 0, 0);
+        inside->addWidget(fixed);
+        inside->addStretch();
+        edit->setTextMargins(fixed->sizeHint().width() + 2, 0, 0, 0);
     }
-    addField(label, field, edit);
+    addField(label, edit);
     return edit;
 }
 
@@ -75,7 +84,7 @@ QPlainTextEdit *CreationDialog::addText(const QString &key, const QString &label
     edit->setTabChangesFocus(true);
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * visibleLines + 36);
     m_readers.append([edit, key](QVariantMap &values) { values.insert(key, edit->toPlainText()); });
-    addField(label, edit, edit);
+    addField(label, edit);
     return edit;
 }
 
@@ -91,7 +100,7 @@ QComboBox *CreationDialog::addChoice(const QString &key, const QString &label,
     box->setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 36px; }"));
     m_readers.append(
         [box, key](QVariantMap &values) { values.insert(key, box->currentData().toString()); });
-    addField(label, box, box);
+    addField(label, box);
     return box;
 }
 

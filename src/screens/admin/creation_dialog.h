@@ -44,7 +44,7 @@ public:
     QCoro::Task<std::optional<QVariantMap>> open(Navigator *navigator);
 
 private:
-    void addField(const QString &label, QWidget *field, QWidget *editor);
+    void addField(const QString &label, QWidget *editor);
 
     QPushButton *m_confirm;
     QList<std::function<void(QVariantMap &)>> m_readers;

@@ -46,6 +46,14 @@ QWidget *countsLine(qint64 conversations, qint64 contacts) {
     return line;
 }
 
+// The counts under the title, and the same words for screen readers.
+void showCounts(AdminRow *row, qint64 conversations, qint64 contacts) {
+    row->setSubtitleWidget(countsLine(conversations, contacts));
+    row->setAccessibleDescription(QString::number(conversations) +
+                                  MarcadoresScreen::tr(" conversas") + QStringLiteral(", ") +
+                                  QString::number(contacts) + MarcadoresScreen::tr(" contatos"));
+}
+
 } // namespace
 
 MarcadoresScreen::MarcadoresScreen(ChatwootApi *api, const ServerConfig &server, qint64 accountId,
@@ -104,7 +112,7 @@ QCoro::Task<> MarcadoresScreen::countLabel(QString title) {
     for (QWidget *widget : rows()) {
         auto *row = static_cast<AdminRow *>(widget);
         if (row->title() == title)
-            row->setSubtitleWidget(countsLine(counted.first, counted.second));
+            showCounts(row, counted.first, counted.second);
     }
     emit countsArrived(title);
 }
@@ -120,10 +128,12 @@ QWidget *MarcadoresScreen::rowFor(const QJsonObject &label) {
     auto *row =
         new AdminRow(ChatChoiceRow::iconOnDisc(QStringLiteral("label"), colour, tint), title);
     row->setTitleWeight(QFont::DemiBold);
-    if (const auto counted = _counts.constFind(title); counted != _counts.cend())
-        row->setSubtitleWidget(countsLine(counted->first, counted->second));
-    else
+    if (const auto counted = _counts.constFind(title); counted != _counts.cend()) {
+        showCounts(row, counted->first, counted->second);
+    } else {
         row->setSubtitleWidget(smallText(tr("contando…"), QStringLiteral("countingText")));
+        row->setAccessibleDescription(tr("contando…"));
+    }
     QToolButton *remove = AdminRow::iconButton(QStringLiteral("delete_outline"), Theme::mutedGrey,
                                                tr("Excluir marcador"));
     row->setTrailing(remove);
