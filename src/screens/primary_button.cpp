@@ -3,39 +3,17 @@
 #include "theme.h"
 #include "ui/icons.h"
 #include "ui/spinner.h"
+#include "ui/text_clamp.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace {
 
 constexpr int maxLines = 2;
 constexpr qreal radius = 14;
 constexpr int spinnerDiameter = 22;
-
-// The label broken into at most two lines of the width; the second line is cut short with an
-// ellipsis when the text needs more.
-QStringList labelLines(const QString &text, const QFont &font, int width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            const QString rest = text.mid(line.textStart()).trimmed();
-            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
 
 } // namespace
 
@@ -87,7 +65,7 @@ int PrimaryButton::textWidth(int width) const {
 
 int PrimaryButton::labelHeight(int width) const {
     const QFont font = Theme::font(FontRole::Button);
-    const int lines = int(labelLines(text(), font, textWidth(width)).size());
+    const int lines = int(TextClamp::lines(text(), font, textWidth(width), maxLines).size());
     return std::max(1, lines) * QFontMetrics(font).lineSpacing();
 }
 
@@ -132,7 +110,7 @@ void PrimaryButton::paintEvent(QPaintEvent *) {
     const QColor ink = isEnabled() ? Theme::onPrimary : Theme::mutedGrey;
     const QFont font = Theme::font(FontRole::Button);
     const QFontMetrics metrics(font);
-    const QStringList lines = labelLines(text(), font, textWidth(width()));
+    const QStringList lines = TextClamp::lines(text(), font, textWidth(width()), maxLines);
     int linesWidth = 0;
     for (const QString &line : lines)
         linesWidth = std::max(linesWidth, metrics.horizontalAdvance(line));

@@ -3,9 +3,9 @@
 #include "models/json_values.h"
 #include "theme.h"
 #include "ui/icons.h"
+#include "ui/text_clamp.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace {
 
@@ -46,34 +46,7 @@ int CannedEntry::textLeft() const {
 }
 
 QStringList CannedEntry::contentLinesFor(int width) const {
-    const int available = std::max(1, width - textLeft() - padX);
-    const QFont font = contentFont();
-    const QFontMetrics metrics(font);
-    // Line breaks of the content count as breaks: the two lines are its first two lines as
-    // wrapped, the second one cut when anything follows.
-    QString flat = m_content;
-    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(flat, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(available);
-        if (lines.size() == maxContentLines - 1) {
-            const QString rest = flat.mid(line.textStart());
-            const bool more = layout.createLine().isValid() || rest.contains(QChar::LineSeparator);
-            QString last = rest.section(QChar::LineSeparator, 0, 0);
-            if (more)
-                last += QStringLiteral("…");
-            lines << metrics.elidedText(last, Qt::ElideRight, available);
-            break;
-        }
-        lines << flat.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
-    }
-    layout.endLayout();
-    return lines;
+    return TextClamp::lines(m_content, contentFont(), width - textLeft() - padX, maxContentLines);
 }
 
 QStringList CannedEntry::shownContentLines() const {
