@@ -1,0 +1,153 @@
+#include "common/await_task.h"
+#include "platform/memory_secure_store.h"
+#include "platform/settings_preferences.h"
+#include "screens/add_server_screen.h"
+#include "screens/chat_composer.h"
+#include "screens/chat_screen.h"
+#include "screens/composer/composer_field.h"
+#include "screens/conversation_tab.h"
+#include "screens/conversations_screen.h"
+#include "screens/navigator_window.h"
+#include "screens/servers_screen.h"
+#include "services/api_errors.h"
+#include "services/chatwoot_api.h"
+#include "services/storage.h"
+#include "standin_server.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString secretToken = QStringLiteral("tok3n-S3cr3t-9f8e7d6c5b4a");
+
+template <typename T> T *child(QWidget *root, const char *name) {
+    return root->findChild<T *>(QLatin1String(name));
+}
+
+} // namespace
+
+// The agent's API token may live in the secure store and travel to its own server, nowhere
+// else: not in the preferences, not in any file the app writes, not in an error text, not on a
+// request to another origin.
+class TokenSafetyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void aWorkingDayLeavesTheTokenOnlyWhereItBelongs();
+    void failuresNeverQuoteTheToken();
+
+private:
+    QTemporaryDir m_home;
+    std::shared_ptr<MemorySecureStore> m_secureStore;
+};
+
+void TokenSafetyTest::initTestCase() {
+    QVERIFY(m_home.isValid());
+    // Everything the app writes goes under one scratch home, to be read back.
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = m_home.filePath(QString::fromLatin1(name));
+        QVERIFY(QDir().mkpath(dir));
+        qputenv(name, dir.toUtf8());
+    }
+    m_secureStore = std::make_shared<MemorySecureStore>();
+    Storage::useBackends(m_secureStore, std::make_shared<SettingsPreferences>());
+}
+
+void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
+    StandinServer standin;
+    standin.setToken(secretToken);
+    QVERIFY(standin.listen());
+    {
+        NavigatorWindow window;
+        auto *servers = new ServersScreen;
+        window.navigator->push(servers);
+        QTRY_VERIFY(!servers->isLoading());
+        child<QAbstractButton>(servers, "addServerButton")->click();
+        auto *add = qobject_cast<AddServerScreen *>(window.navigator->top());
+        QVERIFY(add);
+        child<QLineEdit>(add, "addressField")->setText(standin.baseUrl());
+        child<QLineEdit>(add, "tokenField")->setText(secretToken);
+        child<QAbstractButton>(add, "validateButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(add, "profileCard"), 10000);
+        child<QAbstractButton>(add, "saveButton")->click();
+        QTRY_COMPARE(window.navigator->top(), servers);
+        QTRY_VERIFY(!servers->servers().isEmpty());
+
+        const QString accountName = standin.data().accounts.first().name;
+        for (QAbstractButton *line : servers->findChildren<QAbstractButton *>())
+            if (line->accessibleName() == accountName)
+                line->click();
+        ConversationsScreen *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (list = qobject_cast<ConversationsScreen *>(window.navigator->top())) &&
+                list->isLive() && list->tab(2)->model()->rowCount() > 0,
+            10000);
+        emit list->tab(2)->view()->tapped(list->tab(2)->model()->idAt(0));
+        ChatScreen *chat = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chat = qobject_cast<ChatScreen *>(window.navigator->top())) &&
+                                     !chat->isLoading(),
+                                 10000);
+        chat->composer()->field()->setPlainText(QStringLiteral("Bom dia!"));
+        QTest::keyClick(chat->composer()->field(), Qt::Key_Return);
+        QTRY_VERIFY(!chat->messages().isEmpty() &&
+                    chat->messages().constLast().body == QLatin1String("Bom dia!"));
+        // Pictures of contacts and messages have had their time to load.
+        QTest::qWait(500);
+    }
+
+    bool inSecureStore = false;
+    for (const QString &value : m_secureStore->entries())
+        inSecureStore |= value.contains(secretToken);
+    QVERIFY(inSecureStore);
+
+    QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains(secretToken.toUtf8()), qPrintable(file.fileName()));
+        ++read;
+    }
+    QVERIFY2(read > 0, "the app wrote no file at all: the scan proves nothing");
+
+    int api = 0;
+    for (const RecordedRequest &request : standin.requests()) {
+        const bool carries = request.header("api_access_token") == secretToken.toUtf8() ||
+                             request.query.contains(secretToken.toUtf8()) ||
+                             request.body.contains(secretToken.toUtf8());
+        if (request.path.startsWith(QLatin1String("/api/v1/")))
+            api += carries;
+        else
+            QVERIFY2(!carries, qPrintable(request.path)); // media, the cable
+    }
+    QVERIFY(api > 0);
+}
+
+void TokenSafetyTest::failuresNeverQuoteTheToken() {
+    StandinServer standin;
+    QVERIFY(standin.listen());
+    const QString wrong = secretToken + QStringLiteral("-wrong");
+    try {
+        TestAwait::await(ChatwootApi::validate(standin.baseUrl(), wrong));
+        QFAIL("a wrong token was accepted");
+    } catch (const AppError &error) {
+        QVERIFY(!error.message().contains(wrong));
+    }
+    ChatwootApi api(QStringLiteral("http://127.0.0.1:9"), wrong, 1);
+    try {
+        TestAwait::await(api.messages(1));
+        QFAIL("a closed port answered");
+    } catch (const AppError &error) {
+        QVERIFY(!error.message().contains(wrong));
+    }
+}
+
+QTEST_MAIN(TokenSafetyTest)
+#include "tst_token_safety.moc"
