@@ -98,8 +98,9 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "cycle %d: the subscription was not confirmed again\n", cycle);
             return 1;
         }
-        // The stand-in keeps every request it saw, the cable's upgrades too, for tests to read.
+        // The stand-in keeps every request and frame it saw, for tests to read.
         server.clearRequests();
+        server.cable().clearFrames();
         server.cable().abortAll();
         // With a reconnect delay this short the next confirmation may come before a look.
         if (!waitFor([&] { return drops == cycle; })) {

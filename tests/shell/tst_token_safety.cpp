@@ -18,7 +18,12 @@
 
 #include <QAbstractButton>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +47,7 @@ private slots:
     void initTestCase();
     void aWorkingDayLeavesTheTokenOnlyWhereItBelongs();
     void failuresNeverQuoteTheToken();
+    void aSelfSignedServerIsRefused();
 
 private:
     QTemporaryDir m_home;
@@ -64,6 +70,10 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
     StandinServer standin;
     standin.setToken(secretToken);
     QVERIFY(standin.listen());
+    // Pictures and attachments live on another origin, as on servers with object storage.
+    StandinServer media;
+    QVERIFY(media.listen());
+    standin.data().setMediaOrigin(media.baseUrl());
     {
         NavigatorWindow window;
         auto *servers = new ServersScreen;
@@ -89,7 +99,20 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
             (list = qobject_cast<ConversationsScreen *>(window.navigator->top())) &&
                 list->isLive() && list->tab(2)->model()->rowCount() > 0,
             10000);
-        emit list->tab(2)->view()->tapped(list->tab(2)->model()->idAt(0));
+        // A conversation with a picture, so that media is loaded from the other origin.
+        const StandinAccount &account = standin.data().accounts.first();
+        qint64 withPicture = 0;
+        for (int row = 0; row < list->tab(2)->model()->rowCount() && !withPicture; ++row) {
+            const qint64 id = list->tab(2)->model()->idAt(row);
+            const QList<QJsonObject> messages = account.messages.value(id);
+            // On screen: among the newest few.
+            for (qsizetype i = qMax<qsizetype>(0, messages.size() - 3); i < messages.size(); ++i)
+                for (const QJsonValue attachment : messages[i].value("attachments").toArray())
+                    if (attachment[QLatin1String("file_type")] == QLatin1String("image"))
+                        withPicture = id;
+        }
+        QVERIFY(withPicture);
+        emit list->tab(2)->view()->tapped(withPicture);
         ChatScreen *chat = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((chat = qobject_cast<ChatScreen *>(window.navigator->top())) &&
                                      !chat->isLoading(),
@@ -98,8 +121,7 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
         QTest::keyClick(chat->composer()->field(), Qt::Key_Return);
         QTRY_VERIFY(!chat->messages().isEmpty() &&
                     chat->messages().constLast().body == QLatin1String("Bom dia!"));
-        // Pictures of contacts and messages have had their time to load.
-        QTest::qWait(500);
+        QTRY_VERIFY(!media.requests().isEmpty());
     }
 
     bool inSecureStore = false;
@@ -128,6 +150,11 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
             QVERIFY2(!carries, qPrintable(request.path)); // media, the cable
     }
     QVERIFY(api > 0);
+
+    for (const RecordedRequest &request : media.requests())
+        QVERIFY2(!request.header("api_access_token").contains(secretToken.toUtf8()) &&
+                     !request.query.contains(secretToken.toUtf8()),
+                 qPrintable(request.path));
 }
 
 void TokenSafetyTest::failuresNeverQuoteTheToken() {
@@ -147,6 +174,56 @@ void TokenSafetyTest::failuresNeverQuoteTheToken() {
     } catch (const AppError &error) {
         QVERIFY(!error.message().contains(wrong));
     }
+}
+
+void TokenSafetyTest::aSelfSignedServerIsRefused() {
+    QTemporaryDir dir;
+    const QString certPath = dir.filePath(QStringLiteral("cert.pem"));
+    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
+                   "-out", certPath});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
+    QFile certFile(certPath), keyFile(keyPath);
+    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(certFile.readAll());
+    const QSslKey key(keyFile.readAll(), QSsl::Rsa);
+    QVERIFY(!certificate.isNull() && !key.isNull());
+
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(certificate);
+    config.setPrivateKey(key);
+    QSslServer server;
+    server.setSslConfiguration(config);
+    QByteArray received;
+    int handshakes = 0;
+    connect(&server, &QSslServer::startedEncryptionHandshake, this, [&](QSslSocket *socket) {
+        ++handshakes;
+        connect(socket, &QIODevice::readyRead, this,
+                [&, socket] { received += socket->readAll(); });
+    });
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort());
+
+    try {
+        TestAwait::await(ChatwootApi::validate(address, secretToken));
+        QFAIL("a self-signed certificate was accepted");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Falha de conexão com o servidor."));
+    }
+    QVERIFY(handshakes > 0);
+    QVERIFY(!received.contains(secretToken.toUtf8()));
+
+    // The server itself works: a client that trusts this very certificate gets through.
+    QSslSocket trusting;
+    QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
+    trust.addCaCertificate(certificate);
+    trusting.setSslConfiguration(trust);
+    trusting.connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.serverPort());
+    QTRY_VERIFY(trusting.isEncrypted());
 }
 
 QTEST_MAIN(TokenSafetyTest)

@@ -112,6 +112,10 @@ QStringList StandinCable::frames() const {
     return frames;
 }
 
+void StandinCable::clearFrames() {
+    m_log.clear();
+}
+
 int StandinCable::presenceRefreshes() const {
     return m_presenceRefreshes;
 }

@@ -61,6 +61,7 @@ public:
     QList<int> openConnections() const;
     QStringList framesFrom(int connection) const; // the text frames that client sent
     QStringList frames() const;                   // of every client, in arrival order
+    void clearFrames();                           // long runs: the log would only grow
     int presenceRefreshes() const;                // update_presence of confirmed subscriptions
 
 private:
