@@ -1,0 +1,207 @@
+#include "fault_matrix.h"
+#include "navigator_window.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "platform/notifier.h"
+#include "screens/conversation_tab.h"
+#include "screens/conversations_drawer.h"
+#include "screens/conversations_screen.h"
+#include "screens/fila_bar.h"
+#include "screens/open_conversation.h"
+#include "screens/selection_app_bar.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "standin_record.h"
+#include "theme.h"
+#include "ui/refreshable_list.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using FaultMatrix::Fault;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SilentNotifier : public Notifier {
+public:
+    QCoro::Task<> setUp() override { co_return; }
+    QCoro::Task<> show(QString, QString, qint64) override { co_return; }
+    QCoro::Task<> closeAll() override { co_return; }
+};
+
+QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
+            return button;
+    return nullptr;
+}
+
+QStringList statuses(StandinServer &server) {
+    QStringList found;
+    for (const QJsonObject &conversation : server.data().account(1)->conversations)
+        found << conversation["status"].toString();
+    return found;
+}
+
+} // namespace
+
+// Every request of the conversation list answered with each kind of failure: tabs stop
+// their spinners and keep their rows, side data keeps its old value, the availability goes
+// back, a bulk run ends, and no conversation changes on the stand-in.
+class ConversationsFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listRequests_data();
+    void listRequests();
+
+private:
+    ConversationsScreen *open();
+    bool settled(ConversationsScreen *screen) const;
+
+    StandinServer m_server;
+    std::unique_ptr<NavigatorWindow> m_window;
+    ServerConfig m_record;
+};
+
+void ConversationsFaultsTest::initTestCase() {
+    Theme::apply();
+    QVERIFY(m_server.listen());
+    Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                         std::make_shared<MemoryPreferences>());
+    Notifications::useNotifier(std::make_shared<SilentNotifier>());
+    m_record = standinRecord(m_server);
+    TestAwait::await(Storage::upsertServer(m_record));
+}
+
+void ConversationsFaultsTest::init() {
+    m_server.clearOverrides();
+    OpenConversation::set(0);
+    m_window = std::make_unique<NavigatorWindow>();
+    m_server.clearRequests();
+}
+
+void ConversationsFaultsTest::cleanup() {
+    m_window.reset();
+}
+
+ConversationsScreen *ConversationsFaultsTest::open() {
+    ConversationsScreen::Tuning tuning;
+    tuning.deadlines = FaultMatrix::shortDeadlines();
+    tuning.reconnectDelay = 100ms;
+    auto *screen = new ConversationsScreen(m_record, m_record.accounts.first(), tuning);
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    m_window->navigator->push(screen);
+    if (!loaded.wait(5000))
+        qWarning("the first load did not end");
+    return screen;
+}
+
+bool ConversationsFaultsTest::settled(ConversationsScreen *screen) const {
+    for (int tab = 0; tab < 3; ++tab)
+        if (screen->tab(tab)->isLoading() ||
+            screen->tab(tab)->page() == ConversationTab::Page::Spinner)
+            return false;
+    return !FaultMatrix::spinning(m_window->window);
+}
+
+void ConversationsFaultsTest::listRequests_data() {
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("fault");
+    for (const char *request : {"first load", "refresh", "teams", "channels", "availability",
+                                "set availability", "bulk resolve"})
+        for (const auto &[name, fault] : FaultMatrix::all())
+            QTest::addRow("%s, %s", request, name) << QString::fromLatin1(request) << int(fault);
+}
+
+void ConversationsFaultsTest::listRequests() {
+    QFETCH(QString, request);
+    QFETCH(int, fault);
+    const QString account = QStringLiteral("/api/v1/accounts/1");
+    const QString listPath = account + "/conversations";
+    const QStringList statusesBefore = statuses(m_server);
+    const bool bodyOnly = Fault(fault) == Fault::Truncated || Fault(fault) == Fault::WrongShape;
+
+    if (request == u"first load")
+        FaultMatrix::inject(m_server, "GET", listPath, Fault(fault));
+    else if (request == u"teams")
+        FaultMatrix::inject(m_server, "GET", account + "/teams", Fault(fault));
+    else if (request == u"channels")
+        FaultMatrix::inject(m_server, "GET", account + "/inboxes", Fault(fault));
+    else if (request == u"availability")
+        FaultMatrix::inject(m_server, "GET", "/api/v1/profile", Fault(fault));
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(settled(screen));
+    QVERIFY(FaultMatrix::toastText(m_window->window).isEmpty());
+    if (request == u"first load") {
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(screen->tab(tab)->page(), ConversationTab::Page::Empty);
+        QCOMPARE(statuses(m_server), statusesBefore);
+        return;
+    }
+    ConversationListModel *all = screen->tab(2)->model();
+    const int rows = all->totalCount();
+    QVERIFY(rows >= 2);
+    if (request == u"teams") {
+        QVERIFY(!screen->filaBar()->isVisible());
+    } else if (request == u"refresh") {
+        FaultMatrix::inject(m_server, "GET", listPath, Fault(fault));
+        QSignalSpy tabLoaded(screen, &ConversationsScreen::tabLoaded);
+        screen->tab(2)->refreshable()->refresh();
+        QVERIFY(tabLoaded.wait(5000));
+        QVERIFY(settled(screen));
+        QCOMPARE(all->totalCount(), rows);
+        QCOMPARE(screen->tab(2)->page(), ConversationTab::Page::List);
+    } else if (request == u"set availability") {
+        QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+        FaultMatrix::inject(m_server, "POST", "/api/v1/profile/availability", Fault(fault));
+        screen->openDrawer();
+        auto *drawer = m_window->window->findChild<ConversationsDrawer *>();
+        emit drawer->availabilityClicked();
+        QAbstractButton *busy = nullptr;
+        QTRY_VERIFY((busy = buttonNamed(m_window->window, QStringLiteral("Ocupado"))));
+        busy->click();
+        QTRY_COMPARE(screen->availability(), QStringLiteral("busy"));
+        // The server did not take it, except when it said so with a 200 and a broken body.
+        if (!bodyOnly)
+            QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+        QVERIFY(FaultMatrix::toastText(m_window->window).isEmpty());
+    } else if (request == u"bulk resolve") {
+        const QList<qint64> ids{all->idAt(0), all->idAt(1)};
+        for (qint64 id : ids)
+            FaultMatrix::inject(m_server, "POST",
+                                listPath + QStringLiteral("/%1/toggle_status").arg(id),
+                                Fault(fault));
+        m_server.clearRequests();
+        ConversationListView *view = screen->tab(2)->view();
+        emit view->longPressed(ids[0]);
+        emit view->tapped(ids[1]);
+        QCOMPARE(screen->selectedIds(), ids);
+        buttonNamed(screen->selectionAppBar(), QStringLiteral("Fechar (resolver)"))->click();
+        QVERIFY(!screen->isSelecting());
+        // The run ends with a toast other than its first.
+        QTRY_VERIFY(!FaultMatrix::toastText(m_window->window).startsWith(u"Fechando"));
+        QTRY_VERIFY(settled(screen));
+        for (qint64 id : ids) {
+            if (Fault(fault) == Fault::Dropped)
+                QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
+            QCOMPARE(FaultMatrix::countOf(m_server, "POST",
+                                          listPath + QStringLiteral("/%1/toggle_status").arg(id)),
+                     1);
+        }
+    }
+    QVERIFY(settled(screen));
+    QCOMPARE(all->totalCount(), rows);
+    QCOMPARE(statuses(m_server), statusesBefore);
+}
+
+QTEST_MAIN(ConversationsFaultsTest)
+#include "tst_faults_conversations.moc"
