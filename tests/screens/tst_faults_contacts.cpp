@@ -4,6 +4,8 @@
 #include "screens/contact_label_bar.h"
 #include "screens/contact_screen.h"
 #include "screens/contacts_screen.h"
+#include "screens/conversation_fields_screen.h"
+#include "screens/custom_fields_form.h"
 #include "screens/form_load_pages.h"
 #include "screens/primary_button.h"
 #include "theme.h"
@@ -35,6 +37,8 @@ private slots:
     void contactsList();
     void contactScreen_data();
     void contactScreen();
+    void conversationFields_data();
+    void conversationFields();
 
 private:
     ContactScreen *openContact();
@@ -217,6 +221,61 @@ void ContactFaultsTest::contactScreen() {
         return;
     }
     QCOMPARE(FaultMatrix::snapshot(m_server), before);
+}
+
+void ContactFaultsTest::conversationFields_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path"); // below the conversation, or the account
+    QTest::addColumn<int>("fault");
+    const QList<std::tuple<const char *, QByteArray, QString>> requests = {
+        {"load definitions", "GET", "/custom_attribute_definitions"},
+        {"load conversation", "GET", "/conversations/%1"},
+        {"save", "POST", "/conversations/%1/custom_attributes"},
+    };
+    for (const auto &[request, method, path] : requests)
+        for (const auto &[name, fault] : FaultMatrix::all())
+            QTest::addRow("%s, %s", request, name) << method << path << int(fault);
+}
+
+// A failed load offers the retry and nothing to save; a failed save keeps the screen and its
+// edits with a red toast; the conversation's attributes on the server stay as they were.
+void ContactFaultsTest::conversationFields() {
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, fault);
+    StandinAccount &account = *m_server.data().account(1);
+    const qint64 conversationId = account.conversations.first()["id"].toInteger();
+    const QString resolved = QString(path).replace("%1", QString::number(conversationId));
+    FaultMatrix::inject(m_server, method, ContactsFixture::accountPath + resolved, Fault(fault));
+    const QByteArray before = FaultMatrix::snapshot(m_server);
+
+    auto *screen = new ConversationFieldsScreen(m_api.get(), conversationId);
+    QSignalSpy loaded(screen, &ConversationFieldsScreen::loadFinished);
+    m_window->navigator->push(screen);
+    QVERIFY(!loaded.isEmpty() || loaded.wait());
+    QVERIFY(!screen->isLoading());
+    QVERIFY(!FaultMatrix::spinning(m_window->window));
+    if (method == "GET") {
+        QCOMPARE(screen->pages()->page(), FormLoadPages::Page::Failed);
+        QCOMPARE(screen->saveButton(), nullptr);
+        QVERIFY(FaultMatrix::toastText(m_window->window).isEmpty());
+        QCOMPARE(FaultMatrix::snapshot(m_server), before);
+        return;
+    }
+    QTest::keyClicks(screen->fieldsForm()->controlFor("order"), "7");
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!FaultMatrix::toastText(m_window->window).isEmpty());
+    QVERIFY(!FaultMatrix::spinning(m_window->window));
+    QCOMPARE(FaultMatrix::snapshot(m_server), before);
+    if (Fault(fault) == Fault::Truncated || Fault(fault) == Fault::WrongShape)
+        return; // the server said 200: saved, whatever the body
+    QVERIFY(!FaultMatrix::toastText(m_window->window).startsWith(u"✓"));
+    QCOMPARE(m_window->navigator->top(), screen);
+    QTRY_VERIFY(!screen->saveButton()->isBusy());
+    QCOMPARE(screen->customAttributes().value("order"), QJsonValue("7"));
+    if (Fault(fault) == Fault::Dropped)
+        QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
+    QCOMPARE(ContactsFixture::requestsTo(m_server, "POST", resolved).size(), 1);
 }
 
 QTEST_MAIN(ContactFaultsTest)
