@@ -3,8 +3,11 @@
 #include "screens/admin/canned_screen.h"
 #include "screens/admin/inboxes_screen.h"
 #include "screens/admin/marcadores_screen.h"
+#include "screens/admin/member_checklist_sheet.h"
 #include "screens/admin/teams_screen.h"
 #include "screens/admin_probe.h"
+#include "screens/chat_choice_row.h"
+#include "screens/primary_button.h"
 #include "ui/floating_button.h"
 
 #include <QMenu>
@@ -18,6 +21,7 @@ namespace {
 // What differs between the administration screens for one kind of request.
 struct AdminCase {
     QString screen;
+    QByteArray method;
     QString path;        // below the account
     QString failureText; // empty: the error's own text
     QStringList fields;  // the creation dialog's fields, filled with "x"
@@ -77,23 +81,36 @@ private slots:
     void cleanup() { closeWindow(); }
 
     void administration_data() {
-        QTest::addColumn<QString>("request"); // "load", "create" or "delete"
+        // "load", "create", "delete", "members" (fetching them) or "save members"
+        QTest::addColumn<QString>("request");
         QTest::addColumn<AdminCase>("given");
         QTest::addColumn<int>("fault");
         const QList<std::pair<QString, AdminCase>> cases = {
-            {"load", {"agents", "/agents", {}, {}}},
-            {"load", {"teams", "/teams", {}, {}}},
-            {"load", {"inboxes", "/inboxes", {}, {}}},
-            {"load", {"labels", "/labels", {}, {}}},
-            {"load", {"canned", "/canned_responses", {}, {}}},
-            {"create", {"agents", "/agents", {}, {"name", "email"}}},
-            {"create", {"teams", "/teams", "Falha ao criar fila", {"name"}}},
-            {"create", {"labels", "/labels", "Falha ao criar", {"title"}}},
-            {"create", {"canned", "/canned_responses", "Falha ao criar", {"shortCode", "content"}}},
-            {"delete", {"agents", "/agents/3", "Falha ao remover", {}}},
-            {"delete", {"teams", "/teams/20", "Falha ao excluir", {}}},
-            {"delete", {"labels", "/labels/40", "Falha ao excluir", {}}},
-            {"delete", {"canned", "/canned_responses/50", "Falha ao excluir", {}}},
+            {"load", {"agents", "GET", "/agents", {}, {}}},
+            {"load", {"teams", "GET", "/teams", {}, {}}},
+            {"load", {"inboxes", "GET", "/inboxes", {}, {}}},
+            {"load", {"labels", "GET", "/labels", {}, {}}},
+            {"load", {"canned", "GET", "/canned_responses", {}, {}}},
+            {"create", {"agents", "POST", "/agents", {}, {"name", "email"}}},
+            {"create", {"teams", "POST", "/teams", "Falha ao criar fila", {"name"}}},
+            {"create", {"labels", "POST", "/labels", "Falha ao criar", {"title"}}},
+            {"create",
+             {"canned", "POST", "/canned_responses", "Falha ao criar", {"shortCode", "content"}}},
+            {"delete", {"agents", "DELETE", "/agents/3", "Falha ao remover", {}}},
+            {"delete", {"teams", "DELETE", "/teams/20", "Falha ao excluir", {}}},
+            {"delete", {"labels", "DELETE", "/labels/40", "Falha ao excluir", {}}},
+            {"delete", {"canned", "DELETE", "/canned_responses/50", "Falha ao excluir", {}}},
+            {"members",
+             {"teams",
+              "GET",
+              "/teams/20/team_members",
+              "Não foi possível carregar os membros",
+              {}}},
+            {"members",
+             {"inboxes", "GET", "/inbox_members/30", "Não foi possível carregar os membros", {}}},
+            {"save members",
+             {"teams", "PATCH", "/teams/20/team_members", "Falha ao salvar agentes", {}}},
+            {"save members", {"inboxes", "POST", "/inbox_members", "Falha ao salvar", {}}},
         };
         for (const auto &[request, given] : cases)
             for (const auto &[name, fault] : FaultMatrix::all())
@@ -105,9 +122,7 @@ private slots:
         QFETCH(QString, request);
         QFETCH(AdminCase, given);
         QFETCH(int, fault);
-        const QByteArray method = request == u"load"     ? "GET"
-                                  : request == u"create" ? "POST"
-                                                         : "DELETE";
+        const QByteArray method = given.method;
         const QByteArray before = FaultMatrix::snapshot(m_server);
 
         if (request == u"load")
@@ -134,18 +149,39 @@ private slots:
             for (const QString &field : given.fields)
                 QVERIFY(fill(navigator(), field, "x"));
             dialogButton(navigator(), "confirm")->click();
-        } else {
+        } else if (request == u"delete") {
             deleteFirst(screen);
+        } else {
+            rowsOf(screen).at(0)->click();
+            if (request == u"save members") {
+                QTRY_VERIFY(qobject_cast<MemberChecklistSheet *>(navigator()->top()));
+                auto *sheet = static_cast<MemberChecklistSheet *>(navigator()->top());
+                SheetProbe::topToBottom<ChatChoiceRow>(sheet).at(0)->click();
+                sheet->saveButton()->click();
+            }
+        }
+        const auto sheetOpen = [this] {
+            return qobject_cast<MemberChecklistSheet *>(navigator()->top()) != nullptr;
+        };
+        QTRY_VERIFY(!toastText(m_window->window).isEmpty() || sheetOpen());
+        if (sheetOpen()) {
+            // Only a 200 with a body that is not a member list opens the checklist, empty.
+            QVERIFY(request == u"members");
+            QVERIFY(Fault(fault) == Fault::Truncated || Fault(fault) == Fault::WrongShape);
+            SheetProbe::dismiss(navigator());
         }
         QTRY_COMPARE(navigator()->top(), screen);
-        QTRY_VERIFY(!toastText(m_window->window).isEmpty());
+        if (request == u"members" && toastText(m_window->window).isEmpty()) {
+            QCOMPARE(FaultMatrix::snapshot(m_server), before);
+            return;
+        }
         const QString shown = toastText(m_window->window);
         const bool bodyOnly = Fault(fault) == Fault::Truncated || Fault(fault) == Fault::WrongShape;
         // Deleting a canned response only fails when the server cannot be reached.
         const bool refusalPasses =
             given.screen == u"canned" && request == u"delete" &&
             (Fault(fault) == Fault::Refused || Fault(fault) == Fault::ServerError);
-        if (!bodyOnly && !refusalPasses) {
+        if ((!bodyOnly || method == "GET") && !refusalPasses) {
             QCOMPARE(toastColour(m_window->window), Theme::danger);
             if (!given.failureText.isEmpty())
                 QCOMPARE(shown, given.failureText);
@@ -157,9 +193,10 @@ private slots:
         QVERIFY(!FaultMatrix::spinning(m_window->window));
         QTRY_COMPARE(titlesOf(screen), titles);
         QCOMPARE(FaultMatrix::snapshot(m_server), before);
-        if (Fault(fault) == Fault::Dropped)
+        if (Fault(fault) == Fault::Dropped && method != "GET")
             QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
-        QCOMPARE(countOf(m_server, method, accountPath + given.path), 1);
+        if (method != "GET")
+            QCOMPARE(countOf(m_server, method, accountPath + given.path), 1);
     }
 };
 
