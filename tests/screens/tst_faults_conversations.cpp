@@ -3,6 +3,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/notifier.h"
+#include "screens/choice_row.h"
 #include "screens/conversation_tab.h"
 #include "screens/conversations_drawer.h"
 #include "screens/conversations_screen.h"
@@ -40,11 +41,8 @@ QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
     return nullptr;
 }
 
-QStringList statuses(StandinServer &server) {
-    QStringList found;
-    for (const QJsonObject &conversation : server.data().account(1)->conversations)
-        found << conversation["status"].toString();
-    return found;
+QList<QJsonObject> conversations(StandinServer &server) {
+    return server.data().account(1)->conversations;
 }
 
 } // namespace
@@ -116,8 +114,9 @@ bool ConversationsFaultsTest::settled(ConversationsScreen *screen) const {
 void ConversationsFaultsTest::listRequests_data() {
     QTest::addColumn<QString>("request");
     QTest::addColumn<int>("fault");
-    for (const char *request : {"first load", "refresh", "teams", "channels", "availability",
-                                "set availability", "bulk resolve"})
+    for (const char *request :
+         {"first load", "refresh", "teams", "channels", "availability", "set availability",
+          "bulk resolve", "bulk snooze", "transfer targets", "bulk transfer"})
         for (const auto &[name, fault] : FaultMatrix::all())
             QTest::addRow("%s, %s", request, name) << QString::fromLatin1(request) << int(fault);
 }
@@ -127,7 +126,7 @@ void ConversationsFaultsTest::listRequests() {
     QFETCH(int, fault);
     const QString account = QStringLiteral("/api/v1/accounts/1");
     const QString listPath = account + "/conversations";
-    const QStringList statusesBefore = statuses(m_server);
+    const QList<QJsonObject> before = conversations(m_server);
     const bool bodyOnly = Fault(fault) == Fault::Truncated || Fault(fault) == Fault::WrongShape;
 
     if (request == u"first load")
@@ -144,7 +143,7 @@ void ConversationsFaultsTest::listRequests() {
     if (request == u"first load") {
         for (int tab = 0; tab < 3; ++tab)
             QCOMPARE(screen->tab(tab)->page(), ConversationTab::Page::Empty);
-        QCOMPARE(statuses(m_server), statusesBefore);
+        QCOMPARE(conversations(m_server), before);
         return;
     }
     ConversationListModel *all = screen->tab(2)->model();
@@ -174,33 +173,57 @@ void ConversationsFaultsTest::listRequests() {
         if (!bodyOnly)
             QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
         QVERIFY(FaultMatrix::toastText(m_window->window).isEmpty());
-    } else if (request == u"bulk resolve") {
+    } else if (request == u"transfer targets") {
+        // The targets cannot be listed: no sheet, and the selection stays.
+        FaultMatrix::inject(m_server, "GET", account + "/agents", Fault(fault));
+        const qint64 id = all->idAt(0);
+        emit screen->tab(2)->view()->longPressed(id);
+        QWidget *top = m_window->navigator->top();
+        buttonNamed(screen->selectionAppBar(), QStringLiteral("Transferir"))->click();
+        if (!bodyOnly) {
+            QTest::qWait(600);
+            QCOMPARE(m_window->navigator->top(), top);
+            QCOMPARE(screen->selectedIds(), QList<qint64>{id});
+        } else if (m_window->navigator->top() != top) {
+            SheetProbe::dismiss(m_window->navigator);
+        }
+    } else if (request.startsWith(u"bulk")) {
+        // A bulk run: one write per selected conversation.
         const QList<qint64> ids{all->idAt(0), all->idAt(1)};
+        const QString write = request == u"bulk transfer" ? QStringLiteral("/%1/assignments")
+                                                          : QStringLiteral("/%1/toggle_status");
         for (qint64 id : ids)
-            FaultMatrix::inject(m_server, "POST",
-                                listPath + QStringLiteral("/%1/toggle_status").arg(id),
-                                Fault(fault));
+            FaultMatrix::inject(m_server, "POST", listPath + write.arg(id), Fault(fault));
         m_server.clearRequests();
         ConversationListView *view = screen->tab(2)->view();
         emit view->longPressed(ids[0]);
         emit view->tapped(ids[1]);
         QCOMPARE(screen->selectedIds(), ids);
-        buttonNamed(screen->selectionAppBar(), QStringLiteral("Fechar (resolver)"))->click();
-        QVERIFY(!screen->isSelecting());
+        const QString button = request == u"bulk resolve"  ? QStringLiteral("Fechar (resolver)")
+                               : request == u"bulk snooze" ? QStringLiteral("Adiar")
+                                                           : QStringLiteral("Transferir");
+        const int depth = m_window->navigator->depth();
+        buttonNamed(screen->selectionAppBar(), button)->click();
+        if (request != u"bulk resolve") {
+            QTRY_COMPARE(m_window->navigator->depth(), depth + 1);
+            const QList<ChoiceRow *> choices =
+                SheetProbe::topToBottom<ChoiceRow>(m_window->navigator->top());
+            QTest::mouseClick(choices.last(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!screen->isSelecting());
         // The run ends with a toast other than its first.
-        QTRY_VERIFY(!FaultMatrix::toastText(m_window->window).startsWith(u"Fechando"));
+        QTRY_VERIFY(!FaultMatrix::toastText(m_window->window).isEmpty());
+        QTRY_VERIFY(!FaultMatrix::toastText(m_window->window).endsWith(u"…"));
         QTRY_VERIFY(settled(screen));
         for (qint64 id : ids) {
             if (Fault(fault) == Fault::Dropped)
                 QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
-            QCOMPARE(FaultMatrix::countOf(m_server, "POST",
-                                          listPath + QStringLiteral("/%1/toggle_status").arg(id)),
-                     1);
+            QCOMPARE(FaultMatrix::countOf(m_server, "POST", listPath + write.arg(id)), 1);
         }
     }
     QVERIFY(settled(screen));
     QCOMPARE(all->totalCount(), rows);
-    QCOMPARE(statuses(m_server), statusesBefore);
+    QCOMPARE(conversations(m_server), before);
 }
 
 QTEST_MAIN(ConversationsFaultsTest)
