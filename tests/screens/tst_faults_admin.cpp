@@ -1,7 +1,9 @@
 #include "fault_matrix.h"
+#include "screens/admin/agent_conversations_screen.h"
 #include "screens/admin/agents_screen.h"
 #include "screens/admin/canned_screen.h"
 #include "screens/admin/inboxes_screen.h"
+#include "screens/admin/label_conversations_screen.h"
 #include "screens/admin/marcadores_screen.h"
 #include "screens/admin/member_checklist_sheet.h"
 #include "screens/admin/teams_screen.h"
@@ -197,6 +199,37 @@ private slots:
             QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
         if (method != "GET")
             QCOMPARE(countOf(m_server, method, accountPath + given.path), 1);
+    }
+
+    void conversationLists_data() {
+        QTest::addColumn<QString>("of");
+        QTest::addColumn<int>("fault");
+        for (const char *of : {"agent", "label"})
+            for (const auto &[name, fault] : FaultMatrix::all())
+                QTest::addRow("%s, %s", of, name) << QString::fromLatin1(of) << int(fault);
+    }
+
+    // The conversations of one agent or one label that cannot be fetched: the empty text, no
+    // message.
+    void conversationLists() {
+        QFETCH(QString, of);
+        QFETCH(int, fault);
+        const bool agent = of == u"agent";
+        FaultMatrix::inject(m_server, agent ? "POST" : "GET",
+                            accountPath + (agent ? "/conversations/filter" : "/conversations"),
+                            Fault(fault));
+        AdminConversationsScreen *screen =
+            agent ? static_cast<AdminConversationsScreen *>(
+                        new AgentConversationsScreen(m_api.get(), m_record, 1, nullptr, 3, "Bruno"))
+                  : new LabelConversationsScreen(m_api.get(), m_record, 1, nullptr, "vip");
+        QSignalSpy loaded(screen, &AdminConversationsScreen::loadFinished);
+        navigator()->push(screen);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!screen->isLoading());
+        QVERIFY(!FaultMatrix::spinning(m_window->window));
+        QCOMPARE(screen->pages()->currentWidget(),
+                 static_cast<QWidget *>(screen->pages()->emptyLabel()));
+        QVERIFY(toastText(m_window->window).isEmpty());
     }
 };
 
