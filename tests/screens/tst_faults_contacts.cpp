@@ -214,6 +214,11 @@ void ContactFaultsTest::contactScreen() {
     QCOMPARE(screen->nameField()->text(), QString::fromUtf8(edited ? "Outra" : "Ana Souza"));
     if (method == "PUT")
         QCOMPARE(ContactsFixture::requestsTo(m_server, "POST", "/contacts/1/labels").size(), 0);
+    if (method != "GET") {
+        if (Fault(fault) == Fault::Dropped)
+            QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
+        QCOMPARE(ContactsFixture::requestsTo(m_server, method, path).size(), 1);
+    }
     if (savesLabels) {
         // The contact itself went first and was saved; its labels are as they were.
         QCOMPARE(m_server.data().account(1)->contactLabels.value(1),
