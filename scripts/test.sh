@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test headless: a private D-Bus session with
-# an unlocked gnome-keyring (for the real secure store), an X server for the notification
-# daemon, and widgets offscreen.
+# Installs what is needed, builds, and runs every check headless, stage by stage, printing how
+# long each stage takes:
+#   1. the build and the whole test suite;
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
+#      then the end-to-end session under LeakSanitizer;
+#   3. every fuzz target for RUV_FUZZ_SECONDS seconds (scripts/fuzz.sh).
+# Tests run in a private D-Bus session with an unlocked gnome-keyring (for the real secure
+# store), an X server for the notification daemon, and widgets offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${RUV_SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
-bash scripts/build.sh
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-export XDG_RUNTIME_DIR="$scratch/run" HOME="$scratch/home"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
+stage() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "=== $name"
+    "$@"
+    echo "=== $name: $((SECONDS - start)) s"
+}
 
-xvfb-run -a dbus-run-session -- sh -c '
-  printf %s ci-pass | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  ctest --test-dir build --output-on-failure --timeout 600
-'
+stage "build" bash scripts/build.sh
+stage "tests" bash scripts/ctest-headless.sh build
+
+stage "sanitizer build" bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=None \
+    "-DCMAKE_CXX_FLAGS=-O1 -g1" -DRUV_SANITIZE=address,undefined -DRUV_BENCH=OFF
+# Leaks are checked on the end-to-end session below, where third-party ones are told apart.
+ASAN_OPTIONS=detect_leaks=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    stage "tests under sanitizers" bash scripts/ctest-headless.sh build-asan
+stage "leak check" bash scripts/leak-check.sh build-asan
+
+stage "fuzzing" bash scripts/fuzz.sh

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
@@ -122,6 +123,18 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
         QTRY_VERIFY(!chat->messages().isEmpty() &&
                     chat->messages().constLast().body == QLatin1String("Bom dia!"));
         QTRY_VERIFY(!media.requests().isEmpty());
+
+        // The agent goes back to the server list, and the window closes.
+        const QPointer<ChatScreen> closedChat = chat;
+        const QPointer<ConversationsScreen> closedList = list;
+        QSignalSpy reloaded(list, &ConversationsScreen::allLoaded);
+        QVERIFY(window.navigator->pop());
+        QTRY_COMPARE(window.navigator->top(), list);
+        // The list reloads on return; it is left once that has settled.
+        QTRY_COMPARE(reloaded.count(), 1);
+        QVERIFY(window.navigator->pop());
+        QTRY_COMPARE(window.navigator->top(), servers);
+        QTRY_VERIFY(!closedChat && !closedList);
     }
 
     bool inSecureStore = false;
