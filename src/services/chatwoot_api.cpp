@@ -4,6 +4,7 @@
 #include "models/app_error.h"
 #include "models/json_values.h"
 #include "models/server_config.h"
+#include "single_use_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,9 +80,12 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
     auto pending = HttpExchange::run(
         *m_network, request,
         [method, body, hasBody](QNetworkAccessManager &network, const QNetworkRequest &req) {
-            if (hasBody)
-                return network.sendCustomRequest(req, method, body);
-            return network.sendCustomRequest(req, method);
+            if (!hasBody)
+                return network.sendCustomRequest(req, method);
+            auto *once = SingleUseBody::of(body);
+            QNetworkReply *reply = network.sendCustomRequest(req, method, once);
+            once->setParent(reply);
+            return reply;
         },
         call.deadline, m_token);
     HttpResult result = co_await pending;

@@ -4,6 +4,7 @@
 #include "api_errors.h"
 #include "models/json_values.h"
 #include "models/ordered_json.h"
+#include "single_use_body.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,8 +128,8 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
                        QByteArray("form-data; name=\"attachments[]\"; filename=") +
                            quotedParameter(QFileInfo(filePath).fileName()));
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-    filePart.setBodyDevice(file.get());
-    file.release()->setParent(form);
+    auto *once = new SingleUseBody(file.release(), form);
+    filePart.setBodyDevice(once);
     form->append(filePart);
 
     QNetworkRequest request{

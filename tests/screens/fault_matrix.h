@@ -114,11 +114,10 @@ inline QString toastText(QWidget *window) {
     return toast ? toast->text() : QString();
 }
 
-// Qt's HTTP layer sends a request again, once, when the connection it reused closes before
-// any answer, and it does so for writes too: a server that handled the first copy before the
-// connection broke gets the same change twice. Rows that count a dropped write's copies
-// expect this until the client stops it.
-inline const char *const resentAfterDrop = "a dropped write is sent a second time by Qt";
+// Qt's HTTP layer sends a request again, once, when the connection closes before any answer.
+// A write with a body goes out once (its body cannot be read twice); a delete has no body and
+// may go out again, which deletes nothing more.
+inline const char *const deleteResentAfterDrop = "a dropped delete may be sent a second time";
 
 inline int countOf(const StandinServer &server, const QByteArray &method, const QString &path) {
     int count = 0;

@@ -195,8 +195,8 @@ private slots:
         QVERIFY(!FaultMatrix::spinning(m_window->window));
         QTRY_COMPARE(titlesOf(screen), titles);
         QCOMPARE(FaultMatrix::snapshot(m_server), before);
-        if (Fault(fault) == Fault::Dropped && method != "GET")
-            QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
+        if (Fault(fault) == Fault::Dropped && method == "DELETE")
+            QEXPECT_FAIL("", FaultMatrix::deleteResentAfterDrop, Continue);
         if (method != "GET")
             QCOMPARE(countOf(m_server, method, accountPath + given.path), 1);
     }

@@ -191,8 +191,6 @@ void ChatFaultsTest::chatRequests() {
                 QCOMPARE(composer->text(), QStringLiteral("Olá, tudo bem?"));
         }
         // One tap, one message: a lost connection must not send it again.
-        if (Fault(fault) == Fault::Dropped)
-            QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
         QCOMPARE(FaultMatrix::countOf(m_server, "POST", messagesPath), 1);
     } else {
         // A failed mark-read is not the agent's business.

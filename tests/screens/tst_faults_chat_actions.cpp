@@ -175,8 +175,6 @@ private slots:
             QCOMPARE(toast->background(), Theme::danger);
         }
         if (method == "POST") {
-            if (Fault(fault) == Fault::Dropped)
-                QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
             QCOMPARE(FaultMatrix::countOf(m_server, method, path), 1);
         }
     }

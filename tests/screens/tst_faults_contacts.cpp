@@ -215,8 +215,8 @@ void ContactFaultsTest::contactScreen() {
     if (method == "PUT")
         QCOMPARE(ContactsFixture::requestsTo(m_server, "POST", "/contacts/1/labels").size(), 0);
     if (method != "GET") {
-        if (Fault(fault) == Fault::Dropped)
-            QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
+        if (Fault(fault) == Fault::Dropped && method == "DELETE")
+            QEXPECT_FAIL("", FaultMatrix::deleteResentAfterDrop, Continue);
         QCOMPARE(ContactsFixture::requestsTo(m_server, method, path).size(), 1);
     }
     if (savesLabels) {
@@ -278,8 +278,6 @@ void ContactFaultsTest::conversationFields() {
     QCOMPARE(m_window->navigator->top(), screen);
     QTRY_VERIFY(!screen->saveButton()->isBusy());
     QCOMPARE(screen->customAttributes().value("order"), QJsonValue("7"));
-    if (Fault(fault) == Fault::Dropped)
-        QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
     QCOMPARE(ContactsFixture::requestsTo(m_server, "POST", resolved).size(), 1);
 }
 

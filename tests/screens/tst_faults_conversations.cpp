@@ -216,8 +216,6 @@ void ConversationsFaultsTest::listRequests() {
         QTRY_VERIFY(!FaultMatrix::toastText(m_window->window).endsWith(u"…"));
         QTRY_VERIFY(settled(screen));
         for (qint64 id : ids) {
-            if (Fault(fault) == Fault::Dropped)
-                QEXPECT_FAIL("", FaultMatrix::resentAfterDrop, Continue);
             QCOMPARE(FaultMatrix::countOf(m_server, "POST", listPath + write.arg(id)), 1);
         }
     }
