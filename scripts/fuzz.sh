@@ -42,6 +42,8 @@ report() {
     local target=$1 log=$2 binary=$build/fuzz/$1
     echo "fuzz: $target FAILED; end of its log:"
     tail -n 60 "$log"
+    # A replayed corpus input that fails is its own reproducer: the last one the log names.
+    grep -E '^Running: ' "$log" | tail -n 1 | sed 's/^Running: /fuzz: reproducer /'
     local artifact
     for artifact in "$findings/$target"-*; do
         [ -e "$artifact" ] || continue
