@@ -200,8 +200,11 @@ QCoro::Task<ProfileResult> ChatwootApi::validate(QString address, QString token,
         throw ApiException(
             Failure::coded(QStringLiteral("Erro do servidor (")).messageFor(result.status));
 
-    const QJsonValue profile = decode(result);
-    if (!profile.isObject())
+    co_return profileOf(decode(result));
+}
+
+ProfileResult ChatwootApi::profileOf(const QJsonValue &reply) {
+    if (!reply.isObject())
         throw FormatError(QStringLiteral("Perfil em formato inesperado."));
-    co_return ProfileResult::fromJson(profile.toObject());
+    return ProfileResult::fromJson(reply.toObject());
 }

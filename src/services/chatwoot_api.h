@@ -165,6 +165,13 @@ protected:
     // A bare array, or an object with a "payload" array.
     static QList<QJsonObject> arrayOrPayloadOf(const QJsonValue &reply);
     static QStringList payloadTextsOf(const QJsonValue &reply);
+    // Whole replies of single operations, decoded apart from their requests so that the
+    // decoding can be exercised on its own. Each throws FormatError as the shapes above do.
+    static ConversationsPage conversationsPageOf(const QJsonValue &reply);
+    // The contact in "payload", or an empty object when the payload is null or absent.
+    static QJsonObject contactOf(const QJsonValue &reply);
+    static QList<CustomFieldDef> customFieldsOf(const QJsonValue &reply);
+    static ProfileResult profileOf(const QJsonValue &reply);
 
     Call get(QString address, Failure failure) const;
     Call deletion(QString address, Accepts accepts, Failure failure) const;

@@ -28,10 +28,14 @@ QCoro::Task<QJsonObject> ChatwootApi::contact(qint64 contactId) {
     auto pending = send(get(contactPath(_acc(), contactId),
                             Failure::fixed(QStringLiteral("Erro ao carregar contato."))));
     const HttpResult result = co_await pending;
-    const QJsonValue payload = objectOf(decode(result)).value(QLatin1String("payload"));
+    co_return contactOf(decode(result));
+}
+
+QJsonObject ChatwootApi::contactOf(const QJsonValue &reply) {
+    const QJsonValue payload = objectOf(reply).value(QLatin1String("payload"));
     if (payload.isNull() || payload.isUndefined())
-        co_return QJsonObject();
-    co_return objectOf(payload);
+        return {};
+    return objectOf(payload);
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::searchContacts(QString text) {
@@ -103,8 +107,12 @@ QCoro::Task<QList<CustomFieldDef>> ChatwootApi::customFields() {
     auto pending = send(get(_acc() + QStringLiteral("/custom_attribute_definitions"),
                             Failure::fixed(QStringLiteral("Erro ao carregar campos."))));
     const HttpResult result = co_await pending;
+    co_return customFieldsOf(decode(result));
+}
+
+QList<CustomFieldDef> ChatwootApi::customFieldsOf(const QJsonValue &reply) {
     QList<CustomFieldDef> fields;
-    for (const QJsonObject &definition : objectsOf(decode(result)))
+    for (const QJsonObject &definition : objectsOf(reply))
         fields.append(CustomFieldDef::fromJson(definition));
-    co_return fields;
+    return fields;
 }

@@ -60,16 +60,19 @@ QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, 
     call.deadline = deadlines().lists;
     auto pending = send(std::move(call));
     const HttpResult result = co_await pending;
+    co_return conversationsPageOf(decode(result));
+}
 
+ConversationsPage ChatwootApi::conversationsPageOf(const QJsonValue &reply) {
     ConversationsPage page;
-    const QJsonValue data = objectOf(decode(result)).value(QLatin1String("data"));
+    const QJsonValue data = objectOf(reply).value(QLatin1String("data"));
     if (data.isNull() || data.isUndefined())
-        co_return page;
+        return page;
     page.list = payloadOf(data);
     const QJsonValue meta = data.toObject().value(QLatin1String("meta"));
     if (!meta.isNull() && !meta.isUndefined())
         page.meta = objectOf(meta);
-    co_return page;
+    return page;
 }
 
 QCoro::Task<QJsonObject> ChatwootApi::conversation(qint64 conversationId) {

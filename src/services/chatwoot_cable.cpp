@@ -1,10 +1,8 @@
 #include "chatwoot_cable.h"
 
-#include "models/json_values.h"
+#include "cable_frame.h"
 #include "models/ordered_json.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QWebSocket>
 
 ChatwootCable::ChatwootCable(QString address, QString pubsubToken, qint64 accountId, qint64 userId,
@@ -96,51 +94,28 @@ void ChatwootCable::_send(const QByteArray &json) {
 }
 
 void ChatwootCable::_onData(const QString &frame) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    CableFrame decoded = CableFrame::decode(frame);
+    switch (decoded.kind) {
+    case CableFrame::Kind::Ignored:
         return;
-    const QJsonObject object = document.object();
-    const QString type = object.value(QLatin1String("type")).toString();
-    if (type == QLatin1String("confirm_subscription")) {
+    case CableFrame::Kind::Confirmed:
         _setConnected(true);
         return;
-    }
-    if (type == QLatin1String("reject_subscription")) {
+    case CableFrame::Kind::Rejected:
         _setConnected(false);
         return;
+    case CableFrame::Kind::Event:
+        break;
     }
-    if (type == QLatin1String("ping") || type == QLatin1String("welcome"))
-        return;
-
-    const QJsonValue message = object.value(QLatin1String("message"));
-    if (!message.isObject())
-        return;
-    const QJsonObject body = message.toObject();
-    const QString name = JsonValues::textOr(body.value(QLatin1String("event")), QString());
-    const QJsonValue data = body.value(QLatin1String("data"));
-    if (name.isEmpty() || !(data.isObject() || data.isNull() || data.isUndefined()))
-        return;
-    CableEvent event{name, data.toObject()};
-    if (!belongsToThisAccount(event.data))
+    if (!CableFrame::belongsTo(decoded.event.data, m_accountId))
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, event = std::move(event)] {
+        [this, event = std::move(decoded.event)] {
             if (!m_disposed)
                 emit eventReceived(event);
         },
         Qt::QueuedConnection);
-}
-
-bool ChatwootCable::belongsToThisAccount(const QJsonObject &data) const {
-    // One stream carries the events of every account of the agent.
-    const QJsonValue accountId = data.value(QLatin1String("account_id"));
-    if (accountId.isUndefined() || accountId.isNull())
-        return true;
-    if (const auto id = JsonValues::integer(accountId))
-        return *id == m_accountId;
-    return JsonValues::text(accountId) == QString::number(m_accountId);
 }
 
 void ChatwootCable::_scheduleReconnect() {

@@ -54,7 +54,6 @@ private:
     void _setConnected(bool value);
     void _sendPresence();
     void dropSocket();
-    bool belongsToThisAccount(const QJsonObject &data) const;
 
     QString m_address;
     QString m_pubsubToken;
