@@ -2,8 +2,9 @@
 # Measures RUV CHAT's start-up, memory, list scaling, idle CPU and live-message latency on this
 # machine, in one run, and writes docs/PERFORMANCE.md. Usage: bash bench/perf-report.sh
 #
-# Settings (environment): RUV_PERF_BUILD  build folder (default: build; configured as
-# RelWithDebInfo when it does not exist yet), RUV_PERF_RUNS  runs of each start-up figure
+# Settings (environment): RUV_PERF_BUILD  build folder (default: build, or build-perf when
+# build is not an optimised build with the benchmarks; configured as RelWithDebInfo when it does
+# not exist yet), RUV_PERF_RUNS  runs of each start-up figure
 # (default 7), RUV_PERF_IDLE_SECONDS  length of the idle window (default 60), RUV_PERF_OUT
 # the report (default docs/PERFORMANCE.md).
 set -euo pipefail
@@ -16,8 +17,15 @@ OUT=${RUV_PERF_OUT:-$ROOT/docs/PERFORMANCE.md}
 TARGETS=(bench_floor bench_server bench_app bench_live_bubble bench_conversation_list
          bench_chat_timeline)
 
+# A build without the benchmarks, with a sanitizer or without optimisation measures something
+# else: such a folder is left alone and a build of our own is used.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt" 2>/dev/null; }
+if [ -f "$BUILD/CMakeCache.txt" ] && { [ "$(cached RUV_BENCH)" = OFF ] || [ -n "$(cached RUV_SANITIZE)" ] ||
+    ! [[ "$(cached CMAKE_BUILD_TYPE)" =~ ^(RelWithDebInfo|Release)$ ]]; }; then
+    BUILD=$ROOT/build-perf
+fi
 if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUV_BENCH=ON
 fi
 ninja -C "$BUILD" "${TARGETS[@]}"
 BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt")
