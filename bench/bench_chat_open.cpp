@@ -11,10 +11,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
-#include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
 

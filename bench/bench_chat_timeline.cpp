@@ -1,20 +1,17 @@
-// The chat timeline with 10 000 messages of mixed kinds: building the model, the first paint of
-// a window-sized view scrolled to the newest end, one scroll step towards older messages. Prints
-// figures only.
+// The chat timeline with 20, 1 000 and 10 000 messages of mixed kinds (or the counts given as
+// arguments): building the model, the first paint of a window-sized view at the newest end, one
+// scroll step towards older messages, a live message appended. Prints figures only.
 #include "peak_rss.h"
 #include "widgets/chat_timeline_model.h"
-#include "widgets/message_bubble_delegate.h"
+#include "widgets/chat_timeline_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
-#include <QScrollBar>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int MessageCount = 10000;
 constexpr int ScrollSteps = 400;
 constexpr int ScrollStepPx = 40;
 
@@ -64,12 +61,8 @@ QList<ChatMessage> messages(int count) {
     return list;
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QList<ChatMessage> list = messages(MessageCount);
+void measure(int count, bool report = true) {
+    const QList<ChatMessage> list = messages(count);
 
     QElapsedTimer clock;
     clock.start();
@@ -77,41 +70,56 @@ int main(int argc, char *argv[]) {
     model.setMessages(list);
     const double modelMs = msSince(clock);
 
-    clock.restart();
-    QListView view;
-    view.setItemDelegate(new MessageBubbleDelegate(&view));
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ChatTimelineView view;
     view.setModel(&model);
     view.resize(480, 760);
     // Shown, as on screen: a hidden widget would get its resize event again at every grab.
     view.show();
-    view.scrollToBottom();
     const QPixmap first = view.grab();
-    const double firstPaintMs = msSince(clock);
+    const double openMs = msSince(clock);
 
     clock.restart();
-    QScrollBar *bar = view.verticalScrollBar();
-    for (int step = 0; step < ScrollSteps; ++step) {
-        bar->setValue(bar->value() - ScrollStepPx);
+    int steps = 0;
+    for (int step = 0; step < ScrollSteps && view.offset() < view.maxOffset(); ++step, ++steps) {
+        view.setOffset(view.offset() + ScrollStepPx);
         view.viewport()->grab();
     }
-    const double scrollMs = msSince(clock) / ScrollSteps;
+    const double scrollMs = steps > 0 ? msSince(clock) / steps : 0;
 
+    view.setOffset(0);
     clock.restart();
     ChatMessage live = list.constLast();
-    live.id = MessageCount + 1;
+    live.id = count + 1;
     model.append(live);
-    view.scrollToBottom();
     view.grab();
     const double appendMs = msSince(clock);
 
-    std::printf("messages: %d\n", MessageCount);
-    std::printf("model built: %.1f ms\n", modelMs);
-    std::printf("first paint of a 480x760 view at the newest end: %.1f ms (%dx%d)\n", firstPaintMs,
-                first.width(), first.height());
-    std::printf("one scroll step of %d px, repainted: %.2f ms (average of %d)\n", ScrollStepPx,
-                scrollMs, ScrollSteps);
-    std::printf("a live message appended, followed and repainted: %.1f ms\n", appendMs);
+    if (!report)
+        return;
+    std::printf("messages: %d\n", count);
+    std::printf("  model built: %.1f ms\n", modelMs);
+    std::printf("  opening, data in hand to the first painted %dx%d view at the newest end: "
+                "%.1f ms\n",
+                first.width(), first.height(), openMs);
+    std::printf("  one scroll step of %d px towards older, repainted: %.2f ms (average of %d)\n",
+                ScrollStepPx, scrollMs, steps);
+    std::printf("  a live message appended and repainted: %.1f ms\n", appendMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts << QByteArray(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {20, 1000, 10000};
+    // Fonts, styles and glyph caches are loaded on first use, which start-up pays once.
+    measure(20, false);
+    for (int count : counts)
+        measure(count);
     std::printf("peak RSS: %ld KB\n", peakRssKb());
     return 0;
 }

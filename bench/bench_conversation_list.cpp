@@ -1,6 +1,6 @@
-// The conversation list with 5 000 conversations of the demo data's shape: building the
-// model, the first paint of a phone-sized view, one scroll step, a search and a selection
-// change. Prints figures only.
+// The conversation list with 20, 1 000 and 10 000 conversations of the demo data's shape (or
+// the counts given as arguments): building the model, the first paint of a phone-sized view,
+// one scroll step, a search and a selection change. Prints figures only.
 #include "peak_rss.h"
 #include "standin_server.h"
 #include "widgets/conversation_list_model.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int ConversationCount = 5000;
 constexpr int ScrollSteps = 400;
 constexpr int ScrollStepPx = 40;
 
@@ -42,18 +41,8 @@ QHash<qint64, QString> channels(const StandinAccount &account) {
     return map;
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    StandinServer server;
-    if (!server.listen()) {
-        std::fprintf(stderr, "The stand-in server cannot listen\n");
-        return 1;
-    }
-    const StandinAccount &account = server.data().accounts.first();
-    const QList<QJsonObject> list = conversations(account, ConversationCount);
+void measure(const StandinAccount &account, int count, bool report = true) {
+    const QList<QJsonObject> list = conversations(account, count);
 
     QElapsedTimer clock;
     clock.start();
@@ -62,22 +51,22 @@ int main(int argc, char *argv[]) {
     model.setChannels(channels(account));
     const double modelMs = msSince(clock);
 
-    clock.restart();
     ConversationListView view;
     view.setModel(&model);
     view.resize(480, 760);
     // Shown, as on screen: a hidden widget would get its resize event again at every grab.
     view.show();
     const QPixmap first = view.grab();
-    const double firstPaintMs = msSince(clock);
+    const double openMs = msSince(clock);
 
     clock.restart();
     QScrollBar *bar = view.verticalScrollBar();
-    for (int step = 0; step < ScrollSteps; ++step) {
+    int steps = 0;
+    for (int step = 0; step < ScrollSteps && bar->value() < bar->maximum(); ++step, ++steps) {
         bar->setValue(bar->value() + ScrollStepPx);
         view.viewport()->grab();
     }
-    const double scrollMs = msSince(clock) / ScrollSteps;
+    const double scrollMs = steps > 0 ? msSince(clock) / steps : 0;
 
     clock.restart();
     model.setSearchText(QStringLiteral("an"));
@@ -91,15 +80,40 @@ int main(int argc, char *argv[]) {
     view.grab();
     const double selectMs = msSince(clock);
 
-    std::printf("conversations: %d (%lld distinct demo shapes)\n", ConversationCount,
+    if (!report)
+        return;
+    std::printf("conversations: %d\n", count);
+    std::printf("  model built: %.1f ms\n", modelMs);
+    std::printf("  opening, data in hand to the first painted %dx%d view: %.1f ms\n", first.width(),
+                first.height(), openMs);
+    std::printf("  one scroll step of %d px, repainted: %.2f ms (average of %d)\n", ScrollStepPx,
+                scrollMs, steps);
+    std::printf("  search \"an\" over all, repainted: %.1f ms (%d rows kept)\n", searchMs, found);
+    std::printf("  entering selection mode, relaid and repainted: %.1f ms\n", selectMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    StandinServer server;
+    if (!server.listen()) {
+        std::fprintf(stderr, "The stand-in server cannot listen\n");
+        return 1;
+    }
+    const StandinAccount &account = server.data().accounts.first();
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts << QByteArray(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {20, 1000, 10000};
+    std::printf("demo conversation shapes repeated: %lld\n",
                 qlonglong(account.conversations.size()));
-    std::printf("model built: %.1f ms\n", modelMs);
-    std::printf("first paint of a 480x760 view: %.1f ms (%dx%d)\n", firstPaintMs, first.width(),
-                first.height());
-    std::printf("one scroll step of %d px, repainted: %.2f ms (average of %d)\n", ScrollStepPx,
-                scrollMs, ScrollSteps);
-    std::printf("search \"an\" over all, repainted: %.1f ms (%d rows kept)\n", searchMs, found);
-    std::printf("entering selection mode, relaid and repainted: %.1f ms\n", selectMs);
+    // Fonts, styles and glyph caches are loaded on first use, which start-up pays once.
+    measure(account, 20, false);
+    for (int count : counts)
+        measure(account, count);
     std::printf("peak RSS: %ld KB\n", peakRssKb());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "message_bubble_delegate.h"
 
+#include "bubble_shape.h"
 #include "chat_timeline_model.h"
 #include "message_picture_cache.h"
 #include "theme.h"
@@ -46,8 +47,14 @@ QColor withAlpha(QColor color, qreal alpha) {
     return color;
 }
 
-ChatMessage messageOf(const QModelIndex &index) {
-    return index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
+// The row's message, read in place from a timeline model: sizing runs over every row at each
+// relayout of a long timeline, and a copy out of a QVariant per row made that the cost of a
+// scroll step. Other models hand a copy, kept in `copy`.
+const ChatMessage &messageOf(const QModelIndex &index, ChatMessage &copy) {
+    if (const auto *timeline = qobject_cast<const ChatTimelineModel *>(index.model()))
+        return timeline->messages().at(index.row());
+    copy = index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
+    return copy;
 }
 
 // A row's height depends on these; an id shown again with other content is measured again.
@@ -56,25 +63,6 @@ size_t signature(const ChatMessage &message) {
     for (const Attachment &attachment : message.attachments)
         seed = qHashMulti(seed, attachment.fileKind, attachment.url);
     return seed;
-}
-
-// A rounded rectangle whose bottom corners have their own radii.
-QPainterPath bubblePath(const QRectF &r, qreal top, qreal bottomLeft, qreal bottomRight) {
-    QPainterPath path;
-    path.moveTo(r.left() + top, r.top());
-    path.lineTo(r.right() - top, r.top());
-    path.arcTo(QRectF(r.right() - 2 * top, r.top(), 2 * top, 2 * top), 90, -90);
-    path.lineTo(r.right(), r.bottom() - bottomRight);
-    path.arcTo(QRectF(r.right() - 2 * bottomRight, r.bottom() - 2 * bottomRight, 2 * bottomRight,
-                      2 * bottomRight),
-               0, -90);
-    path.lineTo(r.left() + bottomLeft, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270,
-               -90);
-    path.lineTo(r.left(), r.top() + top);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
-    path.closeSubpath();
-    return path;
 }
 
 } // namespace
@@ -211,7 +199,8 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &mes
 }
 
 MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const QModelIndex &index) const {
-    return shownOf(messageOf(index), true);
+    ChatMessage copy;
+    return shownOf(messageOf(index, copy), true);
 }
 
 MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const ChatMessage &message,
@@ -348,7 +337,8 @@ QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &,
     // The text wraps at the view's width, so the height is known only for that width.
     const int width = m_view->viewport()->width();
     checkWidth(width);
-    const ChatMessage message = messageOf(index);
+    ChatMessage copy;
+    const ChatMessage &message = messageOf(index, copy);
     const size_t sig = signature(message);
     const qint64 key = message.id;
     auto found = m_heights.constFind(key);
@@ -386,7 +376,8 @@ void MessageBubbleDelegate::refine() {
     int row = qMin(m_refineFrom, model->rowCount() - 1);
     for (; row >= 0 && clock.elapsed() < RefineBudgetMs; --row) {
         const QModelIndex index = model->index(row, 0);
-        const ChatMessage message = messageOf(index);
+        ChatMessage copy;
+        const ChatMessage &message = messageOf(index, copy);
         const auto found = m_heights.find(message.id);
         if (found == m_heights.end() || found->exact)
             continue;
@@ -407,7 +398,8 @@ QRect MessageBubbleDelegate::bubbleRect(const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const {
     const int width = m_view->viewport()->width();
     checkWidth(width);
-    const ChatMessage message = messageOf(index);
+    ChatMessage copy;
+    const ChatMessage &message = messageOf(index, copy);
     const Shown s = shownOf(message, true);
     return placeBubble(option.rect, s, layout(message, s, width));
 }
@@ -416,7 +408,8 @@ QRect MessageBubbleDelegate::audioRect(const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const {
     const int width = m_view->viewport()->width();
     checkWidth(width);
-    const ChatMessage message = messageOf(index);
+    ChatMessage copy;
+    const ChatMessage &message = messageOf(index, copy);
     const Shown s = shownOf(message, true);
     const Layout l = layout(message, s, width);
     for (qsizetype i = 0; i < s.attachments.size(); ++i) {
@@ -433,7 +426,8 @@ void MessageBubbleDelegate::pictureFailed(const QString &url) {
     // Only the rows holding that picture change height: the chip replaces the picture box.
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
-        const ChatMessage message = messageOf(index);
+        ChatMessage copy;
+        const ChatMessage &message = messageOf(index, copy);
         for (const Attachment &attachment : message.attachments) {
             if (attachment.url == url && attachment.isImage()) {
                 m_heights.remove(message.id);
@@ -454,7 +448,8 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const Metrics &m = m_metrics;
     const int width = m_view->viewport()->width();
     checkWidth(width);
-    const ChatMessage message = messageOf(index);
+    ChatMessage copy;
+    const ChatMessage &message = messageOf(index, copy);
     const Shown s = shownOf(message, true);
     const Layout l = layout(message, s, width);
     const QRect bubble = placeBubble(option.rect, s, l);
@@ -511,19 +506,12 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 void MessageBubbleDelegate::paintBubble(QPainter *painter, const QRect &bubble,
                                         const Shown &s) const {
     const qreal scale = Theme::textScale();
-    const QPainterPath path =
-        bubblePath(QRectF(bubble), m_metrics.radius, qRound(s.bottomLeftRadius * scale),
-                   qRound(s.bottomRightRadius * scale));
-    if (s.shadow) {
-        // A soft edge one pixel down: widening strokes whose faint alphas add up towards the
-        // bubble, the look of a small blur without an offscreen pass per row.
-        const QPainterPath below = path.translated(0, 1);
-        painter->setBrush(Qt::NoBrush);
-        for (int spread : {4, 3, 2, 1}) {
-            painter->setPen(QPen(withAlpha(Qt::black, 0.01), spread));
-            painter->drawPath(below);
-        }
-    }
+    const int top = m_metrics.radius;
+    const int bottomLeft = qRound(s.bottomLeftRadius * scale);
+    const int bottomRight = qRound(s.bottomRightRadius * scale);
+    if (s.shadow)
+        m_shape.paintShadow(painter, bubble, top, bottomLeft, bottomRight);
+    const QPainterPath path = BubbleShape::path(QRectF(bubble), top, bottomLeft, bottomRight);
     painter->setPen(Qt::NoPen);
     painter->setBrush(s.background);
     painter->drawPath(path);

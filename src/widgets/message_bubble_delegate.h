@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bubble_shape.h"
 #include "models/chat_message.h"
 #include "whatsapp_text_layout.h"
 
@@ -128,4 +129,5 @@ private:
     // Rows below this one (towards the newest) may still hold estimated heights.
     mutable int m_refineFrom = -1;
     QTimer *m_refiner;
+    mutable BubbleShape m_shape; // keeps the shadow's picture
 };
