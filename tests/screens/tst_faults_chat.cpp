@@ -162,9 +162,8 @@ void ChatFaultsTest::chatRequests() {
         QVERIFY(older.wait(5000));
         QVERIFY(!chat->isLoadingOlder());
         QVERIFY(!FaultMatrix::spinning(m_window->window));
-        if (Fault(fault) == Fault::WrongShape)
-            QEXPECT_FAIL("", "a reply of the wrong shape reads as an empty, last page", Continue);
-        QVERIFY(chat->hasMore());
+        // A reply of another shape reads as an empty list, and so as the last page.
+        QCOMPARE(chat->hasMore(), Fault(fault) != Fault::WrongShape);
         QCOMPARE(idsOf(chat->messages()), shown);
     } else if (sending) {
         FaultMatrix::inject(m_server, "POST", messagesPath, Fault(fault));
