@@ -7,11 +7,13 @@
 #   RUV_FUZZ_SECONDS   fuzzing time per target; 0 replays the corpus only
 #   RUV_FUZZ_TARGETS   space-separated subset of targets (default: all)
 #   RUV_FUZZ_BUILD_DIR build directory (default: build-fuzz)
+#   RUV_FUZZ_JOBS      targets fuzzed at once (default: the number of cores)
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${RUV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${RUV_FUZZ_SECONDS:-60}
+jobs=${RUV_FUZZ_JOBS:-$(nproc)}
 per_input_timeout=10
 rss_limit_mb=2048
 all_targets="fuzz_chat_message fuzz_server_list fuzz_whatsapp_text fuzz_cable_frame fuzz_api_replies"
@@ -57,37 +59,54 @@ report() {
 findings=$build/findings
 rm -rf "$findings"
 mkdir -p "$findings"
-failures=0
-for target in "${targets[@]}"; do
-    binary=$build/fuzz/$target
-    corpus=$root/fuzz/corpus/$target
-    flags=(-timeout="$per_input_timeout" -rss_limit_mb="$rss_limit_mb"
+
+# Replays the target's committed inputs, then fuzzes it; what it says goes to its own file, and
+# a failure leaves a mark beside it.
+run_target() {
+    local target=$1 out=$scratch/$1.out
+    local binary=$build/fuzz/$target corpus=$root/fuzz/corpus/$target
+    local flags=(-timeout="$per_input_timeout" -rss_limit_mb="$rss_limit_mb"
         -artifact_prefix="$findings/$target-" -print_final_stats=1)
 
     # Regression run: every committed input once, each on its own.
+    local started log inputs
     started=$(now)
     log=$scratch/$target.replay.log
     mapfile -t inputs < <(find "$corpus" -type f | sort)
     if [ "${#inputs[@]}" -gt 0 ] && ! "$binary" "${flags[@]}" "${inputs[@]}" >"$log" 2>&1; then
-        report "$target" "$log"
-        failures=$((failures + 1))
-        continue
+        report "$target" "$log" >"$out"
+        touch "$scratch/$target.failed"
+        return
     fi
-    echo "fuzz: $target replayed ${#inputs[@]} corpus inputs in $(since "$started")"
+    echo "fuzz: $target replayed ${#inputs[@]} corpus inputs in $(since "$started")" >"$out"
 
-    [ "$seconds" -gt 0 ] || continue
+    [ "$seconds" -gt 0 ] || return 0
     started=$(now)
     log=$scratch/$target.log
     mkdir -p "$scratch/corpus/$target"
     cp -r "$corpus"/. "$scratch/corpus/$target/" 2>/dev/null
     if ! "$binary" "${flags[@]}" -max_total_time="$seconds" "$scratch/corpus/$target" >"$log" 2>&1; then
-        report "$target" "$log"
-        failures=$((failures + 1))
-        continue
+        report "$target" "$log" >>"$out"
+        touch "$scratch/$target.failed"
+        return
     fi
     echo "fuzz: $target ran $(since "$started"):" \
         "$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$') inputs," \
-        "$(grep -Eo 'cov: *[0-9]+' "$log" | tail -n 1 | grep -Eo '[0-9]+$') coverage points"
+        "$(grep -Eo 'cov: *[0-9]+' "$log" | tail -n 1 | grep -Eo '[0-9]+$') coverage points" >>"$out"
+}
+
+# Each fuzzer runs on one core, so as many run at once as there are cores: every target still
+# gets its full time of a core to itself.
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    run_target "$target" &
+done
+wait
+
+failures=0
+for target in "${targets[@]}"; do
+    cat "$scratch/$target.out"
+    if [ -e "$scratch/$target.failed" ]; then failures=$((failures + 1)); fi
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every check headless, stage by stage, printing how
-# long each stage takes:
+# long each stage takes. The stages run cheapest and likeliest to fail first:
 #   1. the build and the whole test suite;
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
+#   2. the fuzz targets built with clang, replaying every committed input (scripts/fuzz.sh);
+#   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
 #      then the end-to-end session under LeakSanitizer;
-#   3. every fuzz target for RUV_FUZZ_SECONDS seconds (scripts/fuzz.sh).
+#   4. every fuzz target for RUV_FUZZ_SECONDS seconds, as many at once as there are cores.
 # Tests run in a private D-Bus session with an unlocked gnome-keyring (for the real secure
 # store), an X server for the notification daemon, and widgets offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${RUV_SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
 
+started=$SECONDS
 stage() {
     local name=$1 start=$SECONDS
     shift
@@ -22,6 +24,8 @@ stage() {
 stage "build" bash scripts/build.sh
 stage "tests" bash scripts/ctest-headless.sh build
 
+RUV_FUZZ_SECONDS=0 stage "fuzz build and corpus replay" bash scripts/fuzz.sh
+
 stage "sanitizer build" bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=None \
     "-DCMAKE_CXX_FLAGS=-O1 -g1" -DRUV_SANITIZE=address,undefined -DRUV_BENCH=OFF
 # Leaks are checked on the end-to-end session below, where third-party ones are told apart.
@@ -31,3 +35,4 @@ ASAN_OPTIONS=detect_leaks=0 \
 stage "leak check" bash scripts/leak-check.sh build-asan
 
 stage "fuzzing" bash scripts/fuzz.sh
+echo "=== all stages: $((SECONDS - started)) s"

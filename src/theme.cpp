@@ -39,15 +39,6 @@ constexpr FontRole allRoles[] = {FontRole::Body,  FontRole::BodyLarge,   FontRol
 qreal g_textScale = 1.0;
 bool g_applied = false;
 
-QString css(const QColor &color) {
-    return color.alpha() == 255 ? color.name()
-                                : QStringLiteral("rgba(%1, %2, %3, %4)")
-                                      .arg(color.red())
-                                      .arg(color.green())
-                                      .arg(color.blue())
-                                      .arg(color.alpha());
-}
-
 QString fontRules() {
     QString rules;
     for (const FontRole role : allRoles) {
@@ -176,4 +167,18 @@ void Theme::apply() {
     QApplication::setPalette(palette());
     QApplication::setFont(font(FontRole::Body));
     app->setStyleSheet(styleSheet());
+}
+
+QString Theme::css(const QColor &color) {
+    return color.alpha() == 255 ? color.name()
+                                : QStringLiteral("rgba(%1, %2, %3, %4)")
+                                      .arg(color.red())
+                                      .arg(color.green())
+                                      .arg(color.blue())
+                                      .arg(color.alpha());
+}
+
+QColor Theme::withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(alpha);
+    return color;
 }

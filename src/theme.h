@@ -68,6 +68,10 @@ public:
 
     // Primary at the top-left corner of the area to deep primary at its bottom-right corner.
     static QLinearGradient headerGradient(const QRectF &area);
+    // A colour as a stylesheet value.
+    static QString css(const QColor &color);
+    // The colour with its opacity set to alpha (0 to 1).
+    static QColor withAlpha(QColor color, qreal alpha);
 
     // --- Text scale: one process-wide factor, 1.0 until set. ---
 

@@ -14,7 +14,6 @@ namespace {
 
 const QString managerPath = QStringLiteral("/net/reactivated/Fprint/Manager");
 const QString managerInterface = QStringLiteral("net.reactivated.Fprint.Manager");
-const QString deviceInterface = QStringLiteral("net.reactivated.Fprint.Device");
 const QString getDefaultDevice = QStringLiteral("GetDefaultDevice");
 const QString listEnrolledFingers = QStringLiteral("ListEnrolledFingers");
 const QString claim = QStringLiteral("Claim");
@@ -62,7 +61,8 @@ QCoro::Task<bool> FprintdBiometric::canCheckBiometrics() {
     // A user without prints gets the error NoEnrolledPrints rather than an empty list.
     const QVariantList arguments = oneArgument(currentUser);
     const std::optional<QVariantList> reply =
-        co_await call(*device, deviceInterface, listEnrolledFingers, arguments, queryTimeoutMs);
+        co_await call(*device, FprintdVerifyWatch::deviceInterface, listEnrolledFingers, arguments,
+                      queryTimeoutMs);
     co_return reply && !reply->value(0).toStringList().isEmpty();
 }
 
@@ -101,25 +101,28 @@ QCoro::Task<bool> FprintdBiometric::verifyOn(QString device, QDeadlineTimer dead
     const QVariantList noArguments;
     const QVariantList claimArguments = oneArgument(currentUser);
     const int claimTimeoutMs = remainingMs(deadline);
-    const std::optional<QVariantList> claimed =
-        co_await call(device, deviceInterface, claim, claimArguments, claimTimeoutMs);
+    const std::optional<QVariantList> claimed = co_await call(
+        device, FprintdVerifyWatch::deviceInterface, claim, claimArguments, claimTimeoutMs);
     bool verified = false;
     if (claimed) {
         const QVariantList startArguments = oneArgument(anyFinger);
         const int startTimeoutMs = remainingMs(deadline);
         const std::optional<QVariantList> started =
-            co_await call(device, deviceInterface, verifyStart, startArguments, startTimeoutMs);
+            co_await call(device, FprintdVerifyWatch::deviceInterface, verifyStart, startArguments,
+                          startTimeoutMs);
         if (started && !watch.result()) {
             const std::chrono::milliseconds wait(remainingMs(deadline));
             auto finished = qCoro(&watch, &FprintdVerifyWatch::finished, wait);
             co_await finished;
         }
         verified = started && watch.result() == verifyMatch;
-        co_await call(device, deviceInterface, verifyStop, noArguments, cleanupTimeoutMs);
+        co_await call(device, FprintdVerifyWatch::deviceInterface, verifyStop, noArguments,
+                      cleanupTimeoutMs);
     }
     // Also after a failed or late Claim: one that went through after all would otherwise keep
     // the reader from every later verification of this process.
-    co_await call(device, deviceInterface, release, noArguments, cleanupTimeoutMs);
+    co_await call(device, FprintdVerifyWatch::deviceInterface, release, noArguments,
+                  cleanupTimeoutMs);
     co_return verified;
 }
 

@@ -2,7 +2,6 @@
 
 namespace {
 
-const QString deviceInterface = QStringLiteral("net.reactivated.Fprint.Device");
 const QString verifyStatus = QStringLiteral("VerifyStatus");
 
 } // namespace

@@ -12,6 +12,9 @@ class FprintdVerifyWatch : public QObject {
     Q_OBJECT
 
 public:
+    // The D-Bus interface of an fprintd reader.
+    static inline const QString deviceInterface = QStringLiteral("net.reactivated.Fprint.Device");
+
     FprintdVerifyWatch(QDBusConnection bus, QString service, QString devicePath,
                        QObject *parent = nullptr);
     ~FprintdVerifyWatch() override;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int sidePadding = 20;
-constexpr int verticalPadding = 10;
+constexpr int switchRowSidePadding = 20;
+constexpr int switchRowVerticalPadding = 10;
 constexpr int badgeSize = 40;
 constexpr int badgeGlyph = 22;
 constexpr int markSize = 24;
@@ -36,8 +36,9 @@ AccountSwitchRow::AccountSwitchRow(const QString &name, bool current, QWidget *p
 
 QSize AccountSwitchRow::sizeHint() const {
     const QFontMetrics metrics(nameFont(isChecked()));
-    return {2 * sidePadding + badgeSize + markSize + 2 * gap + metrics.horizontalAdvance(text()),
-            std::max(badgeSize, metrics.height()) + 2 * verticalPadding};
+    return {2 * switchRowSidePadding + badgeSize + markSize + 2 * gap +
+                metrics.horizontalAdvance(text()),
+            std::max(badgeSize, metrics.height()) + 2 * switchRowVerticalPadding};
 }
 
 void AccountSwitchRow::nextCheckState() {
@@ -51,7 +52,7 @@ void AccountSwitchRow::paintEvent(QPaintEvent *) {
         painter.fillRect(rect(), Theme::softLavender);
 
     const bool current = isChecked();
-    const QRect badge(sidePadding, (height() - badgeSize) / 2, badgeSize, badgeSize);
+    const QRect badge(switchRowSidePadding, (height() - badgeSize) / 2, badgeSize, badgeSize);
     painter.setPen(Qt::NoPen);
     // On a hovered row the lavender badge would vanish into the highlight: white lifts it.
     const QColor otherBadge =
@@ -65,7 +66,7 @@ void AccountSwitchRow::paintEvent(QPaintEvent *) {
                                      current ? Theme::onPrimary : Theme::primary, badgeGlyph,
                                      ratio));
 
-    int textRight = width() - sidePadding;
+    int textRight = width() - switchRowSidePadding;
     if (current) {
         const QRect mark(textRight - markSize, (height() - markSize) / 2, markSize, markSize);
         painter.drawPixmap(

@@ -7,10 +7,6 @@
 
 namespace {
 
-QString css(const QColor &color) {
-    return color.name(QColor::HexArgb);
-}
-
 constexpr int bubbleGap = 6;
 
 } // namespace
@@ -29,8 +25,8 @@ ValueSlider::ValueSlider(QWidget *parent)
                                  "QSlider::handle:horizontal:focus { border-color: %3; }\n"
                                  "QSlider::sub-page:horizontal:disabled,"
                                  " QSlider::handle:horizontal:disabled { background: %4; }\n")
-                      .arg(css(Theme::softLavender), css(Theme::primary),
-                           css(Theme::borderLavender), css(Theme::mutedGrey)));
+                      .arg(Theme::css(Theme::softLavender), Theme::css(Theme::primary),
+                           Theme::css(Theme::borderLavender), Theme::css(Theme::mutedGrey)));
 
     connect(this, &QSlider::sliderPressed, this, &ValueSlider::showBubble);
     connect(this, &QSlider::sliderReleased, this, [this] {
@@ -76,7 +72,7 @@ void ValueSlider::showBubble() {
         m_bubble->setAlignment(Qt::AlignCenter);
         m_bubble->setStyleSheet(
             QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 4px 10px;")
-                .arg(css(Theme::darkInk)));
+                .arg(Theme::css(Theme::darkInk)));
         Theme::setFontRole(m_bubble, FontRole::Caption);
     } else if (m_bubble->parentWidget() != window()) {
         // The slider moved to another window since the bubble was made.

@@ -22,10 +22,6 @@ QColor withOpacity(QColor color, qreal opacity) {
     return color;
 }
 
-QString css(const QColor &color) {
-    return color.name(QColor::HexArgb);
-}
-
 } // namespace
 
 AudioMessagePlayer::AudioMessagePlayer(const QUrl &url, const QColor &color, QWidget *parent)
@@ -50,7 +46,7 @@ AudioMessagePlayer::AudioMessagePlayer(const QUrl &url, const QColor &color, QWi
                                         "QSlider::sub-page:horizontal { background: %1; }\n"
                                         "QSlider::handle:horizontal { width: 12px; height: 12px;"
                                         " margin: -5px 0; border-radius: 6px; background: %1; }\n")
-                             .arg(css(color), css(withOpacity(color, 0.3))));
+                             .arg(Theme::css(color), Theme::css(withOpacity(color, 0.3))));
     // Every move made by the user (drag, click on the track, keys) and nothing else seeks:
     // the bar also follows the player, and those updates must not seek back.
     connect(m_bar, &QAbstractSlider::actionTriggered, this, [this](int action) {
@@ -155,5 +151,5 @@ void AudioMessagePlayer::refresh() {
 void AudioMessagePlayer::applyTextScale() {
     const int size = std::max(1, qRound(timePixelSize * Theme::textScale()));
     m_time->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px;").arg(css(m_color)).arg(size));
+        QStringLiteral("color: %1; font-size: %2px;").arg(Theme::css(m_color)).arg(size));
 }

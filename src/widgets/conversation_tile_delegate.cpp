@@ -20,11 +20,6 @@ QColor blend(const QColor &under, const QColor &over, qreal alpha) {
                   mix(under.blue(), over.blue()));
 }
 
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
 constexpr qreal SelectedTint = 0.08;
 constexpr qreal HoverTint = 0.04;
 constexpr qreal PressedTint = 0.12;
@@ -225,9 +220,9 @@ void ConversationTileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(row, tile.background);
     if (index == m_pressed)
-        painter->fillRect(row, withAlpha(Theme::primary, PressedTint));
+        painter->fillRect(row, Theme::withAlpha(Theme::primary, PressedTint));
     else if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(row, withAlpha(Theme::primary, HoverTint));
+        painter->fillRect(row, Theme::withAlpha(Theme::primary, HoverTint));
 
     const Geometry g = geometry(row, !tile.markIcon.isEmpty(), tile.labels);
 

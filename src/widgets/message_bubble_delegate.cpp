@@ -42,11 +42,6 @@ const QColor TimeOnPrimary{255, 255, 255, 178};
 const QColor ReadBlue{QRgb(0xFF7FD1FF)};
 const QColor FailedRed{QRgb(0xFFFFD2D2)};
 
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
 // The row's message, read in place from a timeline model: sizing runs over every row at each
 // relayout of a long timeline, and a copy out of a QVariant per row made that the cost of a
 // scroll step. Other models hand a copy, kept in `copy`.
@@ -529,7 +524,7 @@ void MessageBubbleDelegate::paintAttachment(QPainter *painter, const QRect &box,
                                                     m_view->devicePixelRatioF()));
         } else {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(withAlpha(color, 0.12));
+            painter->setBrush(Theme::withAlpha(color, 0.12));
             painter->drawRoundedRect(box, m.pictureRadius, m.pictureRadius);
         }
         return;
@@ -539,7 +534,7 @@ void MessageBubbleDelegate::paintAttachment(QPainter *painter, const QRect &box,
         break;
     }
     painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(color, 0.12));
+    painter->setBrush(Theme::withAlpha(color, 0.12));
     painter->drawRoundedRect(box, m.chipRadius, m.chipRadius);
     painter->setFont(m.chip);
     painter->setPen(color);

@@ -29,127 +29,34 @@ namespace AdminProbe {
 
 inline const QString accountPath = QStringLiteral("/api/v1/accounts/1");
 
-inline QString toastText(QWidget *window) {
-    const Toast *toast = SheetProbe::shownToast(window);
-    return toast ? toast->text() : QString();
-}
+using SheetProbe::toastText;
+QColor toastColour(QWidget *window);
 
-inline QColor toastColour(QWidget *window) {
-    const Toast *toast = SheetProbe::shownToast(window);
-    return toast ? toast->background() : QColor();
-}
-
-inline QList<AdminRow *> rowsOf(const AdminListScreen *screen) {
-    QList<AdminRow *> rows;
-    for (QWidget *row : screen->rows())
-        rows << static_cast<AdminRow *>(row);
-    return rows;
-}
-
-inline QStringList titlesOf(const AdminListScreen *screen) {
-    QStringList titles;
-    for (const AdminRow *row : rowsOf(screen))
-        titles << row->title();
-    return titles;
-}
-
-inline QStringList subtitlesOf(const AdminListScreen *screen) {
-    QStringList subtitles;
-    for (const AdminRow *row : rowsOf(screen))
-        subtitles << row->subtitle();
-    return subtitles;
-}
+QList<AdminRow *> rowsOf(const AdminListScreen *screen);
+QStringList titlesOf(const AdminListScreen *screen);
+QStringList subtitlesOf(const AdminListScreen *screen);
 
 // Waits for the load that is running (or the next one) to end.
-inline bool waitForLoad(AdminListScreen *screen) {
-    QSignalSpy finished(screen, &AdminListScreen::loadFinished);
-    return finished.wait(5000);
-}
+bool waitForLoad(AdminListScreen *screen);
 
-inline QPushButton *dialogButton(Navigator *navigator, const char *name) {
-    return navigator->top() ? navigator->top()->findChild<QPushButton *>(name) : nullptr;
-}
-
+QPushButton *dialogButton(Navigator *navigator, const char *name);
 // Types into a field of the dialog on top: a one-line field or a text area.
-inline bool fill(Navigator *navigator, const QString &key, const QString &text) {
-    QWidget *dialog = navigator->top();
-    if (!dialog)
-        return false;
-    if (auto *line = dialog->findChild<QLineEdit *>(key)) {
-        line->setText(text);
-        return true;
-    }
-    if (auto *area = dialog->findChild<QPlainTextEdit *>(key)) {
-        area->setPlainText(text);
-        return true;
-    }
-    return false;
-}
-
+bool fill(Navigator *navigator, const QString &key, const QString &text);
 // Closes the dialog on top: "confirm", "cancel", "outside" (a tap outside it) or "escape".
-inline void closeDialog(Navigator *navigator, const QString &how) {
-    if (how == QLatin1String("confirm") || how == QLatin1String("cancel"))
-        dialogButton(navigator, how == QLatin1String("confirm") ? "confirm" : "cancel")->click();
-    else if (how == QLatin1String("outside"))
-        SheetProbe::dismiss(navigator);
-    else
-        QTest::keyClick(navigator->top(), Qt::Key_Escape);
-}
+void closeDialog(Navigator *navigator, const QString &how);
 
 // The requests that change something (everything but GET), as "METHOD path".
-inline QStringList writes(const StandinServer &server) {
-    QStringList found;
-    for (const RecordedRequest &request : server.requests())
-        if (request.method != "GET")
-            found << QString::fromLatin1(request.method) + u' ' + request.path;
-    return found;
-}
-
+QStringList writes(const StandinServer &server);
 // Nothing was sent to change anything and no toast is on show, a moment after the action.
-inline bool nothingHappened(const StandinServer &server, QWidget *window) {
-    QTest::qWait(50);
-    return writes(server).isEmpty() && toastText(window).isEmpty();
-}
+bool nothingHappened(const StandinServer &server, QWidget *window);
+QJsonObject lastBody(const StandinServer &server, const QByteArray &method, const QString &path);
+int countOf(const StandinServer &server, const QByteArray &method, const QString &path);
 
-inline QJsonObject lastBody(const StandinServer &server, const QByteArray &method,
-                            const QString &path) {
-    QJsonObject body;
-    for (const RecordedRequest &request : server.requests())
-        if (request.method == method && request.path == path)
-            body = QJsonDocument::fromJson(request.body).object();
-    return body;
-}
-
-inline int countOf(const StandinServer &server, const QByteArray &method, const QString &path) {
-    int count = 0;
-    for (const RecordedRequest &request : server.requests())
-        count += request.method == method && request.path == path;
-    return count;
-}
-
-inline void answer(StandinServer &server, const QByteArray &method, const QString &path, int status,
-                   const QByteArray &body = "{}") {
-    RouteOverride route;
-    route.status = status;
-    route.body = body;
-    server.overrideRoute(method, path, route);
-}
-
-inline void drop(StandinServer &server, const QByteArray &method, const QString &path) {
-    RouteOverride route;
-    route.drop = true;
-    server.overrideRoute(method, path, route);
-}
-
-inline QByteArray json(const QJsonArray &array) {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
-inline QJsonObject agent(qint64 id, const QString &name, const QString &email) {
-    return {{"id", id},          {"name", name},
-            {"email", email},    {"availability_status", "offline"},
-            {"confirmed", true}, {"role", "agent"}};
-}
+void answer(StandinServer &server, const QByteArray &method, const QString &path, int status,
+            const QByteArray &body = "{}");
+void drop(StandinServer &server, const QByteArray &method, const QString &path);
+QByteArray json(const QJsonArray &array);
+QJsonObject agent(qint64 id, const QString &name, const QString &email);
 
 } // namespace AdminProbe
 

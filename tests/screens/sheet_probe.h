@@ -4,7 +4,6 @@
 #include "ui/section_caption.h"
 #include "ui/toast.h"
 
-#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
@@ -29,26 +28,13 @@ template <typename T> QStringList texts(QWidget *sheet) {
     return found;
 }
 
-inline QStringList captions(QWidget *sheet) {
-    return texts<SectionCaption>(sheet);
-}
-
-inline QString title(QWidget *sheet) {
-    auto *heading = sheet->findChild<QLabel *>("sheetTitle");
-    return heading ? heading->text() : QString();
-}
-
+QStringList captions(QWidget *sheet);
+QString title(QWidget *sheet);
 // The toast on show in the window, or null.
-inline Toast *shownToast(QWidget *window) {
-    for (Toast *toast : window->findChildren<Toast *>(Qt::FindDirectChildrenOnly))
-        if (toast->isVisible())
-            return toast;
-    return nullptr;
-}
-
+Toast *shownToast(QWidget *window);
+// The text of the toast on show, or "" when none is.
+QString toastText(QWidget *window);
 // A click outside the top sheet or dialog.
-inline void dismiss(Navigator *navigator) {
-    QTest::mouseClick(navigator->top()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
-}
+void dismiss(Navigator *navigator);
 
 } // namespace SheetProbe

@@ -1,3 +1,4 @@
+#include "common/await_task.h"
 #include "fault_matrix.h"
 #include "navigator_window.h"
 #include "platform/memory_preferences.h"

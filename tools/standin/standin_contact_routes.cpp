@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qsizetype pageSize = 15;
+constexpr qsizetype contactPageSize = 15;
 const QStringList sortFields{"name",       "email",        "phone_number", "last_activity_at",
                              "created_at", "company_name", "city",         "country"};
 const QStringList searchedFields{"name", "email", "phone_number", "identifier"};
@@ -63,7 +63,8 @@ StandinReply contactPage(QList<QJsonObject> contacts, const StandinCall &call) {
     const QString page = call.queryValue("page");
     const bool withInboxes = call.queryValue("include_contact_inboxes") != u"false";
     QJsonArray payload;
-    for (QJsonObject contact : contacts.mid((qMax(1, page.toInt()) - 1) * pageSize, pageSize)) {
+    for (QJsonObject contact :
+         contacts.mid((qMax(1, page.toInt()) - 1) * contactPageSize, contactPageSize)) {
         if (!withInboxes)
             contact.remove("contact_inboxes");
         payload.append(contact);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qsizetype pageSize = 25;
+constexpr qsizetype conversationPageSize = 25;
 
 qint64 assigneeOf(const QJsonObject &conversation) {
     return conversation["meta"]["assignee"]["id"].toInteger();
@@ -51,7 +51,8 @@ QJsonObject countsOf(const QList<QJsonObject> &conversations, qint64 userId) {
 QJsonArray pageOf(const QList<QJsonObject> &conversations, const StandinCall &call) {
     const qsizetype page = qMax(1, call.queryValue("page").toInt());
     QJsonArray payload;
-    for (const QJsonObject &conversation : conversations.mid((page - 1) * pageSize, pageSize))
+    for (const QJsonObject &conversation :
+         conversations.mid((page - 1) * conversationPageSize, conversationPageSize))
         payload.append(conversation);
     return payload;
 }

@@ -88,8 +88,6 @@ QJsonObject StandinData::addMessage(StandinAccount &account, qint64 conversation
     return message;
 }
 
-enum MessageType { Incoming = 0, Outgoing = 1, Activity = 2 };
-
 void StandinData::refreshConversation(StandinAccount &account, QJsonObject &conversation) const {
     const QList<QJsonObject> messages = account.messages.value(conversation["id"].toInteger());
     const qint64 agentSeen = conversation["agent_last_seen_at"].toInteger();
@@ -101,13 +99,13 @@ void StandinData::refreshConversation(StandinAccount &account, QJsonObject &conv
     for (const QJsonObject &message : messages) {
         const int type = message["message_type"].toInt();
         const qint64 createdAt = message["created_at"].toInteger();
-        if (type == Incoming && createdAt > agentSeen)
+        if (type == StandinShapes::Incoming && createdAt > agentSeen)
             ++unread;
-        if (message["private"].toBool() || type == Activity)
+        if (message["private"].toBool() || type == StandinShapes::Activity)
             continue;
-        if (type == Incoming && waitingSince == 0)
+        if (type == StandinShapes::Incoming && waitingSince == 0)
             waitingSince = createdAt;
-        if (type == Outgoing) {
+        if (type == StandinShapes::Outgoing) {
             waitingSince = 0;
             if (firstReply == 0)
                 firstReply = createdAt;
@@ -126,7 +124,7 @@ void StandinData::refreshConversation(StandinAccount &account, QJsonObject &conv
     if (!messages.isEmpty())
         latest.append(cableMessage(account, conversation, messages.last()));
     for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-        if ((*it)["message_type"].toInt() != Activity) {
+        if ((*it)["message_type"].toInt() != StandinShapes::Activity) {
             lastNonActivity = cableMessage(account, conversation, *it);
             break;
         }
@@ -153,7 +151,8 @@ QJsonObject StandinData::cableConversation(StandinAccount &account,
     const QList<QJsonObject> messages = account.messages.value(conversation["id"].toInteger());
     QJsonObject latestPublic;
     for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-        if (!(*it)["private"].toBool() && (*it)["message_type"].toInt() != Activity) {
+        if (!(*it)["private"].toBool() &&
+            (*it)["message_type"].toInt() != StandinShapes::Activity) {
             latestPublic = cableMessage(account, conversation, *it);
             break;
         }

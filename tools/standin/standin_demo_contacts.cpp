@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr qint64 hour = 60 * 60;
-constexpr qint64 day = 24 * hour;
+using StandinDemoData::day;
+using StandinDemoData::hour;
 
 struct DemoContact {
     qint64 accountId;

@@ -10,12 +10,6 @@
 namespace StandinDemoData {
 namespace {
 
-constexpr qint64 agentId = 7;
-constexpr qint64 minute = 60;
-constexpr qint64 hour = 60 * minute;
-constexpr qint64 day = 24 * hour;
-
-enum MessageType { Incoming = 0, Outgoing = 1, Activity = 2 };
 enum class Assignee { Mine, OtherAgent, Nobody };
 
 // Patterns of coprime lengths, so statuses and assignee kinds meet in every combination.
@@ -95,7 +89,7 @@ QJsonObject activity(StandinData &data, const Plan &plan, qint64 at, const QStri
         {"id", data.nextMessageId++}, // ids grow with time: the history pages by id
         {"content", text},
         {"inbox_id", plan.inbox["id"]},
-        {"message_type", Activity},
+        {"message_type", StandinShapes::Activity},
         {"content_type", "text"},
         {"status", "sent"},
         {"content_attributes", QJsonObject()},
@@ -123,7 +117,7 @@ QList<QJsonObject> messagesOf(StandinData &data, qint64 accountId, const Plan &p
             {"id", id},
             {"content", QString::fromUtf8(line.text).replace("{nome}", firstName(plan.contact))},
             {"inbox_id", plan.inbox["id"]},
-            {"message_type", incoming ? Incoming : Outgoing},
+            {"message_type", incoming ? StandinShapes::Incoming : StandinShapes::Outgoing},
             {"content_type", "text"},
             {"status", incoming ? "sent" : "delivered"},
             {"content_attributes", QJsonObject()},
@@ -254,7 +248,7 @@ void addConversation(StandinData &data, StandinAccount &account, int i, qint64 n
     const qint64 lastAt = messages.last()["created_at"].toInteger();
     qint64 lastIncomingAt = 0;
     for (const QJsonObject &message : messages) {
-        if (message["message_type"].toInt() == Incoming)
+        if (message["message_type"].toInt() == StandinShapes::Incoming)
             lastIncomingAt = message["created_at"].toInteger();
     }
     // Some conversations read to the end, some half-read, some never opened.

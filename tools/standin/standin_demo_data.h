@@ -8,6 +8,12 @@
 // code from fixed tables, so the same clock always gives the same data.
 namespace StandinDemoData {
 
+// The signed-in agent of the demo, and lengths of time in seconds.
+constexpr qint64 agentId = 7;
+constexpr qint64 minute = 60;
+constexpr qint64 hour = 60 * minute;
+constexpr qint64 day = 24 * hour;
+
 // The clock of the data tests see: 2024-06-10 12:00 UTC.
 QDateTime fixedClock();
 // Everything, with times counted back from now.

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr qint64 agentId = 7;
-constexpr qint64 day = 24 * 60 * 60;
+using StandinDemoData::agentId;
+using StandinDemoData::day;
 
 struct DemoAccount {
     qint64 id;

@@ -6,6 +6,9 @@
 // The server's secondary JSON shapes, derived from the stored objects.
 namespace StandinShapes {
 
+// A message's "message_type", as the server numbers it.
+enum MessageType { Incoming = 0, Outgoing = 1, Activity = 2 };
+
 // ISO-8601 with milliseconds in UTC, as Rails writes times: "2024-06-10T12:00:00.000Z".
 QString isoTime(qint64 unixSeconds);
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int sidePadding = 16;
-constexpr int verticalPadding = 10;
+constexpr int adminRowSidePadding = 16;
+constexpr int adminRowVerticalPadding = 10;
 constexpr int leadingGap = 16;
 constexpr int minRowHeight = 64;
 
@@ -43,7 +43,8 @@ AdminRow::AdminRow(QWidget *leading, const QString &title, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMinimumHeight(minRowHeight);
 
-    m_layout->setContentsMargins(sidePadding, verticalPadding, sidePadding - 4, verticalPadding);
+    m_layout->setContentsMargins(adminRowSidePadding, adminRowVerticalPadding,
+                                 adminRowSidePadding - 4, adminRowVerticalPadding);
     m_layout->setSpacing(leadingGap);
     passPresses(leading);
     leading->setParent(this);
