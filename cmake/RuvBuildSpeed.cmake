@@ -14,12 +14,6 @@ if(RUV_LLD)
     endif()
 endif()
 
-# A precompiled header that the compiler finds unusable is skipped without a word, which would
-# quietly cost the time it was meant to save: make that a warning, and so an error with -Werror.
-if(RUV_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    add_compile_options(-Winvalid-pch)
-endif()
-
 # Moc runs as soon as the sources exist, instead of after every library the target links, and
 # reads only the project's own headers (see cmake/moc-project-includes.sh.in).
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
@@ -57,7 +51,8 @@ function(ruv_precompile target)
 endfunction()
 
 # Lets the target use another's precompiled header; both must be built with the same flags and
-# definitions, which -Winvalid-pch checks.
+# definitions. CMake compiles every file that uses one with -Winvalid-pch, so with -Werror a
+# header the compiler would silently skip stops the build instead.
 function(ruv_precompile_like target donor)
     if(RUV_PCH)
         target_precompile_headers(${target} REUSE_FROM ${donor})
@@ -65,9 +60,10 @@ function(ruv_precompile_like target donor)
 endfunction()
 
 # GCC's -Wsubobject-linkage guards headers: a class defined in one whose member has a type from
-# an anonymous namespace. A batch includes its .cpp files as if they were headers, so the check
-# fires on every file-local type, and on the frames GCC builds for coroutines; it stays on for
-# everything compiled one file at a time.
+# an anonymous namespace. A batch includes its .cpp files as if they were headers, so there the
+# check fires on every file-local type and on the frames GCC builds for coroutines. It stays on
+# for everything compiled one file at a time (tests, tools, main), and those include the
+# libraries' headers, which keeps them checked.
 function(ruv_unity target)
     if(RUV_UNITY)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARGN})
