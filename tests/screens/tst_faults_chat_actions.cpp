@@ -6,6 +6,8 @@
 #include "theme.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 
 using FaultMatrix::Fault;
