@@ -1,7 +1,5 @@
 #include "admin_probe.h"
 
-#include "fault_matrix.h"
-
 namespace AdminProbe {
 
 QColor toastColour(QWidget *window) {
@@ -82,10 +80,6 @@ QJsonObject lastBody(const StandinServer &server, const QByteArray &method, cons
         if (request.method == method && request.path == path)
             body = QJsonDocument::fromJson(request.body).object();
     return body;
-}
-
-int countOf(const StandinServer &server, const QByteArray &method, const QString &path) {
-    return FaultMatrix::countOf(server, method, path);
 }
 
 void answer(StandinServer &server, const QByteArray &method, const QString &path, int status,

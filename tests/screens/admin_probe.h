@@ -4,6 +4,7 @@
 #include "screens/admin/admin_list_screen.h"
 #include "screens/admin/admin_pages.h"
 #include "screens/admin/admin_row.h"
+#include "screens/fault_matrix.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
 #include "services/chatwoot_api.h"
@@ -50,7 +51,7 @@ QStringList writes(const StandinServer &server);
 // Nothing was sent to change anything and no toast is on show, a moment after the action.
 bool nothingHappened(const StandinServer &server, QWidget *window);
 QJsonObject lastBody(const StandinServer &server, const QByteArray &method, const QString &path);
-int countOf(const StandinServer &server, const QByteArray &method, const QString &path);
+using FaultMatrix::countOf;
 
 void answer(StandinServer &server, const QByteArray &method, const QString &path, int status,
             const QByteArray &body = "{}");
