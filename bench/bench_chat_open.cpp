@@ -2,7 +2,7 @@
 // loopback: parsing the reply, the request to the first painted timeline, one scroll step
 // towards older messages, and the peak memory. Prints figures only.
 #include "peak_rss.h"
-#include "screens/chat_screen.h"
+#include "screens/chat/chat_screen.h"
 #include "services/chatwoot_api.h"
 #include "standin_server.h"
 #include "ui/navigator.h"

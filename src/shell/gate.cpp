@@ -2,8 +2,8 @@
 
 #include "lock_screen.h"
 #include "platform/storage_error.h"
-#include "screens/conversations_screen.h"
-#include "screens/servers_screen.h"
+#include "screens/conversations/conversations_screen.h"
+#include "screens/servers/servers_screen.h"
 #include "services/biometric.h"
 #include "services/storage.h"
 #include "ui/load_error_view.h"

@@ -2,10 +2,10 @@
 
 #include "platform/attachment_picker.h"
 #include "platform/voice_recorder.h"
-#include "screens/chat_composer.h"
-#include "screens/choice_row.h"
-#include "screens/composer/composer_field.h"
-#include "screens/composer/composer_icon_button.h"
+#include "screens/chat/chat_composer.h"
+#include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/composer_icon_button.h"
+#include "screens/common/choice_row.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
 

@@ -3,7 +3,7 @@
 #include "screens/admin/label_conversations_screen.h"
 #include "screens/admin/marcadores_screen.h"
 #include "screens/admin_probe.h"
-#include "screens/chat_screen.h"
+#include "screens/chat/chat_screen.h"
 #include "screens/navigator_window.h"
 #include "services/chatwoot_api.h"
 #include "theme.h"

@@ -1,11 +1,11 @@
 #include "common/await_task.h"
 #include "screens/navigator_window.h"
 
-#include "screens/account_switch_sheet.h"
-#include "screens/availability_sheet.h"
-#include "screens/conversations_drawer.h"
-#include "screens/drawer_availability_pill.h"
-#include "screens/drawer_entry_button.h"
+#include "screens/conversations/account_switch_sheet.h"
+#include "screens/conversations/availability_sheet.h"
+#include "screens/conversations/conversations_drawer.h"
+#include "screens/conversations/drawer_availability_pill.h"
+#include "screens/conversations/drawer_entry_button.h"
 #include "theme.h"
 
 #include <QAbstractButton>

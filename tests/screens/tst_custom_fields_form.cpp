@@ -1,4 +1,4 @@
-#include "screens/custom_fields_form.h"
+#include "screens/common/custom_fields_form.h"
 #include "screens/navigator_window.h"
 #include "theme.h"
 #include "ui/labelled_field.h"

@@ -8,8 +8,8 @@
 #include "screens/admin/member_checklist_sheet.h"
 #include "screens/admin/teams_screen.h"
 #include "screens/admin_probe.h"
-#include "screens/chat_choice_row.h"
-#include "screens/primary_button.h"
+#include "screens/common/chat_choice_row.h"
+#include "screens/common/primary_button.h"
 #include "ui/floating_button.h"
 
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "common/await_task.h"
 #include "fault_matrix.h"
 #include "navigator_window.h"
-#include "screens/chat_actions.h"
-#include "screens/chat_choice_row.h"
+#include "screens/chat/chat_actions.h"
+#include "screens/common/chat_choice_row.h"
 #include "theme.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 #include "platform/fake_biometric.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
-#include "screens/settings_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "services/biometric.h"
 #include "services/storage.h"
 #include "theme.h"

@@ -2,8 +2,8 @@
 
 #include "admin_conversation_delegate.h"
 #include "admin_pages.h"
-#include "screens/chat_screen.h"
-#include "screens/screen_navigation.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "theme.h"

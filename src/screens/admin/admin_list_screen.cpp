@@ -4,7 +4,7 @@
 #include "member_checklist_sheet.h"
 #include "models/app_error.h"
 #include "models/json_values.h"
-#include "screens/screen_navigation.h"
+#include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "ui/app_bar.h"
 #include "ui/dialogs.h"

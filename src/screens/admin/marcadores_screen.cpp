@@ -5,7 +5,7 @@
 #include "creation_dialog.h"
 #include "label_colour.h"
 #include "label_conversations_screen.h"
-#include "screens/chat_choice_row.h"
+#include "screens/common/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "ui/floating_button.h"

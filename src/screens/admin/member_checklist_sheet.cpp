@@ -1,8 +1,8 @@
 #include "member_checklist_sheet.h"
 
 #include "admin_json.h"
-#include "screens/chat_choice_row.h"
-#include "screens/primary_button.h"
+#include "screens/common/chat_choice_row.h"
+#include "screens/common/primary_button.h"
 #include "theme.h"
 #include "ui/avatar.h"
 #include "ui/navigator.h"

@@ -3,7 +3,7 @@
 #include "admin_json.h"
 #include "admin_row.h"
 #include "creation_dialog.h"
-#include "screens/chat_choice_row.h"
+#include "screens/common/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "ui/floating_button.h"
 

@@ -2,9 +2,9 @@
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
-#include "chat_agent_avatar.h"
-#include "chat_choice_row.h"
-#include "choice_sheet.h"
+#include "screens/common/chat_agent_avatar.h"
+#include "screens/common/chat_choice_row.h"
+#include "screens/common/choice_sheet.h"
 #include "services/chatwoot_api.h"
 #include "theme.h"
 #include "ui/icons.h"

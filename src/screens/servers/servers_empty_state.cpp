@@ -1,7 +1,7 @@
 #include "servers_empty_state.h"
 
+#include "screens/common/primary_button.h"
 #include "ui/logo_badge.h"
-#include "primary_button.h"
 
 #include "theme.h"
 

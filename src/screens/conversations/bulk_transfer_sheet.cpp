@@ -1,7 +1,7 @@
 #include "bulk_transfer_sheet.h"
 
-#include "choice_row.h"
-#include "choice_sheet.h"
+#include "screens/common/choice_row.h"
+#include "screens/common/choice_sheet.h"
 #include "ui/avatar.h"
 
 #include <QCoreApplication>

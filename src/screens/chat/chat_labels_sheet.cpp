@@ -2,8 +2,8 @@
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
-#include "chat_choice_row.h"
-#include "primary_button.h"
+#include "screens/common/chat_choice_row.h"
+#include "screens/common/primary_button.h"
 #include "services/chatwoot_api.h"
 #include "theme.h"
 #include "ui/navigator.h"

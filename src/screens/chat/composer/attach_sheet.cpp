@@ -1,7 +1,7 @@
 #include "attach_sheet.h"
 
-#include "screens/choice_row.h"
-#include "screens/choice_sheet.h"
+#include "screens/common/choice_row.h"
+#include "screens/common/choice_sheet.h"
 #include "theme.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "servers_screen.h"
 
 #include "add_server_screen.h"
-#include "conversations_screen.h"
-#include "screen_navigation.h"
+#include "screens/common/screen_navigation.h"
+#include "screens/conversations/conversations_screen.h"
 #include "server_card.h"
 #include "servers_empty_state.h"
 

@@ -2,11 +2,11 @@
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
-#include "chat_choice_row.h"
-#include "chat_when_picker.h"
-#include "choice_sheet.h"
+#include "screens/common/chat_choice_row.h"
+#include "screens/common/chat_when_picker.h"
+#include "screens/common/choice_sheet.h"
+#include "screens/common/snooze_options.h"
 #include "services/chatwoot_api.h"
-#include "snooze_options.h"
 #include "theme.h"
 #include "ui/navigator.h"
 

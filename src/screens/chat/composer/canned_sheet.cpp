@@ -1,7 +1,7 @@
 #include "canned_sheet.h"
 
 #include "canned_entry.h"
-#include "screens/choice_sheet.h"
+#include "screens/common/choice_sheet.h"
 #include "ui/navigator.h"
 
 #include <QCoreApplication>

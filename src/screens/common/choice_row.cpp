@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int minRowHeight = 56;
-constexpr int sidePadding = 24;
-constexpr int leadingGap = 16;
+constexpr int rowSidePadding = 24;
+constexpr int rowLeadingGap = 16;
 
 } // namespace
 
@@ -41,13 +41,13 @@ QWidget *ChoiceRow::iconPicture(const QString &iconName, const QColor &disc) {
 QSize ChoiceRow::sizeHint() const {
     const QFontMetrics metrics(Theme::font(FontRole::BodyLarge));
     const QSize picture = m_leading->sizeHint().expandedTo(m_leading->minimumSize());
-    return {2 * sidePadding + picture.width() + leadingGap + metrics.horizontalAdvance(text()),
+    return {2 * rowSidePadding + picture.width() + rowLeadingGap + metrics.horizontalAdvance(text()),
             std::max({minRowHeight, picture.height() + 16, metrics.height() + 24})};
 }
 
 void ChoiceRow::resizeEvent(QResizeEvent *event) {
     QAbstractButton::resizeEvent(event);
-    m_leading->move(sidePadding, (height() - m_leading->height()) / 2);
+    m_leading->move(rowSidePadding, (height() - m_leading->height()) / 2);
 }
 
 void ChoiceRow::paintEvent(QPaintEvent *) {
@@ -56,8 +56,8 @@ void ChoiceRow::paintEvent(QPaintEvent *) {
         painter.fillRect(rect(), Theme::softLavender);
     painter.setFont(Theme::font(FontRole::BodyLarge));
     painter.setPen(Theme::darkInk);
-    const int textLeft = m_leading->geometry().right() + 1 + leadingGap;
-    const QRect textRect(textLeft, 0, std::max(0, width() - sidePadding - textLeft), height());
+    const int textLeft = m_leading->geometry().right() + 1 + rowLeadingGap;
+    const QRect textRect(textLeft, 0, std::max(0, width() - rowSidePadding - textLeft), height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 }

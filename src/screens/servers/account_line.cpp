@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int horizontalPadding = 16;
-constexpr int verticalPadding = 10;
+constexpr int lineSidePadding = 16;
+constexpr int lineVerticalPadding = 10;
 constexpr int iconGap = 12;
 
 int glyphSize() {
@@ -30,9 +30,9 @@ AccountLine::AccountLine(const ChatAccount &account, QWidget *parent)
 
 QSize AccountLine::sizeHint() const {
     const QFontMetrics metrics(Theme::font(FontRole::BodyLarge));
-    const int height = std::max(metrics.height(), glyphSize()) + 2 * verticalPadding;
+    const int height = std::max(metrics.height(), glyphSize()) + 2 * lineVerticalPadding;
     const int width =
-        2 * horizontalPadding + 2 * (glyphSize() + iconGap) + metrics.horizontalAdvance(text());
+        2 * lineSidePadding + 2 * (glyphSize() + iconGap) + metrics.horizontalAdvance(text());
     return {width, height};
 }
 
@@ -47,16 +47,16 @@ void AccountLine::paintEvent(QPaintEvent *) {
     const int icon = glyphSize();
     const int iconTop = (height() - icon) / 2;
     const qreal ratio = devicePixelRatioF();
-    painter.drawPixmap(horizontalPadding, iconTop,
+    painter.drawPixmap(lineSidePadding, iconTop,
                        Icons::pixmap(QStringLiteral("business"), Theme::primary, icon, ratio));
-    const int chevronLeft = width() - horizontalPadding - icon;
+    const int chevronLeft = width() - lineSidePadding - icon;
     painter.drawPixmap(
         chevronLeft, iconTop,
         Icons::pixmap(QStringLiteral("chevron_right"), Theme::mutedGrey, icon, ratio));
 
     const QFont font = Theme::font(FontRole::BodyLarge);
     const QFontMetrics metrics(font);
-    const int textLeft = horizontalPadding + icon + iconGap;
+    const int textLeft = lineSidePadding + icon + iconGap;
     const QRect textArea(textLeft, 0, chevronLeft - iconGap - textLeft, height());
     painter.setFont(font);
     painter.setPen(Theme::darkInk);

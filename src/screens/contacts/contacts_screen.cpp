@@ -2,7 +2,7 @@
 
 #include "contact_label_bar.h"
 #include "contact_screen.h"
-#include "screen_navigation.h"
+#include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "theme.h"

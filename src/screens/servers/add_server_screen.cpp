@@ -1,9 +1,9 @@
 #include "add_server_screen.h"
 
 #include "error_box.h"
-#include "primary_button.h"
 #include "profile_card.h"
-#include "screen_navigation.h"
+#include "screens/common/primary_button.h"
+#include "screens/common/screen_navigation.h"
 
 #include "add_server_header.h"
 #include "models/server_config.h"

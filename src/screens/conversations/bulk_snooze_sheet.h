@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snooze_options.h"
+#include "screens/common/snooze_options.h"
 
 #include <QCoroTask>
 #include <QDateTime>
