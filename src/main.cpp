@@ -9,7 +9,14 @@ int main(int argc, char *argv[]) {
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ruv_logo.png")));
 
-    QWidget window;
-    StartUp::run(&window);
-    return app.exec();
+    int code = 0;
+    {
+        QWidget window;
+        StartUp::run(&window);
+        code = app.exec();
+    }
+    // Work still waiting on the closed window (requests, open routes) was cancelled with it and
+    // ends on the next turn; let it unwind before the application goes.
+    QCoreApplication::sendPostedEvents();
+    return code;
 }

@@ -27,3 +27,11 @@ class FileAccessError : public AppError {
 public:
     using AppError::AppError;
 };
+
+// The request was abandoned before its reply arrived: its client was dropped or the screen
+// that made it closed. Code that sees it has nothing to show; it only unwinds.
+class RequestCancelled : public AppError {
+public:
+    RequestCancelled()
+        : AppError(QStringLiteral("Pedido cancelado.")) {}
+};

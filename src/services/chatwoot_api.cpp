@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -35,7 +36,32 @@ ChatwootApi::ChatwootApi(const QString &baseUrl, const QString &token, qint64 ac
     , m_deadlines(deadlines)
     , m_network(new QNetworkAccessManager(this)) {}
 
-ChatwootApi::~ChatwootApi() = default;
+ChatwootApi::~ChatwootApi() {
+    // Aborted, not deleted with the manager: each waiting operation then ends.
+    const auto replies = std::exchange(m_replies, {});
+    for (const QPointer<QNetworkReply> &reply : replies)
+        if (reply)
+            reply->abort();
+}
+
+ChatwootApi *ChatwootApi::scopedTo(QObject *owner) const {
+    auto *scoped = new ChatwootApi(m_baseUrl, m_token, m_accountId, m_deadlines, owner);
+    delete scoped->m_network;
+    scoped->m_network = m_network;
+    return scoped;
+}
+
+QNetworkAccessManager &ChatwootApi::network() const {
+    if (!m_network)
+        throw RequestCancelled();
+    return *m_network;
+}
+
+QNetworkReply *ChatwootApi::track(QNetworkReply *reply) const {
+    m_replies.removeAll(nullptr);
+    m_replies.append(reply);
+    return reply;
+}
 
 QList<std::pair<QByteArray, QByteArray>> ChatwootApi::_headers() const {
     return {{QByteArrayLiteral("api_access_token"), m_token.toUtf8()},
@@ -78,14 +104,14 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
     const QByteArray body = call.body.value_or(QByteArray());
     const bool hasBody = call.body.has_value();
     auto pending = HttpExchange::run(
-        *m_network, request,
-        [method, body, hasBody](QNetworkAccessManager &network, const QNetworkRequest &req) {
+        network(), request,
+        [this, method, body, hasBody](QNetworkAccessManager &network, const QNetworkRequest &req) {
             if (!hasBody)
-                return network.sendCustomRequest(req, method);
+                return track(network.sendCustomRequest(req, method));
             auto *once = SingleUseBody::of(body);
             QNetworkReply *reply = network.sendCustomRequest(req, method, once);
             once->setParent(reply);
-            return reply;
+            return track(reply);
         },
         call.deadline, m_token);
     HttpResult result = co_await pending;

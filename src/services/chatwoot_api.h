@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,7 @@
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Total time until a reply of the REST client is complete. Tests shorten them; users have no
 // setting.
@@ -35,13 +37,18 @@ struct ApiDeadlines {
 // The REST client of one account of one Chatwoot server. It keeps no state besides the three
 // values it was built with; every operation is one request (or two) that stands alone, so any
 // number may be in flight at once. Operations never touch the instance after their request
-// has been sent, so a client may be dropped while requests are pending.
+// has been sent. Dropping a client aborts the requests it started: each of them ends with
+// RequestCancelled on a later turn of the event loop.
 class ChatwootApi : public QObject {
     Q_OBJECT
 public:
     ChatwootApi(const QString &baseUrl, const QString &token, qint64 accountId,
                 ApiDeadlines deadlines = {}, QObject *parent = nullptr);
     ~ChatwootApi() override;
+
+    // A client for one screen: the same server, token and account over the same connections,
+    // owned by `owner`, so that closing the screen aborts the requests the screen started.
+    ChatwootApi *scopedTo(QObject *owner) const;
 
     const QString &baseUrl() const { return m_baseUrl; }
     qint64 accountId() const { return m_accountId; }
@@ -179,7 +186,10 @@ protected:
                   Failure failure) const;
 
     const ApiDeadlines &deadlines() const { return m_deadlines; }
-    QNetworkAccessManager &network() const { return *m_network; }
+    // Throws RequestCancelled once the client that owns the connections is gone.
+    QNetworkAccessManager &network() const;
+    // Remembers a reply this client started, to abort it when the client goes.
+    QNetworkReply *track(QNetworkReply *reply) const;
     const QString &token() const { return m_token; }
 
 private:
@@ -189,5 +199,6 @@ private:
     QString m_token;
     qint64 m_accountId;
     ApiDeadlines m_deadlines;
-    QNetworkAccessManager *m_network;
+    QPointer<QNetworkAccessManager> m_network;
+    mutable QList<QPointer<QNetworkReply>> m_replies;
 };

@@ -119,6 +119,7 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
 
 QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                           UploadProgress progress) {
+    QNetworkAccessManager &connections = network();
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
         throw FileAccessError(file->errorString());
@@ -140,10 +141,10 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
     request.setRawHeader(QByteArrayLiteral("api_access_token"), _headers().constFirst().second);
 
     auto pending = HttpExchange::run(
-        network(), request,
-        [form, progress = std::move(progress)](QNetworkAccessManager &manager,
-                                               const QNetworkRequest &req) {
-            QNetworkReply *reply = manager.post(req, form);
+        connections, request,
+        [this, form, progress = std::move(progress)](QNetworkAccessManager &manager,
+                                                     const QNetworkRequest &req) {
+            QNetworkReply *reply = track(manager.post(req, form));
             form->setParent(reply);
             if (progress)
                 QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progress);

@@ -1,6 +1,7 @@
 #include "http_exchange.h"
 
 #include "api_errors.h"
+#include "signal_or_gone.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,8 +10,6 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTimer>
-
-#include <QCoroNetworkReply>
 
 namespace {
 
@@ -60,7 +59,7 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     bool timedOut = false;
     bool leftOrigin = false;
     // The timer is also the context of both handlers: deleting it ends them.
-    auto *timer = new QTimer(reply);
+    QPointer<QTimer> timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::redirected, timer, [&, origin](const QUrl &target) {
         if (sameOrigin(origin, origin.resolved(target))) {
@@ -77,9 +76,12 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     });
     timer->start(deadline);
 
-    auto replyAwaiter = qCoro(reply.get());
-    auto finished = replyAwaiter.waitForFinished();
-    co_await finished;
+    // Ends when the reply finishes or is destroyed unfinished (its manager went with the
+    // client that owned it).
+    if (!reply->isFinished()) {
+        SignalOrGone ended(reply.get(), &QNetworkReply::finished);
+        co_await ended;
+    }
 
     const auto cleanup = qScopeGuard([reply] {
         if (reply)
@@ -92,11 +94,13 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     if (leftOrigin)
         throw TransportError(
             QStringLiteral("O servidor redirecionou para outro endereço; pedido recusado."));
+    // Destroyed unfinished, or aborted by its client: nobody waits for an answer any more.
+    if (!reply || reply->error() == QNetworkReply::OperationCanceledError)
+        throw RequestCancelled();
 
     HttpResult result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (result.status == 0 || reply->error() == QNetworkReply::OperationCanceledError ||
-        (reply->error() != QNetworkReply::NoError && reply->error() < 100)) {
+    if (result.status == 0 || (reply->error() != QNetworkReply::NoError && reply->error() < 100)) {
         // Errors below 100 are connection-level: no HTTP answer to read.
         throw TransportError(scrubbed(reply->errorString(), secret));
     }

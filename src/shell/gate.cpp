@@ -62,9 +62,7 @@ QCoro::Task<> Gate::boot() {
         const Destination destination = co_await resolveDestination(servers);
         if (!self)
             co_return;
-        if (m_destination)
-            m_destination->deleteLater();
-        m_destination = buildDestination(destination);
+        m_destination = destination;
         const bool wanted = co_await Storage::biometricEnabled();
         if (!self)
             co_return;
@@ -103,12 +101,10 @@ QCoro::Task<Gate::Destination> Gate::resolveDestination(QList<ServerConfig> serv
     co_return std::make_pair(*server, *account);
 }
 
-QWidget *Gate::buildDestination(const Destination &destination) {
-    QWidget *screen = destination ? static_cast<QWidget *>(new ConversationsScreen(
-                                        destination->first, destination->second, this))
-                                  : static_cast<QWidget *>(new ServersScreen(this));
-    screen->hide();
-    return screen;
+QWidget *Gate::buildDestination(const Destination &destination) const {
+    if (destination)
+        return new ConversationsScreen(destination->first, destination->second);
+    return new ServersScreen;
 }
 
 QCoro::Task<> Gate::unlock() {
@@ -125,12 +121,9 @@ QCoro::Task<> Gate::unlock() {
 }
 
 void Gate::open() {
-    QWidget *destination = m_destination;
-    m_destination = nullptr;
     setState(State::Open);
-    if (!m_navigator || !destination)
+    if (!m_navigator)
         return;
-    destination->setParent(nullptr);
-    // The destination becomes the first screen; the navigator deletes the gate.
-    m_navigator->replace(destination);
+    // The navigator deletes the gate, and whatever else was open, with its routes.
+    m_navigator->resetTo(buildDestination(m_destination));
 }

@@ -15,7 +15,9 @@ class QStackedLayout;
 
 // The first screen: decides where the agent starts (the last account used, or the servers
 // screen), behind the fingerprint lock when the agent asked for it and the machine can verify
-// one. Once open, the destination takes the gate's place at the bottom of the navigator.
+// one. The destination is built only once the gate opens, so that nothing behind a closed lock
+// talks to the server, listens to the cable or shows a notification; it then becomes the only
+// screen of the navigator.
 class Gate : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ private:
     QCoro::Task<> boot();
     QCoro::Task<> unlock();
     static QCoro::Task<Destination> resolveDestination(QList<ServerConfig> servers);
-    QWidget *buildDestination(const Destination &destination);
+    QWidget *buildDestination(const Destination &destination) const;
     void setState(State state);
     void open();
 
@@ -48,8 +50,7 @@ private:
     QWidget *m_booting;
     LockScreen *m_lock;
     LoadErrorView *m_failure;
-    // Built as soon as it is known, so that it is ready when the lock opens.
-    QPointer<QWidget> m_destination;
+    Destination m_destination;
     State m_state = State::Booting;
     bool m_unlocking = false;
 };

@@ -1,9 +1,9 @@
 #include "navigator.h"
 
 #include "route_overlay.h"
+#include "services/signal_or_gone.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QShortcut>
 
 namespace {
@@ -42,6 +42,14 @@ QCoro::Task<QVariant> Navigator::replace(QWidget *screen, const QVariant &result
     Route *route = addRoute(Route::Kind::Screen, screen, true, 1.0);
     if (old)
         closeRoute(old, result);
+    return awaitClosed(route);
+}
+
+QCoro::Task<QVariant> Navigator::resetTo(QWidget *screen) {
+    const QList<Route *> old = m_routes;
+    Route *route = addRoute(Route::Kind::Screen, screen, true, 1.0);
+    for (auto it = old.crbegin(); it != old.crend(); ++it)
+        closeRoute(*it, {});
     return awaitClosed(route);
 }
 
@@ -135,11 +143,12 @@ Route *Navigator::addRoute(Route::Kind kind, QWidget *content, bool dismissible,
 
 QCoro::Task<QVariant> Navigator::awaitClosed(Route *route) {
     QPointer<Route> guard(route);
-    auto closed = qCoro(route, &Route::closed);
-    const std::optional<QVariant> result = co_await closed;
+    // A route destroyed open (its navigator went) ends the wait with no value.
+    SignalOrGone closed(route, &Route::closed);
+    const auto result = co_await closed;
     if (guard)
         guard->deleteLater();
-    co_return result.value_or(QVariant());
+    co_return result ? std::get<0>(*result) : QVariant();
 }
 
 void Navigator::closeRoute(Route *route, const QVariant &result) {

@@ -16,7 +16,7 @@
 // Each opening returns a task that ends with the value the route was closed with: `pop(value)`
 // gives it, Escape or a click outside a dialog or sheet gives an empty QVariant. A caller that
 // does not want the value may drop the task. Tasks of routes still open when the navigator is
-// destroyed never end.
+// destroyed end with an empty QVariant on a later turn of the event loop.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ public:
     QCoro::Task<QVariant> push(QWidget *screen);
     // Closes the top route with `result` and puts the screen in its place.
     QCoro::Task<QVariant> replace(QWidget *screen, const QVariant &result = {});
+    // Closes every route, whatever is open above the first screen, and makes `screen` the only
+    // one: nothing is left to go back to.
+    QCoro::Task<QVariant> resetTo(QWidget *screen);
     // A dialog in the middle of the window. A dismissible one closes with no value on Escape
     // or a click outside it.
     QCoro::Task<QVariant> showDialog(QWidget *dialog, bool dismissible = true);

@@ -31,6 +31,7 @@ AdminConversationsScreen::AdminConversationsScreen(const QString &title, const Q
     , m_delegate(new AdminConversationDelegate(m_view, picturesShown))
     , m_refreshable(new RefreshableList(m_view))
     , m_pages(new AdminPages(emptyText, m_refreshable, this)) {
+    m_reads = api ? api->scopedTo(this) : nullptr;
     ScreenNavigation::addBackWhenStacked(m_bar, this);
 
     m_view->setItemDelegate(m_delegate);
@@ -57,13 +58,14 @@ void AdminConversationsScreen::render() {
 
 QCoro::Task<> AdminConversationsScreen::_load() {
     QPointer self(this);
+    const quint64 ticket = m_loads.start();
     _loading = true;
     render();
-    if (m_api) {
+    if (m_reads) {
         try {
-            auto pending = fetch(m_api);
+            auto pending = fetch(m_reads);
             QList<QJsonObject> conversations = co_await pending;
-            if (!self)
+            if (!self || !m_loads.isCurrent(ticket))
                 co_return;
             _conversations = std::move(conversations);
             m_model->setConversations(_conversations);
@@ -71,7 +73,7 @@ QCoro::Task<> AdminConversationsScreen::_load() {
             // The list stays as it was; no message.
         }
     }
-    if (!self)
+    if (!self || !m_loads.isCurrent(ticket))
         co_return;
     _loading = false;
     render();

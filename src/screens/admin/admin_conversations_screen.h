@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server_config.h"
+#include "ui/newest_load.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -54,6 +55,9 @@ private:
     void render();
 
     QPointer<ChatwootApi> m_api;
+    // Its own loads go through this client, aborted when the screen closes.
+    QPointer<ChatwootApi> m_reads;
+    NewestLoad m_loads;
     ServerConfig m_server;
     qint64 m_accountId;
     QPointer<ChatwootCable> m_cable;

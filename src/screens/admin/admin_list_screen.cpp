@@ -36,6 +36,7 @@ AdminListScreen::AdminListScreen(const QString &title, const QString &emptyText,
     , m_reloads(reloads)
     , m_bar(new AppBar(title, this))
     , m_rowLayout(new QVBoxLayout) {
+    m_reads = api ? api->scopedTo(this) : nullptr;
     ScreenNavigation::addBackWhenStacked(m_bar, this);
 
     auto *content = new QWidget;
@@ -62,18 +63,19 @@ AdminListScreen::AdminListScreen(const QString &title, const QString &emptyText,
 
 QCoro::Task<> AdminListScreen::_load() {
     QPointer self(this);
+    const quint64 ticket = m_loads.start();
     if (m_reloads == Reloads::WithSpinner)
         setLoading(true);
     std::optional<AdminListing> listing;
-    if (m_api) {
+    if (m_reads) {
         try {
-            auto pending = fetch(m_api);
+            auto pending = fetch(m_reads);
             listing = co_await pending;
         } catch (const std::exception &) {
             // The rows stay as they were.
         }
     }
-    if (!self)
+    if (!self || !m_loads.isCurrent(ticket))
         co_return;
     if (listing) {
         m_listing = std::move(*listing);

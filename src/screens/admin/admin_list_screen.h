@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme.h"
+#include "ui/newest_load.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -102,6 +103,9 @@ private:
     void render();
 
     QPointer<ChatwootApi> m_api;
+    // Its own loads go through this client, aborted when the screen closes.
+    QPointer<ChatwootApi> m_reads;
+    NewestLoad m_loads;
     AdminListing m_listing;
     Reloads m_reloads;
 

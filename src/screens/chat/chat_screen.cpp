@@ -101,6 +101,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_model(new ChatTimelineModel(this))
     , m_timeline(new ChatTimelineView)
     , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
+    m_reads = m_api ? m_api->scopedTo(this) : nullptr;
     setObjectName(QStringLiteral("chatScreen"));
     m_timeline->setModel(m_model);
     m_errorView->setIcon(QStringLiteral("cloud_off"));
@@ -206,21 +207,30 @@ QList<ChatMessage> ChatScreen::_parse(const QList<QJsonObject> &list) {
 
 QCoro::Task<> ChatScreen::_load() {
     QPointer<ChatScreen> self(this);
-    QPointer<ChatwootApi> api = m_api;
+    QPointer<ChatwootApi> api = m_reads;
     if (!api)
         co_return;
+    const quint64 ticket = m_loads.start();
+    m_liveDuringLoad.clear();
     try {
         auto pending = api->messages(m_inputs.conversationId);
         const QList<QJsonObject> list = co_await pending;
-        if (!self)
+        if (!self || !m_loads.isCurrent(ticket))
             co_return;
-        const QList<ChatMessage> parsed = _parse(list);
+        QList<ChatMessage> parsed = _parse(list);
+        const bool fullReply = parsed.size() >= fullPage;
+        for (const ChatMessage &live : std::as_const(m_liveDuringLoad))
+            if (std::none_of(parsed.begin(), parsed.end(),
+                             [&](const ChatMessage &m) { return m.id == live.id; }))
+                parsed.append(live);
+        std::stable_sort(parsed.begin(), parsed.end(),
+                         [](const ChatMessage &a, const ChatMessage &b) { return a.id < b.id; });
         m_model->setMessages(parsed);
         _loading = false;
         _error = false;
-        _hasMore = parsed.size() >= fullPage;
+        _hasMore = fullReply;
     } catch (const std::exception &error) {
-        if (!self)
+        if (!self || !m_loads.isCurrent(ticket))
             co_return;
         _loading = false;
         _error = true;
@@ -262,23 +272,29 @@ QCoro::Task<> ChatScreen::_loadOlder() {
     if (m_model->rowCount() == 0)
         co_return;
     QPointer<ChatScreen> self(this);
-    QPointer<ChatwootApi> api = m_api;
+    QPointer<ChatwootApi> api = m_reads;
     if (!api)
         co_return;
     _loadingOlder = true;
     updatePage();
     const qint64 before = m_model->messages().constFirst().id;
+    const quint64 timeline = m_loads.current();
     try {
         auto pending = api->messages(m_inputs.conversationId, before);
         const QList<QJsonObject> list = co_await pending;
         if (!self)
             co_return;
-        QList<ChatMessage> older = _parse(list);
-        older.erase(std::remove_if(older.begin(), older.end(),
-                                   [before](const ChatMessage &m) { return m.id >= before; }),
-                    older.end());
-        m_model->prependOlder(older);
-        _hasMore = older.size() >= fullPage;
+        // A reload in between replaced the timeline: this page would leave a hole above it.
+        // The next scroll asks again from the new oldest message.
+        const QList<ChatMessage> &shown = m_model->messages();
+        if (m_loads.isCurrent(timeline) && !shown.isEmpty() && shown.constFirst().id == before) {
+            QList<ChatMessage> older = _parse(list);
+            older.erase(std::remove_if(older.begin(), older.end(),
+                                       [before](const ChatMessage &m) { return m.id >= before; }),
+                        older.end());
+            m_model->prependOlder(older);
+            _hasMore = older.size() >= fullPage;
+        }
     } catch (const std::exception &) {
         if (!self)
             co_return;
@@ -357,6 +373,7 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
                     [&](const ChatMessage &m) { return m.id == message.id; }))
         return;
     const bool follow = !m_timeline->hasScrollPosition() || m_timeline->offset() < followBelow;
+    m_liveDuringLoad.append(message);
     m_model->append(message);
     updatePage();
     if (follow)

@@ -3,6 +3,7 @@
 #include "models/chat_message.h"
 #include "models/server_config.h"
 #include "services/cable_event.h"
+#include "ui/newest_load.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -106,6 +107,9 @@ private:
 
     Inputs m_inputs;
     QPointer<ChatwootApi> m_api;
+    // The timeline's own loads, aborted when the chat closes; sending and the actions use
+    // m_api and finish even then.
+    QPointer<ChatwootApi> m_reads;
     QPointer<ChatwootCable> _cable;
     bool _ownsCable = false;
     QMetaObject::Connection _cableSub;
@@ -120,6 +124,9 @@ private:
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
 
+    NewestLoad m_loads;
+    // Live messages that arrived since the newest load started: its reply may predate them.
+    QList<ChatMessage> m_liveDuringLoad;
     bool _loading = true;
     bool _loadingOlder = false;
     bool _hasMore = true;

@@ -23,6 +23,7 @@ ConversationFieldsScreen::ConversationFieldsScreen(ChatwootApi *api, qint64 conv
     , m_api(api)
     , m_conversationId(conversationId)
     , m_pages(new FormLoadPages(this)) {
+    m_reads = api ? api->scopedTo(this) : nullptr;
     auto *bar = new AppBar(tr("Campos da conversa"), this);
     ScreenNavigation::addBackWhenStacked(bar, this);
     connect(m_pages, &FormLoadPages::retryRequested, this, [this] { _load(); });
@@ -38,7 +39,7 @@ ConversationFieldsScreen::ConversationFieldsScreen(ChatwootApi *api, qint64 conv
 ConversationFieldsScreen::~ConversationFieldsScreen() = default;
 
 QCoro::Task<> ConversationFieldsScreen::_load() {
-    if (!m_api)
+    if (!m_reads)
         co_return;
     QPointer self(this);
     _loading = true;
@@ -47,8 +48,8 @@ QCoro::Task<> ConversationFieldsScreen::_load() {
     std::optional<QJsonObject> conversation;
     QList<CustomFieldDef> definitions;
     try {
-        auto conversationReply = m_api->conversation(m_conversationId);
-        auto definitionsReply = m_api->customFields();
+        auto conversationReply = m_reads->conversation(m_conversationId);
+        auto definitionsReply = m_reads->customFields();
         conversation = co_await conversationReply;
         definitions = co_await definitionsReply;
     } catch (...) {

@@ -40,6 +40,8 @@ private:
     QWidget *buildForm();
 
     QPointer<ChatwootApi> m_api;
+    // Its own loads go through this client, aborted when the screen closes.
+    QPointer<ChatwootApi> m_reads;
     qint64 m_conversationId;
     FormLoadPages *m_pages;
     CustomFieldsForm *m_fieldsForm = nullptr;

@@ -58,6 +58,7 @@ ContactScreen::ContactScreen(ChatwootApi *api, qint64 contactId, std::optional<S
     , m_cable(cable)
     , m_canDelete(canDelete)
     , m_pages(new FormLoadPages(this)) {
+    m_reads = api ? api->scopedTo(this) : nullptr;
     auto *bar = new AppBar(tr("Contato"), this);
     ScreenNavigation::addBackWhenStacked(bar, this);
     if (m_canDelete) {
@@ -77,7 +78,7 @@ ContactScreen::ContactScreen(ChatwootApi *api, qint64 contactId, std::optional<S
 ContactScreen::~ContactScreen() = default;
 
 QCoro::Task<> ContactScreen::_load() {
-    if (!m_api)
+    if (!m_reads)
         co_return;
     QPointer self(this);
     _loading = true;
@@ -89,10 +90,10 @@ QCoro::Task<> ContactScreen::_load() {
     QStringList carried;
     try {
         // All four at once; each is awaited in turn.
-        auto contactReply = m_api->contact(m_contactId);
-        auto definitionsReply = m_api->customFields();
-        auto labelsReply = m_api->labels();
-        auto carriedReply = m_api->contactLabels(m_contactId);
+        auto contactReply = m_reads->contact(m_contactId);
+        auto definitionsReply = m_reads->customFields();
+        auto labelsReply = m_reads->labels();
+        auto carriedReply = m_reads->contactLabels(m_contactId);
         contact = co_await contactReply;
         definitions = co_await definitionsReply;
         accountLabels = co_await labelsReply;

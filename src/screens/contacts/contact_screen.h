@@ -74,6 +74,8 @@ private:
     void closeWith(const QVariant &result);
 
     QPointer<ChatwootApi> m_api;
+    // Its own loads go through this client, aborted when the screen closes.
+    QPointer<ChatwootApi> m_reads;
     qint64 m_contactId;
     std::optional<ServerConfig> m_server;
     std::optional<qint64> m_accountId;

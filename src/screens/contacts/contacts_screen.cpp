@@ -36,6 +36,7 @@ ContactsScreen::ContactsScreen(ChatwootApi *api, const ServerConfig &server, qin
     , m_view(new QListView)
     , m_model(new ContactListModel(this))
     , m_searchTimer(new QTimer(this)) {
+    m_reads = api ? api->scopedTo(this) : nullptr;
     auto *bar = new AppBar(tr("Contatos"), this);
     ScreenNavigation::addBackWhenStacked(bar, this);
 
@@ -132,12 +133,12 @@ void ContactsScreen::onLabelChosen(const std::optional<QString> &label) {
 }
 
 QCoro::Task<> ContactsScreen::_loadLabels() {
-    if (!m_api)
+    if (!m_reads)
         co_return;
     QPointer self(this);
     std::optional<QStringList> labels;
     try {
-        auto pending = m_api->labels();
+        auto pending = m_reads->labels();
         labels = co_await pending;
     } catch (...) {
         // No chips; nothing else changes.
@@ -150,10 +151,10 @@ QCoro::Task<> ContactsScreen::_loadLabels() {
 }
 
 QCoro::Task<> ContactsScreen::_load(QString query) {
-    if (!m_api)
+    if (!m_reads)
         co_return;
     QPointer self(this);
-    const quint64 generation = ++_loadGeneration;
+    const quint64 ticket = _loads.start();
     _loading = true;
     render();
 
@@ -161,20 +162,20 @@ QCoro::Task<> ContactsScreen::_load(QString query) {
     try {
         const QString trimmed = query.trimmed();
         if (_selectedLabel) {
-            auto pending = m_api->filterContactsByLabel(*_selectedLabel);
+            auto pending = m_reads->filterContactsByLabel(*_selectedLabel);
             contacts = co_await pending;
         } else if (!trimmed.isEmpty()) {
-            auto pending = m_api->searchContacts(trimmed);
+            auto pending = m_reads->searchContacts(trimmed);
             contacts = co_await pending;
         } else {
-            auto pending = m_api->listContacts();
+            auto pending = m_reads->listContacts();
             contacts = co_await pending;
         }
     } catch (...) {
         // The previous list stays; no message.
     }
     // A newer load owns the screen now: this result would show an older filter.
-    if (!self || generation != _loadGeneration)
+    if (!self || !_loads.isCurrent(ticket))
         co_return;
     if (contacts)
         m_model->setContacts(*contacts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server_config.h"
+#include "ui/newest_load.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -60,6 +61,8 @@ private:
     void render();
 
     QPointer<ChatwootApi> m_api;
+    // Its own loads go through this client, aborted when the screen closes.
+    QPointer<ChatwootApi> m_reads;
     ServerConfig m_server;
     qint64 m_accountId;
     QPointer<ChatwootCable> m_cable;
@@ -78,5 +81,5 @@ private:
     std::optional<QString> _selectedLabel;
     bool _loading = true;
     bool _opening = false;
-    quint64 _loadGeneration = 0;
+    NewestLoad _loads;
 };

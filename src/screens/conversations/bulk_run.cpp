@@ -1,5 +1,6 @@
 #include "bulk_run.h"
 
+#include "services/api_errors.h"
 #include "theme.h"
 #include "ui/toast.h"
 
@@ -11,26 +12,35 @@ namespace BulkRun {
 
 namespace {
 
-// Ends with the number of actions that failed, each counted once whatever it threw.
-QCoro::Task<int> runAll(const QList<qint64> &ids, const Action &action) {
+struct Outcome {
     int failed = 0;
+    // Actions abandoned because their client went (the account was switched): nobody knows
+    // what became of them, and the list they came from is gone.
+    int cancelled = 0;
+};
+
+// Ends with the number of actions that failed, each counted once whatever it threw.
+QCoro::Task<Outcome> runAll(const QList<qint64> &ids, const Action &action) {
+    Outcome outcome;
     std::vector<QCoro::Task<>> running;
     running.reserve(ids.size());
     for (const qint64 id : ids) {
         try {
             running.push_back(action(id));
         } catch (...) {
-            ++failed;
+            ++outcome.failed;
         }
     }
     for (QCoro::Task<> &task : running) {
         try {
             co_await task;
+        } catch (const RequestCancelled &) {
+            ++outcome.cancelled;
         } catch (...) {
-            ++failed;
+            ++outcome.failed;
         }
     }
-    co_return failed;
+    co_return outcome;
 }
 
 } // namespace
@@ -44,9 +54,10 @@ QCoro::Task<> run(QList<qint64> ids, QString verb, QString doneWord, Action acti
         Theme::darkInk);
 
     auto running = runAll(ids, action);
-    const int failed = co_await running;
-    if (!guard)
+    const Outcome outcome = co_await running;
+    if (!guard || outcome.cancelled > 0)
         co_return;
+    const int failed = outcome.failed;
     try {
         auto reloading = reload();
         co_await reloading;

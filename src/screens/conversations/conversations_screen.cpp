@@ -172,30 +172,36 @@ QCoro::Task<> ConversationsScreen::_ensurePubsub() {
 }
 
 QCoro::Task<> ConversationsScreen::_loadAll() {
+    QPointer<ConversationsScreen> self(this);
+    const quint64 ticket = m_allLoads.start();
     std::vector<QCoro::Task<>> loads;
     for (int i = 0; i < 3; ++i)
         loads.push_back(_load(i));
     for (auto &load : loads)
         co_await load;
-    emit allLoaded();
+    if (self && m_allLoads.isCurrent(ticket))
+        emit allLoaded();
 }
 
 QCoro::Task<> ConversationsScreen::_load(int tab) {
     QPointer<ConversationsScreen> self(this);
     ConversationTab *page = m_tabs[size_t(tab)];
+    NewestLoad &loads = m_tabLoads[size_t(tab)];
+    const quint64 ticket = loads.start();
     page->setLoading(true);
     try {
         auto pending = m_api->conversations(QString::fromLatin1(tabKeys[size_t(tab)]), m_status,
                                             QString(), m_team);
         const ConversationsPage result = co_await pending;
-        if (self) {
+        if (self && loads.isCurrent(ticket)) {
             page->model()->setConversations(result.list);
             m_appBar->setCounts(result.mine(), result.unassigned(), result.all());
         }
     } catch (const std::exception &) {
-        // A failed tab keeps what it showed.
+        // A failed tab keeps what it showed; a cancelled one belonged to a dropped client.
     }
-    if (!self)
+    // A newer load of this tab (another status, team or account) owns its state now.
+    if (!self || !loads.isCurrent(ticket))
         co_return;
     page->setLoading(false);
     emit tabLoaded(tab);

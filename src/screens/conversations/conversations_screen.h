@@ -5,6 +5,8 @@
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 
+#include "ui/newest_load.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonObject>
@@ -128,6 +130,8 @@ private:
     FilaBar *m_filaBar;
     QStackedWidget *m_tabPages;
     std::array<ConversationTab *, 3> m_tabs{};
+    std::array<NewestLoad, 3> m_tabLoads;
+    NewestLoad m_allLoads;
     FloatingButton *m_newConversation;
 
     bool m_live = false;

@@ -20,6 +20,7 @@
 #include "screens/servers/servers_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "selection_app_bar.h"
+#include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 #include "ui/floating_button.h"
 #include "ui/navigator.h"
@@ -240,6 +241,8 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
     try {
         auto pending = m_api->setAvailability(*chosen);
         co_await pending;
+    } catch (const RequestCancelled &) {
+        // The account was switched meanwhile; the new account's own value is loaded.
     } catch (const std::exception &) {
         if (self)
             m_availability = previous;
