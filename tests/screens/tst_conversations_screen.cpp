@@ -83,6 +83,9 @@ private slots:
     void availabilityRevertsWhenTheServerRefuses();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
+    void accountSwitchEndsWhatWasInFlight();
+    void theNewestFilterWins_data();
+    void theNewestFilterWins();
 
 private:
     ConversationsScreen *open(qint64 accountId = 1);
@@ -541,6 +544,101 @@ void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
     QCOMPARE(chat->inputs().conversationId, hiddenId);
     QCOMPARE(chat->inputs().contactName,
              hidden["meta"].toObject()["sender"].toObject()["name"].toString());
+}
+
+// A pull, a bulk run and an availability change still waiting on the old account's client when
+// the agent switches account: each ends at once instead of with its (long) delay.
+void ConversationsScreenTest::accountSwitchEndsWhatWasInFlight() {
+    ConversationsScreen *screen = open();
+    QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+    RouteOverride slow;
+    slow.delayMs = 60000;
+    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations"), slow);
+    m_standin->overrideRoute("POST", QStringLiteral("/api/v1/profile/availability"), slow);
+    const qint64 id = screen->tab(2)->model()->idAt(0);
+    m_standin->overrideRoute(
+        "POST", QStringLiteral("/api/v1/accounts/1/conversations/%1/toggle_status").arg(id), slow);
+
+    RefreshableList *pulled = screen->tab(0)->refreshable();
+    QSignalSpy pullEnded(pulled, &RefreshableList::refreshFinished);
+    pulled->refresh();
+    emit screen->tab(2)->view()->longPressed(id);
+    buttonNamed(screen->selectionAppBar(), QStringLiteral("Fechar (resolver)"))->click();
+    screen->openDrawer();
+    emit m_window->window->findChild<ConversationsDrawer *>()->availabilityClicked();
+    QAbstractButton *invisible = nullptr;
+    QTRY_VERIFY((invisible = buttonNamed(m_window->window, QStringLiteral("Invisível"))));
+    invisible->click();
+    QTRY_VERIFY(m_standin->requests().last().path.endsWith(QLatin1String("/availability")));
+
+    QTest::mouseClick(screen->appBar()->findChild<QWidget *>(QStringLiteral("accountTitle")),
+                      Qt::LeftButton);
+    QAbstractButton *other = nullptr;
+    QTRY_VERIFY((other = buttonNamed(m_window->window, QStringLiteral("Loja Aurora Modas"))));
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    other->click();
+    QVERIFY(pullEnded.wait(5000));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(screen->account().id, qint64(2));
+    // The new account's own value, neither the abandoned choice nor the old account's.
+    QTRY_COMPARE(screen->availability(), QStringLiteral("busy"));
+    // The cancelled run reports nothing: neither success nor failure of work nobody saw end.
+    const QList<Toast *> toasts = m_window->window->findChildren<Toast *>();
+    for (const Toast *toast : toasts)
+        QVERIFY2(!toast->text().startsWith(QLatin1String("Falha")) &&
+                     !toast->text().startsWith(QLatin1String("✓")),
+                 qPrintable(toast->text()));
+    // Pulling the tab works again.
+    pulled->refresh();
+    QVERIFY(pullEnded.wait(5000));
+}
+
+void ConversationsScreenTest::theNewestFilterWins_data() {
+    QTest::addColumn<bool>("byTeam");
+    QTest::newRow("status chosen during a reload") << false;
+    QTest::newRow("team chosen during a reload") << true;
+}
+
+// A slow reload with the old filter answers after the new filter's load: the tab keeps the
+// newer answer.
+void ConversationsScreenTest::theNewestFilterWins() {
+    QFETCH(bool, byTeam);
+    ConversationsScreen *screen = open();
+    RouteOverride slow;
+    slow.delayMs = 700;
+    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations"), slow);
+    m_standin->clearRequests();
+    screen->tab(2)->refreshable()->refresh();
+    QTRY_COMPARE(conversationListRequests().size(), 1);
+    m_standin->clearOverrides();
+
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    std::optional<qint64> team;
+    if (byTeam) {
+        QTRY_VERIFY(screen->filaBar()->chips().size() > 1);
+        screen->filaBar()->chips()[1]->click();
+        team = screen->teamFilter();
+        QVERIFY(team);
+    } else {
+        emit screen->appBar()->statusChosen(QStringLiteral("resolved"));
+    }
+    QVERIFY(loaded.wait(5000));
+    const auto rowsOf = [](const ConversationListModel *model) {
+        QList<QJsonObject> rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.append(model->conversationAt(row));
+        return rows;
+    };
+    const QList<QJsonObject> newest = rowsOf(screen->tab(2)->model());
+    QTest::qWait(1000); // the old reply lands meanwhile
+    QCOMPARE(rowsOf(screen->tab(2)->model()), newest);
+    for (const QJsonObject &row : newest) {
+        if (byTeam)
+            QCOMPARE(row["meta"]["team"]["id"].toInteger(), *team);
+        else
+            QCOMPARE(row["status"].toString(), QStringLiteral("resolved"));
+    }
+    QVERIFY(!newest.isEmpty());
 }
 
 QTEST_MAIN(ConversationsScreenTest)
