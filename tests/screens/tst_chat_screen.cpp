@@ -109,6 +109,8 @@ private slots:
     void sentMessagesArriveLiveOrByReload_data();
     void contactAndFieldsOpenFromTheChat();
     void sentMessagesArriveLiveOrByReload();
+    void theNewestTimelineWins_data();
+    void theNewestTimelineWins();
 
 private:
     ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
@@ -558,6 +560,51 @@ void ChatScreenTest::contactAndFieldsOpenFromTheChat() {
     emit another->titleBar()->menuChosen(QStringLiteral("contact"));
     QTest::qWait(100);
     QCOMPARE(m_window->navigator->top(), another);
+}
+
+void ChatScreenTest::theNewestTimelineWins_data() {
+    QTest::addColumn<bool>("olderPageDuringReload");
+    QTest::newRow("an older page lands after a reload") << true;
+    QTest::newRow("a live message arrives during a reload") << false;
+}
+
+// Whatever order the answers land in, the timeline ends as one run of consecutive messages
+// up to the newest: no hole above a reload, no live message wiped by it.
+void ChatScreenTest::theNewestTimelineWins() {
+    QFETCH(bool, olderPageDuringReload);
+    setHistory(history(1, 100, 3));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    RouteOverride slow;
+    slow.delayMs = 700;
+    QSignalSpy older(chat, &ChatScreen::olderLoaded);
+    QSignalSpy loaded(chat, &ChatScreen::loaded);
+    qint64 newest = 100;
+    if (olderPageDuringReload) {
+        chat->timeline()->setOffset(chat->timeline()->maxOffset());
+        QVERIFY(older.wait(5000)); // 61–100 shown
+        m_standin->overrideRoute("GET", m_messagesPath, slow);
+        QTest::qWait(50);
+        chat->timeline()->setOffset(chat->timeline()->maxOffset());
+        QTRY_COMPARE(messageRequests(true), 2); // 41–60 on its way
+        m_standin->clearOverrides();
+        chat->_load();
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(older.wait(5000));
+    } else {
+        m_standin->overrideRoute("GET", m_messagesPath, slow);
+        chat->_load();
+        QJsonObject live = message(101, QStringLiteral("chegou agora"));
+        live["conversation_id"] = m_conversationId;
+        broadcast(QStringLiteral("message.created"), live);
+        QTRY_COMPARE(idsOf(chat->messages()).last(), 101);
+        QVERIFY(loaded.wait(5000));
+        newest = 101;
+    }
+    const QList<qint64> ids = idsOf(chat->messages());
+    QCOMPARE(ids.last(), newest);
+    for (int i = 1; i < ids.size(); ++i)
+        QCOMPARE(ids[i], ids[i - 1] + 1);
 }
 
 QTEST_MAIN(ChatScreenTest)
