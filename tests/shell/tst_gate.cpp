@@ -5,11 +5,14 @@
 #include "platform/memory_secure_store.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/servers/servers_screen.h"
+#include "screens/standin_record.h"
 #include "services/biometric.h"
+#include "services/notifications.h"
 #include "services/storage.h"
 #include "shell/fingerprint_button.h"
 #include "shell/gate.h"
 #include "shell/lock_screen.h"
+#include "standin_server.h"
 #include "ui/load_error_view.h"
 #include "ui/navigator.h"
 
@@ -50,6 +53,7 @@ private slots:
     void opensTheRightFirstScreen();
     void locksAndAsksAtOnceThenOpensOnlyWhenVerified();
     void aFailingStoreOffersToReadAgain();
+    void nothingReachesTheServerWhileLocked();
 
 private:
     void store(const QList<ServerConfig> &servers, std::optional<std::pair<QString, qint64>> last,
@@ -192,6 +196,38 @@ void GateTest::aFailingStoreOffersToReadAgain() {
     m_secrets->stopFailing();
     failure->retryButton()->click();
     QTRY_VERIFY(qobject_cast<ConversationsScreen *>(m_navigator->top()));
+}
+
+// Behind the lock the stored account's list does not exist yet: no request, no cable, and a
+// notification click opens nothing. Once verified, the list is the only screen.
+void GateTest::nothingReachesTheServerWhileLocked() {
+    StandinServer standin;
+    QVERIFY(standin.listen());
+    const ServerConfig record = standinRecord(standin);
+    store({record}, std::make_pair(record.id, record.accounts.first().id), true);
+    m_biometric->holdVerification = true;
+    standin.clearRequests();
+
+    Gate *gate = startGate();
+    QTRY_COMPARE(gate->state(), Gate::State::Locked);
+    const qint64 conversationId =
+        standin.data().account(record.accounts.first().id)->conversations.first()["id"].toInteger();
+    emit Notifications::events()->activated(conversationId);
+    QTest::qWait(300);
+    QCOMPARE(standin.requests().size(), 0);
+    QCOMPARE(m_navigator->depth(), 1);
+    QCOMPARE(m_navigator->top(), gate);
+
+    m_biometric->answerHeld(true);
+    ConversationsScreen *screen = nullptr;
+    QTRY_VERIFY((screen = qobject_cast<ConversationsScreen *>(m_navigator->top())));
+    QCOMPARE(m_navigator->depth(), 1);
+    QTRY_VERIFY(!standin.requests().isEmpty());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(m_navigator->top(), screen);
+    delete m_window; // the list's requests end with it, before the server goes
+    m_window = nullptr;
+    QCoreApplication::sendPostedEvents();
 }
 
 QTEST_MAIN(GateTest)
