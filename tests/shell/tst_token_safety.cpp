@@ -124,18 +124,29 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
                     chat->messages().constLast().body == QLatin1String("Bom dia!"));
         QTRY_VERIFY(!media.requests().isEmpty());
 
-        // The agent goes back to the server list, and the window closes.
+        // The agent leaves with work under way on a slow server: the chat closes while its
+        // reload waits, then the window closes over the list while the list's reload waits.
+        // Every one of those waits must end, or its frame is left behind.
+        RouteOverride slow;
+        slow.delayMs = 30000;
+        const QString accountPath = QStringLiteral("/api/v1/accounts/%1").arg(account.id);
+        standin.overrideRoute(
+            "GET",
+            accountPath +
+                QStringLiteral("/conversations/%1/messages").arg(chat->inputs().conversationId),
+            slow);
+        standin.overrideRoute("GET", accountPath + QStringLiteral("/conversations"), slow);
         const QPointer<ChatScreen> closedChat = chat;
-        const QPointer<ConversationsScreen> closedList = list;
-        QSignalSpy reloaded(list, &ConversationsScreen::allLoaded);
+        const qsizetype before = standin.requests().size();
+        chat->_load();
+        QTRY_VERIFY(standin.requests().size() > before);
         QVERIFY(window.navigator->pop());
         QTRY_COMPARE(window.navigator->top(), list);
-        // The list reloads on return; it is left once that has settled.
-        QTRY_COMPARE(reloaded.count(), 1);
-        QVERIFY(window.navigator->pop());
-        QTRY_COMPARE(window.navigator->top(), servers);
-        QTRY_VERIFY(!closedChat && !closedList);
+        QTRY_VERIFY(!closedChat);
+        QTRY_VERIFY(standin.requests().last().path.endsWith(QLatin1String("/conversations")));
     }
+    // What the closed window left waiting ends on the next turn, as after the app's own loop.
+    QCoreApplication::sendPostedEvents();
 
     bool inSecureStore = false;
     for (const QString &value : m_secureStore->entries())
