@@ -37,6 +37,20 @@ template <typename T, typename Render> QString outcome(QCoro::Task<T> task, Rend
         return "TransportError: " + e.message();
     } catch (const FormatError &e) {
         return "FormatError";
+    } catch (const RequestCancelled &) {
+        return "RequestCancelled";
+    }
+}
+
+// Writes how a request ended into `ended`, whenever that is.
+QCoro::Task<> recordEnd(QCoro::Task<QList<QJsonObject>> request, QString *ended) {
+    try {
+        co_await request;
+        *ended = "answered";
+    } catch (const RequestCancelled &) {
+        *ended = "RequestCancelled";
+    } catch (const std::exception &e) {
+        *ended = e.what();
     }
 }
 
@@ -62,6 +76,34 @@ private:
     }
 
 private slots:
+    // A client dropped, or the screen owning a client of its own closed, while requests wait
+    // on a slow server: each of them ends with a cancellation at once, not with the reply.
+    void droppedClientsEndTheirRequests() {
+        RouteOverride slow;
+        slow.delayMs = 30000;
+        m_server.overrideRoute("GET", "/api/v1/accounts/1/agents", slow);
+        auto *api = new ChatwootApi(m_server.baseUrl(), m_server.token(), 1);
+        auto *screen = new QObject;
+        auto *screenOnly = api->scopedTo(screen);
+        QString shared, owned, afterDrop;
+
+        auto first = recordEnd(api->agents(), &shared);
+        auto second = recordEnd(screenOnly->agents(), &owned);
+        QTRY_COMPARE(m_server.requests().size(), 2);
+        delete screen;
+        QTRY_COMPARE(owned, QString("RequestCancelled"));
+        QVERIFY(shared.isEmpty()); // the shared client's request still waits
+
+        auto *left = api->scopedTo(this);
+        delete api;
+        QTRY_COMPARE(shared, QString("RequestCancelled"));
+        // A client whose connections went with the dropped one fails at once.
+        auto third = recordEnd(left->agents(), &afterDrop);
+        QTRY_COMPARE(afterDrop, QString("RequestCancelled"));
+        delete left;
+        m_server.clearOverrides();
+    }
+
     void initTestCase() { QVERIFY(m_server.listen()); }
 
     void init() {
