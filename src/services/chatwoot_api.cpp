@@ -44,11 +44,16 @@ ChatwootApi::~ChatwootApi() {
             reply->abort();
 }
 
+ChatwootApi::ChatwootApi(const ChatwootApi &shared, QObject *owner)
+    : QObject(owner)
+    , m_baseUrl(shared.m_baseUrl)
+    , m_token(shared.m_token)
+    , m_accountId(shared.m_accountId)
+    , m_deadlines(shared.m_deadlines)
+    , m_network(shared.m_network) {}
+
 ChatwootApi *ChatwootApi::scopedTo(QObject *owner) const {
-    auto *scoped = new ChatwootApi(m_baseUrl, m_token, m_accountId, m_deadlines, owner);
-    delete scoped->m_network;
-    scoped->m_network = m_network;
-    return scoped;
+    return new ChatwootApi(*this, owner);
 }
 
 QNetworkAccessManager &ChatwootApi::network() const {

@@ -193,6 +193,9 @@ protected:
     const QString &token() const { return m_token; }
 
 private:
+    // A client over another client's connections.
+    ChatwootApi(const ChatwootApi &shared, QObject *owner);
+
     static bool accepted(Accepts accepts, int status);
 
     QString m_baseUrl;
