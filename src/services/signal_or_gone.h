@@ -29,16 +29,29 @@ public:
     bool await_ready() const noexcept { return !m_sender; }
 
     void await_suspend(std::coroutine_handle<> waiting) {
-        auto ended = std::make_shared<bool>(false);
+        // Whichever comes first ends the wait and cuts both connections, so a long-lived
+        // sender does not collect them.
+        auto wait = std::make_shared<Connections>();
+        auto finish = [wait] {
+            if (std::exchange(wait->ended, true))
+                return false;
+            QObject::disconnect(wait->signal);
+            QObject::disconnect(wait->gone);
+            // The handles keep the connections' records, and with them these lambdas, alive.
+            wait->signal = {};
+            wait->gone = {};
+            return true;
+        };
         QObject *context = QCoreApplication::instance();
-        QObject::connect(m_sender, m_signal, context, [this, waiting, ended](Args... args) {
-            if (std::exchange(*ended, true))
-                return;
-            m_result.emplace(std::forward<Args>(args)...);
-            resumeLater(waiting);
-        });
-        QObject::connect(m_sender, &QObject::destroyed, context, [waiting, ended] {
-            if (!std::exchange(*ended, true))
+        wait->signal =
+            QObject::connect(m_sender, m_signal, context, [this, waiting, finish](Args... args) {
+                if (!finish())
+                    return;
+                m_result.emplace(std::forward<Args>(args)...);
+                resumeLater(waiting);
+            });
+        wait->gone = QObject::connect(m_sender, &QObject::destroyed, context, [waiting, finish] {
+            if (finish())
                 resumeLater(waiting);
         });
     }
@@ -46,6 +59,12 @@ public:
     Result await_resume() { return std::move(m_result); }
 
 private:
+    struct Connections {
+        bool ended = false;
+        QMetaObject::Connection signal;
+        QMetaObject::Connection gone;
+    };
+
     static void resumeLater(std::coroutine_handle<> waiting) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);

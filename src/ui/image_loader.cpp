@@ -1,5 +1,7 @@
 #include "image_loader.h"
 
+#include "services/signal_or_gone.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -8,7 +10,6 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTimer>
-#include <qcorosignal.h>
 
 namespace {
 
@@ -61,8 +62,12 @@ QCoro::Task<QImage> ImageLoader::load(const QUrl &url) {
     if (!m_pending.contains(key))
         start(key);
     for (;;) {
-        auto next = qCoro(this, &ImageLoader::loaded);
-        const auto [done, image] = co_await next;
+        // Ends empty when the loader goes first (at exit): nobody waits for ever.
+        SignalOrGone next(this, &ImageLoader::loaded);
+        const auto loaded = co_await next;
+        if (!loaded)
+            co_return QImage();
+        const auto &[done, image] = *loaded;
         if (done == key)
             co_return image;
     }
