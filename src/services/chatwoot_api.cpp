@@ -37,11 +37,12 @@ ChatwootApi::ChatwootApi(const QString &baseUrl, const QString &token, qint64 ac
     , m_network(new QNetworkAccessManager(this)) {}
 
 ChatwootApi::~ChatwootApi() {
-    // Aborted, not deleted with the manager: each waiting operation then ends.
+    // Aborted, not deleted with the manager: each waiting operation then ends, even one whose
+    // answer is already in and waits for its turn to resume.
     const auto replies = std::exchange(m_replies, {});
     for (const QPointer<QNetworkReply> &reply : replies)
         if (reply)
-            reply->abort();
+            HttpExchange::abandon(reply);
 }
 
 ChatwootApi::ChatwootApi(const ChatwootApi &shared, QObject *owner)
@@ -232,6 +233,57 @@ QCoro::Task<ProfileResult> ChatwootApi::validate(QString address, QString token,
             Failure::coded(QStringLiteral("Erro do servidor (")).messageFor(result.status));
 
     co_return profileOf(decode(result));
+}
+
+namespace {
+
+bool present(const QJsonValue &value) {
+    return !value.isNull() && !value.isUndefined();
+}
+
+// The first text inside one entry of "errors": the entry itself, its "message", or the first
+// text among its values (an object of field names to lists of texts).
+std::optional<QString> firstText(const QJsonValue &entry) {
+    if (entry.isString())
+        return entry.toString();
+    if (entry.isArray()) {
+        for (const QJsonValue &element : entry.toArray())
+            if (const auto text = firstText(element))
+                return text;
+        return std::nullopt;
+    }
+    if (!entry.isObject())
+        return std::nullopt;
+    const QJsonObject object = entry.toObject();
+    if (const QJsonValue message = object.value(QLatin1String("message")); message.isString())
+        return message.toString();
+    for (const QJsonValue &value : object)
+        if (const auto text = firstText(value))
+            return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> ChatwootApi::serverReason(const HttpResult &result) {
+    QJsonValue reply;
+    try {
+        reply = decode(result);
+    } catch (const FormatError &) {
+        return std::nullopt;
+    }
+    const QJsonObject object = reply.toObject();
+    for (const QLatin1String key : {QLatin1String("message"), QLatin1String("error")}) {
+        const QJsonValue value = object.value(key);
+        if (present(value)) {
+            const QString text = JsonValues::text(value).trimmed();
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    if (auto text = firstText(object.value(QLatin1String("errors"))); text && !text->isEmpty())
+        return text->trimmed();
+    return std::nullopt;
 }
 
 ProfileResult ChatwootApi::profileOf(const QJsonValue &reply) {

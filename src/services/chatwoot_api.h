@@ -36,9 +36,9 @@ struct ApiDeadlines {
 
 // The REST client of one account of one Chatwoot server. It keeps no state besides the three
 // values it was built with; every operation is one request (or two) that stands alone, so any
-// number may be in flight at once. Operations never touch the instance after their request
-// has been sent. Dropping a client aborts the requests it started: each of them ends with
-// RequestCancelled on a later turn of the event loop.
+// number may be in flight at once. Dropping a client abandons the requests it started: each of
+// them ends with RequestCancelled on a later turn of the event loop, even one whose answer had
+// already arrived, so an operation may use its client again after awaiting one of its requests.
 class ChatwootApi : public QObject {
     Q_OBJECT
 public:
@@ -179,6 +179,10 @@ protected:
     static QJsonObject contactOf(const QJsonValue &reply);
     static QList<CustomFieldDef> customFieldsOf(const QJsonValue &reply);
     static ProfileResult profileOf(const QJsonValue &reply);
+    // The server's own explanation of a refusal: its "message", its "error", or the first of
+    // its "errors" (a text, or an object's "message" or first text); nothing when the body
+    // carries none or is not JSON.
+    static std::optional<QString> serverReason(const HttpResult &result);
 
     Call get(QString address, Failure failure) const;
     Call deletion(QString address, Accepts accepts, Failure failure) const;

@@ -40,16 +40,10 @@ QCoro::Task<> ChatwootApi::createAgent(QString name, QString email, QString role
     if (result.status == 200 || result.status == 201)
         co_return;
 
-    // The server's own explanation (an e-mail already in use…) says more than a status code.
-    QString message =
-        Failure::coded(QStringLiteral("Falha ao adicionar agente (")).messageFor(result.status);
-    try {
-        const QJsonValue serverMessage = decode(result).toObject().value(QLatin1String("message"));
-        if (!serverMessage.isNull() && !serverMessage.isUndefined())
-            message = JsonValues::text(serverMessage);
-    } catch (const FormatError &) {
-    }
-    throw ApiException(message);
+    // The server's own explanation (an e-mail already in use, the plan's limit of agents…)
+    // says more than a status code.
+    throw ApiException(serverReason(result).value_or(
+        Failure::coded(QStringLiteral("Falha ao adicionar agente (")).messageFor(result.status)));
 }
 
 QCoro::Task<> ChatwootApi::deleteAgent(qint64 agentId) {
@@ -113,12 +107,21 @@ QCoro::Task<QList<QJsonObject>> ChatwootApi::inboxMembers(qint64 inboxId) {
     co_return arrayOrPayloadOf(decode(result));
 }
 
+// PATCH makes the list exactly the one given; current servers take POST as "add these", so
+// POST is only the way of older servers, which have no PATCH here and whose POST replaces.
 QCoro::Task<> ChatwootApi::setInboxMembers(qint64 inboxId, QList<qint64> agentIds) {
-    auto pending = send(withBody(
-        "POST", _acc() + QStringLiteral("/inbox_members"),
-        OrderedJson().add(u"inbox_id", inboxId).add(u"user_ids", idArray(agentIds)).toJson(),
-        Accepts::Ok, Failure::coded(QStringLiteral("Falha ao salvar membros ("))));
-    co_await pending;
+    const QString path = _acc() + QStringLiteral("/inbox_members");
+    const QByteArray body =
+        OrderedJson().add(u"inbox_id", inboxId).add(u"user_ids", idArray(agentIds)).toJson();
+    const Failure failure = Failure::coded(QStringLiteral("Falha ao salvar membros ("));
+    auto patching = send(withBody("PATCH", path, body, Accepts::AnyStatus, {}));
+    const HttpResult patched = co_await patching;
+    if (patched.status == 200)
+        co_return;
+    if (patched.status != 404 && patched.status != 405)
+        throw ApiException(failure.messageFor(patched.status));
+    auto posting = send(withBody("POST", path, body, Accepts::Ok, failure));
+    co_await posting;
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::labelsFull() {

@@ -13,6 +13,8 @@
 
 namespace {
 
+const char *const abandonedProperty = "ruvAbandoned";
+
 QString scrubbed(QString text, const QString &secret) {
     if (!secret.isEmpty())
         text.replace(secret, QStringLiteral("***"));
@@ -39,6 +41,11 @@ QByteArray HttpResult::utf8() const {
 
 QString HttpResult::text() const {
     return QString::fromUtf8(utf8());
+}
+
+void HttpExchange::abandon(QNetworkReply *reply) {
+    reply->setProperty(abandonedProperty, true);
+    reply->abort();
 }
 
 bool HttpExchange::sameOrigin(const QUrl &a, const QUrl &b) {
@@ -94,8 +101,9 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     if (leftOrigin)
         throw TransportError(
             QStringLiteral("O servidor redirecionou para outro endereço; pedido recusado."));
-    // Destroyed unfinished, or aborted by its client: nobody waits for an answer any more.
-    if (!reply || reply->error() == QNetworkReply::OperationCanceledError)
+    // Destroyed unfinished, or abandoned by its client: nobody waits for an answer any more.
+    if (!reply || reply->property(abandonedProperty).toBool() ||
+        reply->error() == QNetworkReply::OperationCanceledError)
         throw RequestCancelled();
 
     HttpResult result;

@@ -38,4 +38,8 @@ public:
                                        QString secret);
 
     static bool sameOrigin(const QUrl &a, const QUrl &b);
+
+    // The reply's owner went: the request ends with RequestCancelled even when its answer is
+    // already in, so that no code of the owner runs after it.
+    static void abandon(QNetworkReply *reply);
 };

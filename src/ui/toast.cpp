@@ -56,6 +56,8 @@ Toast::Toast(const QString &text, const QColor &background, QWidget *window)
     : QLabel(text, window)
     , m_background(background) {
     setWordWrap(true);
+    // Texts may come from the server: shown as they are, never as markup.
+    setTextFormat(Qt::PlainText);
     setContentsMargins(20, 14, 20, 14);
     // Never in the way of the screen beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -319,6 +319,21 @@ QList<Case> cases() {
          "{\"message\":\"Email has already been taken\",\"attributes\":[\"email\"]}", "POST",
          "/agents", "", "{\"name\":\"Caio\",\"email\":\"caio@x.com\",\"role\":\"agent\"}",
          "ApiException: Email has already been taken"},
+        {"create agent over the plan's limit",
+         op<void>([](Api &a) { return a.createAgent("Caio", "caio@x.com", "agent"); }), 402,
+         "{\"error\":\"Account limit exceeded. Please purchase more licenses\"}", "POST", "/agents",
+         "", "{\"name\":\"Caio\",\"email\":\"caio@x.com\",\"role\":\"agent\"}",
+         "ApiException: Account limit exceeded. Please purchase more licenses"},
+        {"create agent with a list of errors",
+         op<void>([](Api &a) { return a.createAgent("Caio", "caio@x.com", "agent"); }), 422,
+         "{\"errors\":[{\"field\":\"email\",\"message\":\"is invalid\"}]}", "POST", "/agents", "",
+         "{\"name\":\"Caio\",\"email\":\"caio@x.com\",\"role\":\"agent\"}",
+         "ApiException: is invalid"},
+        {"create agent with errors by field",
+         op<void>([](Api &a) { return a.createAgent("Caio", "caio@x.com", "agent"); }), 422,
+         "{\"errors\":{\"email\":[\"<b>já em uso</b>\"]}}", "POST", "/agents", "",
+         "{\"name\":\"Caio\",\"email\":\"caio@x.com\",\"role\":\"agent\"}",
+         "ApiException: <b>já em uso</b>"},
         {"create agent not JSON",
          op<void>([](Api &a) { return a.createAgent("Caio", "caio@x.com", "agent"); }), 500,
          "<html>", "POST", "/agents", "",
@@ -370,9 +385,9 @@ QList<Case> cases() {
          404, "{}", "GET", "/inbox_members/3", "", "",
          "ApiException: Erro ao carregar membros da inbox."},
         {"set inbox members", op<void>([](Api &a) { return a.setInboxMembers(3, {7}); }), 200, "{}",
-         "POST", "/inbox_members", "", "{\"inbox_id\":3,\"user_ids\":[7]}", "done"},
+         "PATCH", "/inbox_members", "", "{\"inbox_id\":3,\"user_ids\":[7]}", "done"},
         {"set inbox members refused", op<void>([](Api &a) { return a.setInboxMembers(3, {7}); }),
-         401, "{}", "POST", "/inbox_members", "", "{\"inbox_id\":3,\"user_ids\":[7]}",
+         401, "{}", "PATCH", "/inbox_members", "", "{\"inbox_id\":3,\"user_ids\":[7]}",
          "ApiException: Falha ao salvar membros (401)."},
         {"labels keep non-empty titles", op<QStringList>([](Api &a) { return a.labels(); }), 200,
          "{\"payload\":[{\"id\":1,\"title\":\"vip\"},{\"id\":2,\"title\":\"\"},{\"id\":3}]}", "GET",
@@ -474,6 +489,42 @@ private slots:
         QCOMPARE(request.query, c.query);
         QCOMPARE(request.body, c.body);
         QCOMPARE(request.header("api_access_token"), m_server.token().toUtf8());
+    }
+
+    void inboxMembersFallBackToPostOnOlderServers_data() {
+        QTest::addColumn<int>("patchStatus");
+        QTest::addColumn<int>("postStatus"); // 0: no POST expected
+        QTest::addColumn<QString>("result");
+        QTest::newRow("PATCH replaces") << 200 << 0 << "done";
+        QTest::newRow("no PATCH route, POST replaces") << 404 << 200 << "done";
+        QTest::newRow("PATCH not allowed, POST refused")
+            << 405 << 422 << "ApiException: Falha ao salvar membros (422).";
+        QTest::newRow("PATCH refused")
+            << 401 << 0 << "ApiException: Falha ao salvar membros (401).";
+    }
+
+    // The exact list goes out with PATCH; only a server without it gets the same list by POST.
+    void inboxMembersFallBackToPostOnOlderServers() {
+        QFETCH(int, patchStatus);
+        QFETCH(int, postStatus);
+        QFETCH(QString, result);
+        RouteOverride patch;
+        patch.status = patchStatus;
+        patch.body = "{}";
+        m_server.overrideRoute("PATCH", fullPath("/inbox_members"), patch);
+        RouteOverride post;
+        post.status = postStatus ? postStatus : 500;
+        post.body = "{}";
+        m_server.overrideRoute("POST", fullPath("/inbox_members"), post);
+
+        ChatwootApi api(m_server.baseUrl(), m_server.token(), 3);
+        QCOMPARE(outcome(api.setInboxMembers(3, {7, 9})), result);
+        QStringList sent;
+        for (const RecordedRequest &request : m_server.requests()) {
+            QCOMPARE(request.body, QByteArray("{\"inbox_id\":3,\"user_ids\":[7,9]}"));
+            sent << QString::fromLatin1(request.method);
+        }
+        QCOMPARE(sent, postStatus ? QStringList({"PATCH", "POST"}) : QStringList({"PATCH"}));
     }
 
     void countConversationsByLabelAddsOpenAndPending() {

@@ -561,8 +561,12 @@ void TstStandinRoutes::agentGets401ForAdministratorWrites() {
         {"inbox members", [&] { await(agent.setInboxMembers(5, {me})); }},
         {"delete contact", [&] { await(agent.deleteContact(201)); }},
     };
+    // Adding an agent shows the server's own reason; the others, the status.
     for (const auto &[name, write] : writes)
-        QVERIFY2(failureOf(write).contains("(401)"), name);
+        QVERIFY2(failureOf(write).contains(QLatin1String(name) == QLatin1String("create agent")
+                                               ? "not authorized"
+                                               : "(401)"),
+                 name);
     QCOMPARE(snapshot(), before);
 
     const auto refused = send("POST", "/api/v1/accounts/2/labels", R"({"title":"x"})");

@@ -172,16 +172,20 @@ StandinReply inboxMembers(StandinCall &call) {
     return StandinReply::json(inboxMembersReply(*call.account, call.id(1)));
 }
 
-// The member list becomes exactly the given users, as older servers do for POST and every
-// server for PATCH; the app always sends the full list.
-StandinReply setInboxMembers(StandinCall &call) {
+// PATCH makes the member list exactly the given users; POST, as on current servers, only adds
+// them to it.
+StandinReply changeInboxMembers(StandinCall &call, bool replace) {
     StandinAccount &account = *call.account;
     const QJsonObject body = call.jsonBody();
     const qint64 inboxId = body["inbox_id"].toInteger();
     const QList<qint64> userIds = idsOf(body["user_ids"]);
     if (!account.inbox(inboxId) || !account.hasAgents(userIds))
         return StandinReply::notFound();
-    account.inboxMembers.insert(inboxId, userIds);
+    QList<qint64> members = replace ? QList<qint64>() : account.inboxMembers.value(inboxId);
+    for (const qint64 id : userIds)
+        if (!members.contains(id))
+            members.append(id);
+    account.inboxMembers.insert(inboxId, members);
     return StandinReply::json(inboxMembersReply(account, inboxId));
 }
 
@@ -203,6 +207,8 @@ void addDirectoryRoutes(StandinRouter &router) {
 
     router.addAccountRoute("GET", "/inboxes", listInboxes);
     router.addAccountRoute("GET", "/inbox_members/<id>", inboxMembers);
-    router.addAdminRoute("POST", "/inbox_members", setInboxMembers);
-    router.addAdminRoute("PATCH", "/inbox_members", setInboxMembers);
+    router.addAdminRoute("POST", "/inbox_members",
+                         [](StandinCall &call) { return changeInboxMembers(call, false); });
+    router.addAdminRoute("PATCH", "/inbox_members",
+                         [](StandinCall &call) { return changeInboxMembers(call, true); });
 }
