@@ -149,28 +149,39 @@ void ContactScreenTest::showsTheLoadedContact() {
 }
 
 void ContactScreenTest::saveSendsTheContactThenItsLabels_data() {
+    QTest::addColumn<bool>("editFields");
     QTest::addColumn<bool>("editAttributes");
-    QTest::addColumn<QByteArray>("attributes");
-    // Untouched, the attributes go back as loaded, the one without a definition included.
-    QTest::newRow("attributes untouched")
-        << false << QByteArray("{\"legacy\":7,\"plan\":\"ouro\"}");
-    // After a change, the form's map: one entry per contact definition.
-    QTest::newRow("attributes edited") << true << QByteArray("{\"plan\":\"ouro!\",\"since\":null}");
+    QTest::addColumn<bool>("editLabels");
+    QTest::addColumn<QByteArray>("contact"); // the PUT's body; empty: no PUT
+    // Only what the agent changed goes out, so that what another agent changed meanwhile stays.
+    QTest::newRow("fields and labels")
+        << true << false << true
+        << QByteArray(
+               "{\"name\":\"Ana Maria\",\"phone_number\":\"+5511999990009\",\"email\":\"\"}");
+    QTest::newRow("one attribute")
+        << false << true << false << QByteArray("{\"custom_attributes\":{\"plan\":\"ouro!\"}}");
+    QTest::newRow("labels only") << false << false << true << QByteArray();
 }
 
 void ContactScreenTest::saveSendsTheContactThenItsLabels() {
+    QFETCH(bool, editFields);
     QFETCH(bool, editAttributes);
-    QFETCH(QByteArray, attributes);
+    QFETCH(bool, editLabels);
+    QFETCH(QByteArray, contact);
     open();
-    m_screen->nameField()->setText("  Ana Maria  ");
-    m_screen->phoneField()->setText(" +5511999990009 ");
-    m_screen->emailField()->clear();
+    if (editFields) {
+        m_screen->nameField()->setText("  Ana Maria  ");
+        m_screen->phoneField()->setText(" +5511999990009 ");
+        m_screen->emailField()->clear();
+    }
     if (editAttributes)
         QTest::keyClicks(m_screen->fieldsForm()->controlFor("plan"), "!");
-    // Untick vip, tick bug: the unknown "legado" stays first.
-    QTest::mouseClick(m_screen->labelChips().at(0), Qt::LeftButton);
-    QTest::mouseClick(m_screen->labelChips().at(1), Qt::LeftButton);
-    QCOMPARE(chosenChips(), QStringList{"bug"});
+    if (editLabels) {
+        // Untick vip, tick bug: the unknown "legado" stays first.
+        QTest::mouseClick(m_screen->labelChips().at(0), Qt::LeftButton);
+        QTest::mouseClick(m_screen->labelChips().at(1), Qt::LeftButton);
+        QCOMPARE(chosenChips(), QStringList{"bug"});
+    }
     m_server.clearRequests();
 
     clickSave();
@@ -182,15 +193,17 @@ void ContactScreenTest::saveSendsTheContactThenItsLabels() {
     for (const RecordedRequest &request : m_server.requests())
         if (request.method != "GET")
             writes << request;
-    QCOMPARE(writes.size(), 2);
-    QCOMPARE(writes[0].method, QByteArray("PUT"));
-    QCOMPARE(writes[0].path, accountPath + contactPath);
-    QCOMPARE(writes[0].body, "{\"name\":\"Ana Maria\",\"phone_number\":\"+5511999990009\","
-                             "\"email\":\"\",\"custom_attributes\":" +
-                                 attributes + "}");
-    QCOMPARE(writes[1].method, QByteArray("POST"));
-    QCOMPARE(writes[1].path, accountPath + contactPath + "/labels");
-    QCOMPARE(bodyOf(writes[1])["labels"].toArray(), (QJsonArray{"legado", "bug"}));
+    QCOMPARE(writes.size(), int(!contact.isEmpty()) + int(editLabels));
+    if (!contact.isEmpty()) {
+        QCOMPARE(writes.first().method, QByteArray("PUT"));
+        QCOMPARE(writes.first().path, accountPath + contactPath);
+        QCOMPARE(writes.first().body, contact);
+    }
+    if (editLabels) {
+        QCOMPARE(writes.last().method, QByteArray("POST"));
+        QCOMPARE(writes.last().path, accountPath + contactPath + "/labels");
+        QCOMPARE(bodyOf(writes.last())["labels"].toArray(), (QJsonArray{"legado", "bug"}));
+    }
 }
 
 void ContactScreenTest::aRefusedSaveKeepsTheEdits_data() {
@@ -212,6 +225,7 @@ void ContactScreenTest::aRefusedSaveKeepsTheEdits() {
     open();
     answer(m_server, method, refused, 500);
     m_screen->nameField()->setText("Outra");
+    QTest::mouseClick(m_screen->labelChips().at(0), Qt::LeftButton);
     m_server.clearRequests();
     clickSave();
     QTRY_COMPARE(toastText(m_window->window), toast);

@@ -87,9 +87,12 @@ QString ConversationFieldsScreenTest::caption() const {
 void ConversationFieldsScreenTest::savesTheConversationAttributes_data() {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<QJsonObject>("sent");
+    // The server replaces the whole set: every attribute the conversation had goes back, the one
+    // without a definition included, with the agent's change over it; a never-set key is not
+    // sent.
     QTest::newRow("untouched: as loaded") << false << QJsonObject{{"order", 41}, {"stale", "x"}};
-    QTest::newRow("edited: one entry per definition")
-        << true << QJsonObject{{"order", "412"}, {"priority", QJsonValue()}};
+    QTest::newRow("edited: merged over what it had")
+        << true << QJsonObject{{"order", "412"}, {"stale", "x"}};
 }
 
 void ConversationFieldsScreenTest::savesTheConversationAttributes() {

@@ -10,6 +10,7 @@
 #include "screens/contacts/contacts_screen.h"
 #include "theme.h"
 #include "ui/sheet_menu_row.h"
+#include "ui/toggle_chip.h"
 #include "widgets/contact_list_model.h"
 
 #include <QLineEdit>
@@ -174,6 +175,9 @@ void ContactFaultsTest::contactScreen() {
 
     if (method == "PUT" || path == u"/contacts/1/labels") {
         screen->nameField()->setText("Outra");
+        // Labels are saved only when they changed.
+        if (path == u"/contacts/1/labels")
+            QTest::mouseClick(screen->labelChips().at(0), Qt::LeftButton);
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     } else if (method == "DELETE") {
         QTest::mouseClick(screen->deleteButton(), Qt::LeftButton);

@@ -64,7 +64,8 @@ QCoro::Task<> ConversationFieldsScreen::_load() {
         for (const CustomFieldDef &definition : std::as_const(definitions))
             if (definition.isConversation())
                 _definitions.append(definition);
-        _customAttributes = conversation->value(QLatin1String("custom_attributes")).toObject();
+        m_storedAttributes = conversation->value(QLatin1String("custom_attributes")).toObject();
+        _customAttributes = m_storedAttributes;
     }
     // After a failed load the form would be empty, and saving it would wipe the conversation's
     // attributes: the agent gets a retry instead of the form.
@@ -97,8 +98,11 @@ QCoro::Task<> ConversationFieldsScreen::_save() {
     QPointer self(this);
     _saving = true;
     m_saveButton->setBusy(true);
-    auto pending =
-        failureOf(m_api->updateConversationAttributes(m_conversationId, _customAttributes));
+    QJsonObject attributes = m_storedAttributes;
+    const QJsonObject changed = CustomFieldsForm::changes(m_storedAttributes, _customAttributes);
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+        attributes.insert(it.key(), it.value());
+    auto pending = failureOf(m_api->updateConversationAttributes(m_conversationId, attributes));
     const std::optional<QString> failure = co_await pending;
     if (!self)
         co_return;

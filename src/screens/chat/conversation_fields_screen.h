@@ -49,6 +49,9 @@ private:
 
     QList<CustomFieldDef> _definitions;
     QJsonObject _customAttributes;
+    // Every attribute the conversation had, those of no definition (set by bots, the API or a
+    // deleted definition) included: the server replaces the whole set on saving.
+    QJsonObject m_storedAttributes;
     bool _loading = true;
     bool _saving = false;
 };

@@ -39,6 +39,17 @@ QString dateButtonStyle(bool hint) {
 
 } // namespace
 
+QJsonObject CustomFieldsForm::changes(const QJsonObject &had, const QJsonObject &values) {
+    const auto orNull = [](const QJsonValue &value) {
+        return value.isUndefined() ? QJsonValue() : value;
+    };
+    QJsonObject changed;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (orNull(it.value()) != orNull(had.value(it.key())))
+            changed.insert(it.key(), it.value());
+    return changed;
+}
+
 CustomFieldsForm::CustomFieldsForm(const QList<CustomFieldDef> &definitions,
                                    const QJsonObject &initialValues, QWidget *parent)
     : QWidget(parent) {

@@ -28,6 +28,9 @@ public:
     static inline const QDate lastDate{2100, 1, 1};
 
     QJsonObject values() const { return m_values; }
+    // The keys of `values` whose value differs from what the record `had` (a key it never had
+    // reads as null), with their new values: what the agent changed, and nothing else.
+    static QJsonObject changes(const QJsonObject &had, const QJsonObject &values);
     // The control of a definition's key (a line edit, drop-down, switch or date button),
     // or null.
     QWidget *controlFor(const QString &key) const { return m_controls.value(key); }

@@ -118,6 +118,7 @@ QCoro::Task<> ContactScreen::_load() {
         for (const QString &title : std::as_const(carried))
             if (!_contactLabels.contains(title))
                 _contactLabels.append(title);
+        m_storedLabels = _contactLabels;
     }
     // After a failed load the form would be empty, and saving it would wipe the contact: the
     // agent gets a retry instead of the form.
@@ -212,17 +213,29 @@ QCoro::Task<> ContactScreen::_save() {
     _saving = true;
     m_saveButton->setBusy(true);
 
-    const QList<std::pair<QString, QJsonValue>> body{
-        {QStringLiteral("name"), m_name->text().trimmed()},
-        {QStringLiteral("phone_number"), m_phone->text().trimmed()},
-        {QStringLiteral("email"), m_email->text().trimmed()},
-        {QStringLiteral("custom_attributes"), _customAttributes},
-    };
+    // Only what the agent changed goes out: another agent may have changed the rest meanwhile.
+    QList<std::pair<QString, QJsonValue>> body;
+    for (const auto &[key, edit] : {std::pair{QStringLiteral("name"), m_name},
+                                    std::pair{QStringLiteral("phone_number"), m_phone},
+                                    std::pair{QStringLiteral("email"), m_email}})
+        if (edit->text().trimmed() != textOf(_contact, key.toLatin1().constData()).trimmed())
+            body.append({key, edit->text().trimmed()});
+    const QJsonObject storedAttributes =
+        _contact.value(QLatin1String("custom_attributes")).toObject();
+    const QJsonObject changedAttributes =
+        CustomFieldsForm::changes(storedAttributes, _customAttributes);
+    if (!changedAttributes.isEmpty())
+        body.append({QStringLiteral("custom_attributes"), changedAttributes});
     const QStringList labels = _contactLabels;
-    auto update = failureOf(m_api->updateContact(m_contactId, body));
-    std::optional<QString> failure = co_await update;
+    const bool labelsChanged = QSet<QString>(labels.begin(), labels.end()) !=
+                               QSet<QString>(m_storedLabels.begin(), m_storedLabels.end());
+    std::optional<QString> failure;
+    if (!body.isEmpty()) {
+        auto update = failureOf(m_api->updateContact(m_contactId, body));
+        failure = co_await update;
+    }
     // The labels only once the contact itself was saved.
-    if (self && !failure && m_api) {
+    if (self && !failure && m_api && labelsChanged) {
         auto setLabels = failureOf(m_api->setContactLabels(m_contactId, labels));
         failure = co_await setLabels;
     }

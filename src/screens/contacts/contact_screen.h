@@ -99,6 +99,7 @@ private:
     QJsonObject _customAttributes;
     QStringList _accountLabels;
     QStringList _contactLabels; // a set in the order the titles were added
+    QStringList m_storedLabels;
     bool _loading = true;
     bool _saving = false;
 };
