@@ -31,6 +31,7 @@ struct ApiDeadlines {
     std::chrono::milliseconds markRead = std::chrono::seconds(15);
     std::chrono::milliseconds standard = std::chrono::seconds(20);
     std::chrono::milliseconds lists = std::chrono::seconds(25);
+    // For an upload, the longest stretch with no byte moving rather than the total.
     std::chrono::milliseconds upload = std::chrono::seconds(60);
 };
 
@@ -78,9 +79,14 @@ public:
     // Bytes of an upload sent so far and its total size; a total of 0 or less tells nothing
     // (Qt ends with a (0, 0) report once the reply is complete).
     using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
-    // Throws FileAccessError when the file cannot be read. `progress`, when given, hears the
-    // upload's progress until the reply is complete; it must not outlive what it captures
-    // (guard widgets with a QPointer).
+    // The largest attachment the server takes.
+    static constexpr qint64 maxAttachmentBytes = 40 * 1024 * 1024;
+    // What the agent is told about a file above that size.
+    static QString tooLargeAttachment();
+    // Throws FileAccessError when the file cannot be read or is larger than the server takes,
+    // before anything is sent. The upload fails when no byte moves for the upload deadline.
+    // `progress`, when given, hears the upload's progress until the reply is complete; it must
+    // not outlive what it captures (guard widgets with a QPointer).
     QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                  UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);

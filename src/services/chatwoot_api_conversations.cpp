@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonArray>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -117,12 +118,21 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
     co_await pending;
 }
 
+QString ChatwootApi::tooLargeAttachment() {
+    return QStringLiteral("O arquivo passa de 40 MB, o limite de anexos do servidor.");
+}
+
 QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                           UploadProgress progress) {
     QNetworkAccessManager &connections = network();
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
         throw FileAccessError(file->errorString());
+    if (file->size() > maxAttachmentBytes)
+        throw FileAccessError(tooLargeAttachment());
+    // The server files the attachment as a picture, a voice note or a document by the type
+    // declared here, so it must be the file's own: read from its content and its name.
+    const QByteArray mimeType = QMimeDatabase().mimeTypeForFile(filePath).name().toLatin1();
 
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(textPart("message_type", "outgoing"));
@@ -131,7 +141,7 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QByteArray("form-data; name=\"attachments[]\"; filename=") +
                            quotedParameter(QFileInfo(filePath).fileName()));
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
     auto *once = new SingleUseBody(file.release(), form);
     filePart.setBodyDevice(once);
     form->append(filePart);
@@ -150,7 +160,7 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
                 QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progress);
             return reply;
         },
-        deadlines().upload, token());
+        deadlines().upload, token(), HttpExchange::Deadline::Inactivity);
     const HttpResult result = co_await pending;
     if (result.status != 200 && result.status != 201)
         throw ApiException(

@@ -57,7 +57,7 @@ bool HttpExchange::sameOrigin(const QUrl &a, const QUrl &b) {
 
 QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetworkRequest request,
                                           Starter start, std::chrono::milliseconds deadline,
-                                          QString secret) {
+                                          QString secret, Deadline kind) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     const QUrl origin = request.url();
@@ -76,12 +76,30 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
             reply->abort();
         }
     });
-    // A total deadline: Qt's own transfer timeout only measures inactivity.
+    // A total deadline unless told otherwise: Qt's own transfer timeout only measures
+    // inactivity.
     QObject::connect(timer, &QTimer::timeout, timer, [&] {
         timedOut = true;
         reply->abort();
     });
     timer->start(deadline);
+    if (kind == Deadline::Inactivity) {
+        const auto moved = [&timer, deadline] { timer->start(deadline); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
+    }
+    bool tooLarge = false;
+    const auto refuseTooLarge = [&](qint64 size) {
+        if (size > maxBodyBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, [&] {
+        refuseTooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer,
+                     [&](qint64 received, qint64) { refuseTooLarge(received); });
 
     // Ends when the reply finishes or is destroyed unfinished (its manager went with the
     // client that owned it).
@@ -101,6 +119,8 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     if (leftOrigin)
         throw TransportError(
             QStringLiteral("O servidor redirecionou para outro endereço; pedido recusado."));
+    if (tooLarge)
+        throw TransportError(QStringLiteral("Resposta do servidor grande demais."));
     // Destroyed unfinished, or abandoned by its client: nobody waits for an answer any more.
     if (!reply || reply->property(abandonedProperty).toBool() ||
         reply->error() == QNetworkReply::OperationCanceledError)

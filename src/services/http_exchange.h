@@ -31,11 +31,19 @@ public:
     using Starter =
         std::function<QNetworkReply *(QNetworkAccessManager &, const QNetworkRequest &)>;
 
-    // Throws TimeoutError when the deadline passes and TransportError when no reply arrives.
-    // `secret` is scrubbed from every error text.
+    // What the deadline measures: the whole exchange, or a stretch with no byte moving either
+    // way (an upload of a big file may take long, as long as it moves).
+    enum class Deadline { Total, Inactivity };
+
+    // The largest reply body read; a bigger one is refused before it is taken in, so a broken
+    // or hostile server cannot fill the memory.
+    static constexpr qint64 maxBodyBytes = 32 * 1024 * 1024;
+
+    // Throws TimeoutError when the deadline passes and TransportError when no reply arrives or
+    // its body is too large. `secret` is scrubbed from every error text.
     static QCoro::Task<HttpResult> run(QNetworkAccessManager &manager, QNetworkRequest request,
                                        Starter start, std::chrono::milliseconds deadline,
-                                       QString secret);
+                                       QString secret, Deadline kind = Deadline::Total);
 
     static bool sameOrigin(const QUrl &a, const QUrl &b);
 

@@ -2,8 +2,10 @@
 
 #include "services/signal_or_gone.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -88,7 +90,23 @@ void ImageLoader::start(const QUrl &url) {
     QNetworkReply *reply = m_network->get(request);
     m_pending.insert(url, reply);
     QTimer::singleShot(m_deadline, reply, [reply] { reply->abort(); });
+    // A picture past the limit is dropped as it arrives, never taken in whole.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > maxPictureBytes || total > maxPictureBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
+}
+
+QImage ImageLoader::decoded(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    // The header tells the size before anything is decoded: a small file may claim a huge one.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPicturePixels)
+        return {};
+    return reader.read();
 }
 
 void ImageLoader::finish(const QUrl &url, QNetworkReply *reply) {
@@ -98,7 +116,7 @@ void ImageLoader::finish(const QUrl &url, QNetworkReply *reply) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError &&
         (status == 0 || (status >= 200 && status < 300)))
-        image = QImage::fromData(reply->readAll());
+        image = decoded(reply->readAll());
     if (!image.isNull())
         m_memory.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     emit loaded(url, image);

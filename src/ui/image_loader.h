@@ -25,9 +25,16 @@ public:
     // The loader of the application, created on first use in the GUI thread.
     static ImageLoader *shared();
 
+    // Pictures larger than these are not loaded: a broken or hostile server could otherwise
+    // fill the memory with one file.
+    static constexpr qint64 maxPictureBytes = 40 * 1024 * 1024;
+    static constexpr qint64 maxPicturePixels = 50'000'000;
+
     // The decoded picture, or a null image on any failure (no such URL, error status, a
-    // reply that is not an image, the deadline passing). Never throws.
+    // reply that is not an image or is above the limits, the deadline passing). Never throws.
     QCoro::Task<QImage> load(const QUrl &url);
+    // The picture in the bytes, or a null image when they are none or above the pixel limit.
+    static QImage decoded(const QByteArray &bytes);
 
     // Forgets the decoded images kept in memory (the disk cache stays).
     void clearMemory();

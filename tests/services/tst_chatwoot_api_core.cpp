@@ -261,6 +261,17 @@ private slots:
         QCOMPARE(request.header("api_access_token"), m_server.token().toUtf8());
     }
 
+    // A reply body past the limit is refused, not read into memory.
+    void anOversizedReplyIsRefused() {
+        RouteOverride huge;
+        huge.status = 200;
+        huge.body = QByteArray(HttpExchange::maxBodyBytes + 1, ' ');
+        m_server.overrideRoute("GET", "/api/v1/accounts/1/agents", huge);
+        ChatwootApi api(m_server.baseUrl(), m_server.token(), 1);
+        QCOMPARE(outcome(api.agents(), [](const QList<QJsonObject> &) { return QString(); }),
+                 QString("TransportError: Resposta do servidor grande demais."));
+    }
+
     void errorsOfKindsOtherThanStatus() {
         const QString secret = "secret-token-value";
         ProbeApi api(m_server.baseUrl(), secret, 1, ApiDeadlines{200ms, 200ms, 200ms, 200ms});

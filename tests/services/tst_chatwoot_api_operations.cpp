@@ -573,7 +573,7 @@ private slots:
         QVERIFY(type > 0 && flag > type && filePart > flag);
         QVERIFY(body.contains("\r\n\r\noutgoing\r\n"));
         QVERIFY(body.contains("\r\n\r\ntrue\r\n"));
-        QVERIFY(body.contains("Content-Type: application/octet-stream"));
+        QVERIFY(body.contains("Content-Type: application/pdf"));
         QVERIFY(body.contains(QByteArray(70000, 'x')));
         QVERIFY(!body.contains(dir.path().toUtf8()));
 
@@ -583,6 +583,62 @@ private slots:
                  QString("ApiException: Falha ao enviar anexo (413)."));
         QVERIFY(outcome(api.sendAttachment(12, dir.filePath("missing.ogg"), false))
                     .startsWith("AppError: "));
+    }
+
+    void uploadsDeclareTheFilesOwnType_data() {
+        const QByteArray png =
+            QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + QByteArray(64, '\0');
+        const QByteArray ogg = QByteArray("OggS") + QByteArray(1, '\0') + QByteArray(60, '\2');
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QString>("fileType"); // as the server files it
+        QTest::newRow("picture") << "foto.png" << png << QByteArray("image/png") << "image";
+        QTest::newRow("picture without extension")
+            << "captura" << png << QByteArray("image/png") << "image";
+        QTest::newRow("voice note, accented name")
+            << "áudio gravação.ogg" << ogg << QByteArray("audio/ogg") << "audio";
+        QTest::newRow("document") << "nota.pdf" << QByteArray("%PDF-1.4\n")
+                                  << QByteArray("application/pdf") << "file";
+    }
+
+    // The server files an attachment by the type the upload declares: a picture declared as
+    // a plain file would reach the customer as a document.
+    void uploadsDeclareTheFilesOwnType() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, declared);
+        QFETCH(QString, fileType);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const qint64 conversationId =
+            m_server.data().account(1)->conversations.first()["id"].toInteger();
+
+        ChatwootApi api(m_server.baseUrl(), m_server.token(), 1);
+        QCOMPARE(outcome(api.sendAttachment(conversationId, file.fileName(), false)),
+                 QString("done"));
+        const QByteArray body = m_server.requests().constLast().body;
+        QVERIFY(body.contains("filename=\"" + name.toUtf8() + "\"\r\n"));
+        QVERIFY(body.contains("Content-Type: " + declared + "\r\n"));
+        const QList<QJsonObject> messages = TestAwait::await(api.messages(conversationId));
+        const QJsonArray attachments = messages.constLast()["attachments"].toArray();
+        QCOMPARE(attachments.first()["file_type"].toString(), fileType);
+    }
+
+    // A file above the server's limit is refused before a byte is sent.
+    void tooLargeAFileIsRefusedBeforeSending() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("video.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ChatwootApi::maxAttachmentBytes + 1)); // sparse: nothing written
+        file.close();
+        ChatwootApi api(m_server.baseUrl(), m_server.token(), 3);
+        QCOMPARE(outcome(api.sendAttachment(12, file.fileName(), false)),
+                 "AppError: " + ChatwootApi::tooLargeAttachment());
+        QCOMPARE(m_server.requests().size(), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ui/avatar.h"
 #include "ui/image_loader.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -174,7 +175,24 @@ void TestAvatar::failedLoadGivesNullImage_data() {
     RouteOverride error;
     error.status = 500;
     error.body = "{}";
+    // A small file that decodes to 56 megapixels of one grey: a few kilobytes to download,
+    // 56 MB once decoded.
+    QImage grey(8000, 7000, QImage::Format_Grayscale8);
+    grey.fill(0);
+    QBuffer compressed;
+    compressed.open(QIODevice::WriteOnly);
+    grey.save(&compressed, "PNG");
+    RouteOverride claimsHuge;
+    claimsHuge.status = 200;
+    claimsHuge.body = compressed.data();
+    claimsHuge.contentType = "image/png";
+    RouteOverride tooManyBytes;
+    tooManyBytes.status = 200;
+    tooManyBytes.body = QByteArray(ImageLoader::maxPictureBytes + 1, '\0');
+    tooManyBytes.contentType = "image/png";
     QTest::newRow("not found") << "ausente" << RouteOverride();
+    QTest::newRow("above the pixel limit") << "enorme.png" << claimsHuge;
+    QTest::newRow("above the size limit") << "pesada.png" << tooManyBytes;
     QTest::newRow("not an image") << "falso.png" << text;
     QTest::newRow("server error") << "erro.png" << error;
     QTest::newRow("past the deadline") << "lento.png" << late;

@@ -150,21 +150,11 @@ QByteArray contentType(const QString &fileName) {
     return {};
 }
 
-static QString fileTypeOfSuffix(const QString &suffix) {
-    static const QHash<QString, QString> kinds{
-        {"png", "image"},  {"jpg", "image"},  {"jpeg", "image"}, {"gif", "image"},
-        {"webp", "image"}, {"ogg", "audio"},  {"oga", "audio"},  {"mp3", "audio"},
-        {"m4a", "audio"},  {"wav", "audio"},  {"opus", "audio"}, {"aac", "audio"},
-        {"mp4", "video"},  {"webm", "video"},
-    };
-    return kinds.value(suffix.toLower());
-}
-
-QString fileType(const QString &fileName, const QByteArray &bytes) {
-    QString kind = fileTypeOfSuffix(QFileInfo(fileName).suffix());
-    if (kind.isEmpty())
-        kind = fileTypeOfSuffix(QMimeDatabase().mimeTypeForData(bytes).preferredSuffix());
-    return kind.isEmpty() ? QStringLiteral("file") : kind;
+QString fileTypeOfDeclared(const QByteArray &contentType) {
+    const QByteArray family = contentType.split('/').constFirst().trimmed().toLower();
+    if (family == "image" || family == "audio" || family == "video")
+        return QString::fromLatin1(family);
+    return QStringLiteral("file");
 }
 
 QByteArray uploadContentType(const QString &fileName, const QByteArray &bytes) {

@@ -14,9 +14,9 @@ QSize imageSize();
 QByteArray bytes(const QString &fileName);
 QByteArray contentType(const QString &fileName);
 
-// The attachment kind the server reports for an uploaded file: "image", "audio", "video" or
-// "file", by the name's extension, or by the bytes when the name has no known one.
-QString fileType(const QString &fileName, const QByteArray &bytes);
+// The attachment kind the server reports for an upload: "image", "audio", "video" or "file",
+// by the content type the upload declared.
+QString fileTypeOfDeclared(const QByteArray &contentType);
 // The content type an uploaded file is served with.
 QByteArray uploadContentType(const QString &fileName, const QByteArray &bytes);
 

@@ -100,7 +100,8 @@ QJsonObject storeAttachment(StandinData &data, qint64 accountId, qint64 messageI
     const qint64 id = data.nextAttachmentId++;
     const QString name = mediaNameFor(id, file.fileName);
     data.uploads.insert(name, file.body);
-    const QString fileType = StandinMedia::fileType(file.fileName, file.body);
+    // As on the real server, the type the upload declares decides, not its name or bytes.
+    const QString fileType = StandinMedia::fileTypeOfDeclared(file.contentType);
     const QString url = data.mediaUrl(name);
     const QString extension = QFileInfo(file.fileName).suffix();
     return {

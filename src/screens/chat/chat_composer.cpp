@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -272,6 +273,10 @@ QCoro::Task<> ChatComposer::_sendFile(QString path) {
     if (!api)
         co_return;
     QPointer<ChatComposer> self(this);
+    if (QFileInfo(path).size() > ChatwootApi::maxAttachmentBytes) {
+        _toast(ChatwootApi::tooLargeAttachment());
+        co_return;
+    }
     setSending(true);
     QPointer<RoundSendButton> action = m_action;
     ChatwootApi::UploadProgress progress = [action](qint64 sent, qint64 total) {
