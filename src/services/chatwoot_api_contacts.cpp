@@ -62,11 +62,11 @@ QCoro::Task<QList<QJsonObject>> ChatwootApi::filterContactsByLabel(QString label
 }
 
 QCoro::Task<qint64> ChatwootApi::countContactsByLabel(QString label) {
-    auto pending = send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"),
-                                 _labelFilterBody(label), Accepts::AnyStatus, {}));
+    // A refused count is unknown, not zero: a real-looking 0 would mislead.
+    auto pending =
+        send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"), _labelFilterBody(label),
+                      Accepts::Ok, Failure::coded(QStringLiteral("Erro ao contar contatos ("))));
     const HttpResult result = co_await pending;
-    if (result.status != 200)
-        co_return 0;
     const QJsonValue meta = objectOf(decode(result)).value(QLatin1String("meta"));
     co_return JsonValues::integer(meta.toObject().value(QLatin1String("count"))).value_or(0);
 }

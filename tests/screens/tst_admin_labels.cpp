@@ -157,14 +157,16 @@ private slots:
         QTRY_COMPARE(arrived.size(), 4);
     }
 
-    void countsThatCannotBeFetchedKeepCounting() {
+    // A count the server refuses is unknown: a dash, never a real-looking 0.
+    void aRefusedCountShowsADash() {
         answer(m_server, "GET", conversationsPath, 500);
         MarcadoresScreen *screen = open();
         QVERIFY(screen);
-        QTRY_COMPARE(countOf(m_server, "GET", conversationsPath), 4);
-        QTest::qWait(100);
-        QCOMPARE(countsOf(rowsOf(screen).at(0)), QStringLiteral("contando…"));
-        QVERIFY(screen->counts().isEmpty());
+        QTRY_COMPARE(screen->counts().size(), 2);
+        QCOMPARE(countsOf(rowsOf(screen).at(0)), QStringLiteral("— conversas|2 contatos"));
+        answer(m_server, "POST", contactsFilterPath, 403);
+        screen->_load();
+        QTRY_COMPARE(countsOf(rowsOf(screen).at(0)), QStringLiteral("— conversas|— contatos"));
         QCOMPARE(toastText(m_window->window), QString());
     }
 

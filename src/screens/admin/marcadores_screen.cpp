@@ -28,30 +28,35 @@ QLabel *smallText(const QString &text, const QString &objectName) {
     return label;
 }
 
+// A count, or a dash where the server would not say.
+QString countText(std::optional<qint64> count) {
+    return count ? QString::number(*count) : QStringLiteral("—");
+}
+
 // "💬 3 conversas  👤 2 contatos", drawn with the icon font.
-QWidget *countsLine(qint64 conversations, qint64 contacts) {
+QWidget *countsLine(std::optional<qint64> conversations, std::optional<qint64> contacts) {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("labelCounts"));
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(new IconLabel(QStringLiteral("chat_bubble_outline"), Theme::mutedGrey, 14));
-    layout->addWidget(smallText(QString::number(conversations) + MarcadoresScreen::tr(" conversas"),
+    layout->addWidget(smallText(countText(conversations) + MarcadoresScreen::tr(" conversas"),
                                 QStringLiteral("conversationCount")));
     layout->addSpacing(12);
     layout->addWidget(new IconLabel(QStringLiteral("person_outline"), Theme::mutedGrey, 14));
-    layout->addWidget(smallText(QString::number(contacts) + MarcadoresScreen::tr(" contatos"),
+    layout->addWidget(smallText(countText(contacts) + MarcadoresScreen::tr(" contatos"),
                                 QStringLiteral("contactCount")));
     layout->addStretch();
     return line;
 }
 
 // The counts under the title, and the same words for screen readers.
-void showCounts(AdminRow *row, qint64 conversations, qint64 contacts) {
-    row->setSubtitleWidget(countsLine(conversations, contacts));
-    row->setAccessibleDescription(QString::number(conversations) +
-                                  MarcadoresScreen::tr(" conversas") + QStringLiteral(", ") +
-                                  QString::number(contacts) + MarcadoresScreen::tr(" contatos"));
+void showCounts(AdminRow *row, const MarcadoresScreen::Counts &counts) {
+    row->setSubtitleWidget(countsLine(counts.first, counts.second));
+    row->setAccessibleDescription(countText(counts.first) + MarcadoresScreen::tr(" conversas") +
+                                  QStringLiteral(", ") + countText(counts.second) +
+                                  MarcadoresScreen::tr(" contatos"));
 }
 
 } // namespace
@@ -96,15 +101,17 @@ QCoro::Task<> MarcadoresScreen::countLabel(QString title) {
     QPointer self(this);
     if (!api())
         co_return;
-    std::pair<qint64, qint64> counted;
+    Counts counted;
+    auto conversations = api()->countConversationsByLabel(title);
+    auto contacts = api()->countContactsByLabel(title);
+    // Each count on its own: one the server refuses shows a dash, the other its number.
     try {
-        auto conversations = api()->countConversationsByLabel(title);
-        auto contacts = api()->countContactsByLabel(title);
         counted.first = co_await conversations;
+    } catch (const std::exception &) {
+    }
+    try {
         counted.second = co_await contacts;
     } catch (const std::exception &) {
-        // The row keeps saying it is counting.
-        co_return;
     }
     if (!self)
         co_return;
@@ -112,7 +119,7 @@ QCoro::Task<> MarcadoresScreen::countLabel(QString title) {
     for (QWidget *widget : rows()) {
         auto *row = static_cast<AdminRow *>(widget);
         if (row->title() == title)
-            showCounts(row, counted.first, counted.second);
+            showCounts(row, counted);
     }
     emit countsArrived(title);
 }
@@ -129,7 +136,7 @@ QWidget *MarcadoresScreen::rowFor(const QJsonObject &label) {
         new AdminRow(ChatChoiceRow::iconOnDisc(QStringLiteral("label"), colour, tint), title);
     row->setTitleWeight(QFont::DemiBold);
     if (const auto counted = _counts.constFind(title); counted != _counts.cend()) {
-        showCounts(row, counted->first, counted->second);
+        showCounts(row, *counted);
     } else {
         row->setSubtitleWidget(smallText(tr("contando…"), QStringLiteral("countingText")));
         row->setAccessibleDescription(tr("contando…"));

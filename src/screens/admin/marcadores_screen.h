@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+
+#include <optional>
 #include <utility>
 
 class ChatwootApi;
@@ -24,7 +26,9 @@ public:
 
     const QList<QJsonObject> &labels() const { return items(); }
     // Label title -> (active conversations, contacts); only ever added to.
-    const QHash<QString, std::pair<qint64, qint64>> &counts() const { return _counts; }
+    // Conversations and contacts of each counted label; empty where the server refused.
+    using Counts = std::pair<std::optional<qint64>, std::optional<qint64>>;
+    const QHash<QString, Counts> &counts() const { return _counts; }
 
     static QColor _color(const QString &text);
     // The title a typed name becomes: trimmed, lower case, every blank an underscore.
@@ -51,5 +55,5 @@ private:
     ServerConfig m_server;
     qint64 m_accountId;
     QPointer<ChatwootCable> m_cable;
-    QHash<QString, std::pair<qint64, qint64>> _counts;
+    QHash<QString, Counts> _counts;
 };
