@@ -134,6 +134,7 @@ public:
     QCoro::Task<QList<QJsonObject>> cannedResponses();
     QCoro::Task<> createCannedResponse(QString shortCode, QString content);
     QCoro::Task<> deleteCannedResponse(qint64 cannedResponseId);
+    // The agent's availability in this account, or empty when the server does not say.
     QCoro::Task<QString> myAvailability();
     QCoro::Task<> setAvailability(QString availability);
 

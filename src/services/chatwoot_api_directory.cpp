@@ -189,16 +189,16 @@ QCoro::Task<QString> ChatwootApi::myAvailability() {
     call.accepts = Accepts::AnyStatus;
     auto pending = send(std::move(call));
     const HttpResult result = co_await pending;
-    const QString online = QStringLiteral("online");
+    // Unknown stays unknown: showing "online" for it would tell the agent something false.
     if (result.status != 200)
-        co_return online;
+        co_return QString();
     const QJsonValue accounts = objectOf(decode(result)).value(QLatin1String("accounts"));
     for (const QJsonValue &account : accounts.toArray()) {
         const QJsonObject object = account.toObject();
         if (JsonValues::integer(object.value(QLatin1String("id"))) == accountId)
-            co_return JsonValues::textOr(object.value(QLatin1String("availability")), online);
+            co_return JsonValues::textOr(object.value(QLatin1String("availability")), QString());
     }
-    co_return online;
+    co_return QString();
 }
 
 QCoro::Task<> ChatwootApi::setAvailability(QString availability) {

@@ -81,6 +81,7 @@ private slots:
     void drawerSectionsOpenAndReloadOnReturn();
     void accountSwitchRebindsAndDropsTheOldCable();
     void availabilityRevertsWhenTheServerRefuses();
+    void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
     void accountSwitchEndsWhatWasInFlight();
@@ -495,6 +496,22 @@ void ConversationsScreenTest::availabilityRevertsWhenTheServerRefuses() {
     busy->click();
     QTRY_COMPARE(screen->availability(), QStringLiteral("busy"));
     QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+}
+
+// Until the server says, the drawer claims nothing: not "Disponível".
+void ConversationsScreenTest::anUnknownAvailabilityShowsNoState() {
+    RouteOverride refused;
+    refused.status = 500;
+    refused.body = "{}";
+    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/profile"), refused);
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(!m_standin->requests().isEmpty());
+    QCOMPARE(screen->availability(), QString());
+    screen->openDrawer();
+    auto *pill =
+        m_window->window->findChild<QAbstractButton *>(QStringLiteral("drawerAvailability"));
+    QVERIFY(pill);
+    QCOMPARE(pill->text(), QStringLiteral("Status"));
 }
 
 void ConversationsScreenTest::reloadsOnceAfterTheCableComesBack() {

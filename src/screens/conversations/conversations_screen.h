@@ -142,7 +142,8 @@ private:
     std::optional<qint64> m_team;
     QList<QJsonObject> m_teams;
     QHash<qint64, QString> m_channels;
-    QString m_availability = QStringLiteral("online");
+    // Empty until the server has said: the drawer then shows no state.
+    QString m_availability;
     bool m_selecting = false;
     QList<qint64> m_selected;
 };
