@@ -13,8 +13,14 @@
 class QWebSocket;
 
 // The live connection of one account: an Action Cable websocket subscribed to the agent's
-// RoomChannel. It reconnects by itself a fixed delay after any loss until it is disposed, and
-// never reports a failure other than through connectedChanged(false).
+// RoomChannel. It reconnects by itself after any loss until it is disposed, and never reports a
+// failure other than through connectedChanged(false).
+//
+// A connection counts as lost not only when the socket says so: the server sends a frame at
+// least every few seconds (its pings), so a connection that brings nothing for silenceLimit is
+// dead, and a subscription not confirmed within confirmLimit is tried again on a fresh
+// connection. Messages past MaxIncomingSize are refused before they are stored, which also ends
+// the connection.
 //
 // Events arrive through eventReceived, queued so that listeners run after the frame handler
 // has returned, in the order the frames arrived. Any number of listeners may connect.
@@ -24,8 +30,13 @@ public:
     ChatwootCable(QString address, QString pubsubToken, qint64 accountId, qint64 userId,
                   std::chrono::milliseconds reconnectDelay = std::chrono::seconds(3),
                   std::chrono::milliseconds presenceInterval = std::chrono::seconds(20),
+                  std::chrono::milliseconds silenceLimit = std::chrono::seconds(10),
+                  std::chrono::milliseconds confirmLimit = std::chrono::seconds(10),
                   QObject *parent = nullptr);
     ~ChatwootCable() override;
+
+    // Far above any event the server sends; a bigger frame or message ends the connection.
+    static constexpr quint64 MaxIncomingSize = 4 * 1024 * 1024;
 
     // Starts connecting; nothing happens before.
     void connect();
@@ -59,9 +70,12 @@ private:
     QString m_pubsubToken;
     qint64 m_accountId;
     qint64 m_userId;
+    std::chrono::milliseconds m_reconnectDelay;
     QPointer<QWebSocket> m_socket;
     QTimer m_reconnectTimer;
     QTimer m_presenceTimer;
+    QTimer m_silenceTimer; // restarted by every frame
+    QTimer m_confirmTimer; // from the subscribe command to its confirmation
     bool m_disposed = false;
     bool m_connected = false;
 };

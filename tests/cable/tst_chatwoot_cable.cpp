@@ -23,6 +23,11 @@ constexpr int Patience = 20000; // ms; generous, this machine is shared
 // What must not happen gets this long to happen anyway.
 constexpr int Quiet = int(6 * ReconnectDelay.count()); // ms
 
+// The watchdogs in the tests that trip them, and a ping interval well inside them: the server
+// and the client share one event loop, so a stalled test process delays both.
+constexpr auto Watchdog = 1000ms;
+constexpr auto PingInterval = 100ms;
+
 constexpr auto Marker = R"({"message":{"event":"test.marker","data":{}}})";
 
 // What one listener heard. The server's presence answers come on their own schedule, so they
@@ -79,13 +84,20 @@ private slots:
     void disposeStopsForGood();
     void everyListenerReceivesEveryEvent();
     void restWritesReachTheCableOfTheirAccount();
+    void unansweredConnectionIsRetriedOnAFreshOne_data();
+    void unansweredConnectionIsRetriedOnAFreshOne();
+    void pingsKeepItLiveUntilTheServerFallsSilent();
+    void oversizedMessageEndsTheConnection_data();
+    void oversizedMessageEndsTheConnection();
 
 private:
     StandinCable &server() { return m_server->cable(); }
     QString address() const;
     QString pubsubToken() const;
     std::unique_ptr<ChatwootCable> cableFor(qint64 accountId,
-                                            std::chrono::milliseconds presenceInterval = 20s);
+                                            std::chrono::milliseconds presenceInterval = 20s,
+                                            std::chrono::milliseconds silenceLimit = 10s,
+                                            std::chrono::milliseconds confirmLimit = 10s);
     // Frames on a connection arrive in order: once a marker pushed behind them is delivered,
     // the client has handled everything before it.
     void settle(const EventLog &log);
@@ -107,10 +119,13 @@ QString TstChatwootCable::pubsubToken() const {
 }
 
 std::unique_ptr<ChatwootCable>
-TstChatwootCable::cableFor(qint64 accountId, std::chrono::milliseconds presenceInterval) {
+TstChatwootCable::cableFor(qint64 accountId, std::chrono::milliseconds presenceInterval,
+                           std::chrono::milliseconds silenceLimit,
+                           std::chrono::milliseconds confirmLimit) {
     const qint64 agentId = m_server->data().profile.value("id").toInteger();
     return std::make_unique<ChatwootCable>(address(), pubsubToken(), accountId, agentId,
-                                           ReconnectDelay, presenceInterval);
+                                           ReconnectDelay, presenceInterval, silenceLimit,
+                                           confirmLimit);
 }
 
 void TstChatwootCable::settle(const EventLog &log) {
@@ -404,6 +419,107 @@ void TstChatwootCable::restWritesReachTheCableOfTheirAccount() {
                 event.data.value("account_id").toInteger() == 1);
     QCOMPARE(second.names(), (QStringList{"conversation.updated", "test.marker"}));
     QCOMPARE(second.events.first().data, (QJsonObject{{"account_id", 2}, {"id", 20}}));
+}
+
+void TstChatwootCable::unansweredConnectionIsRetriedOnAFreshOne_data() {
+    QTest::addColumn<bool>("silent");
+    // The server has hung after the upgrade: not a single frame comes.
+    QTest::newRow("silent from the upgrade") << true;
+    // Pings keep coming, but a bad token is answered with nothing at all.
+    QTest::newRow("subscription never confirmed") << false;
+}
+
+void TstChatwootCable::unansweredConnectionIsRetriedOnAFreshOne() {
+    QFETCH(bool, silent);
+
+    const QString token = pubsubToken();
+    server().setPingInterval(PingInterval);
+    // Pings keep coming while a subscription waits in vain, so that row puts the silence limit
+    // out of reach: the wait for the confirmation alone must end the connection.
+    auto cable = cableFor(1, 20s, silent ? Watchdog : 10s, Watchdog);
+    if (silent)
+        server().setSilent(true);
+    else
+        m_server->data().profile["pubsub_token"] = "rotated";
+    QSignalSpy connected(cable.get(), &ChatwootCable::connectedChanged);
+    cable->connect();
+
+    QTRY_VERIFY_WITH_TIMEOUT(server().connectionCount() >= 3, Patience);
+    QVERIFY(connected.isEmpty());
+    QVERIFY(!cable->isConnected());
+    // The client gave up each connection itself, and subscribed again on the next.
+    QTRY_VERIFY_WITH_TIMEOUT(!server().openConnections().contains(1) &&
+                                 !server().openConnections().contains(2),
+                             Patience);
+    QCOMPARE(server().framesFrom(1).size(), 1);
+    QCOMPARE(server().framesFrom(2), server().framesFrom(1));
+
+    server().setSilent(false);
+    m_server->data().profile["pubsub_token"] = token;
+    QTRY_COMPARE_WITH_TIMEOUT(values(connected), QList<bool>{true}, Patience);
+}
+
+void TstChatwootCable::pingsKeepItLiveUntilTheServerFallsSilent() {
+    server().setPingInterval(PingInterval);
+    auto cable = cableFor(1, 20s, Watchdog, Watchdog);
+    EventLog log(*cable);
+    QSignalSpy connected(cable.get(), &ChatwootCable::connectedChanged);
+    cable->connect();
+    QTRY_COMPARE_WITH_TIMEOUT(values(connected), QList<bool>{true}, Patience);
+
+    // Nothing but pings, for several times the limit.
+    QTest::qWait(3 * int(Watchdog.count()));
+    QCOMPARE(values(connected), QList<bool>{true});
+    QCOMPARE(server().connectionCount(), 1);
+
+    // The socket stays open, yet the connection is lost and another one tried.
+    server().setSilent(true);
+    QTRY_COMPARE_WITH_TIMEOUT(values(connected), (QList<bool>{true, false}), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(server().connectionCount() >= 2, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!server().openConnections().contains(1), Patience);
+
+    server().setSilent(false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(connected), (QList<bool>{true, false, true}), Patience);
+    settle(log);
+}
+
+void TstChatwootCable::oversizedMessageEndsTheConnection_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("refused");
+
+    const auto limit = qint64(ChatwootCable::MaxIncomingSize);
+    QTest::newRow("text at the limit") << limit << false << false;
+    QTest::newRow("text past the limit") << limit + 1 << false << true;
+    QTest::newRow("binary past the limit") << limit + 1 << true << true;
+}
+
+void TstChatwootCable::oversizedMessageEndsTheConnection() {
+    QFETCH(qint64, size);
+    QFETCH(bool, binary);
+    QFETCH(bool, refused);
+
+    auto cable = cableFor(1);
+    EventLog log(*cable);
+    QSignalSpy connected(cable.get(), &ChatwootCable::connectedChanged);
+    cable->connect();
+    QTRY_COMPARE_WITH_TIMEOUT(values(connected), QList<bool>{true}, Patience);
+
+    // An event padded to the exact size.
+    const QByteArray head = R"({"message":{"event":"big","data":{"pad":")";
+    const QByteArray tail = R"("}}})";
+    const QByteArray frame = head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+    QCOMPARE(frame.size(), size);
+    if (binary)
+        server().pushBinary(frame);
+    else
+        server().pushText(QString::fromLatin1(frame));
+
+    const QList<bool> expected = refused ? QList<bool>{true, false, true} : QList<bool>{true};
+    QTRY_COMPARE_WITH_TIMEOUT(values(connected), expected, Patience);
+    settle(log);
+    QCOMPARE(server().connectionCount(), refused ? 2 : 1);
+    QCOMPARE(log.names().contains(QLatin1String("big")), !refused);
 }
 
 QTEST_GUILESS_MAIN(TstChatwootCable)

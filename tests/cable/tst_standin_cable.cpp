@@ -61,6 +61,7 @@ private slots:
     void presenceRefreshesAreAnswered();
     void eventsGoToEverySubscriptionOfTheAgent();
     void refusesAcceptsAndCloses();
+    void silentServerAcceptsButSaysNothing();
 
 private:
     // A client past the welcome, or none when it never came.
@@ -247,6 +248,26 @@ void TstStandinCable::refusesAcceptsAndCloses() {
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, Patience);
     QCOMPARE(client->socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
     QTRY_VERIFY_WITH_TIMEOUT(cable.openConnections().isEmpty(), Patience);
+}
+
+// A hung server: the upgrade succeeds, then nothing comes back, not even pings, until it
+// recovers on the same connection.
+void TstStandinCable::silentServerAcceptsButSaysNothing() {
+    StandinCable &cable = m_server->cable();
+    cable.setPingInterval(50ms);
+    cable.setSilent(true);
+    RawClient client(QStringLiteral("ws://127.0.0.1:%1/cable").arg(m_server->port()));
+    QTRY_COMPARE_WITH_TIMEOUT(client.socket.state(), QAbstractSocket::ConnectedState, Patience);
+    client.subscribe(identifier(1));
+    QTRY_COMPARE_WITH_TIMEOUT(cable.framesFrom(1).size(), 1, Patience);
+    cable.broadcast("message.created", {{"account_id", 1}});
+    QTest::qWait(500); // ten pings' worth
+    QVERIFY(client.frames.isEmpty());
+    QCOMPARE(cable.openConnections(), QList<int>{1});
+
+    cable.setSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.frames.isEmpty(), Patience);
+    QCOMPARE(parsed(client.frames.first()).value("type").toString(), "ping");
 }
 
 QTEST_GUILESS_MAIN(TstStandinCable)

@@ -48,6 +48,8 @@ void StandinCable::broadcast(const QString &event, const QJsonObject &data) {
 }
 
 void StandinCable::broadcastMessage(const QJsonObject &message) {
+    if (m_silent)
+        return;
     // The stand-in knows a single agent, so every subscription listens to that agent's stream.
     for (const Connection &connection : std::as_const(m_open)) {
         for (const Subscription &subscription : connection.subscriptions)
@@ -82,6 +84,10 @@ void StandinCable::abortAll() {
 
 void StandinCable::setRefusing(bool refusing) {
     m_refusing = refusing;
+}
+
+void StandinCable::setSilent(bool silent) {
+    m_silent = silent;
 }
 
 int StandinCable::connectionCount() const {
@@ -135,10 +141,13 @@ void StandinCable::accept(QWebSocket *socket) {
         m_open.remove(number);
         socket->deleteLater();
     });
-    socket->sendTextMessage(QStringLiteral(R"({"type":"welcome"})"));
+    if (!m_silent)
+        socket->sendTextMessage(QStringLiteral(R"({"type":"welcome"})"));
 }
 
 void StandinCable::ping() {
+    if (m_silent)
+        return;
     const QJsonObject ping{{QStringLiteral("type"), QStringLiteral("ping")},
                            {QStringLiteral("message"), QDateTime::currentSecsSinceEpoch()}};
     pushText(QString::fromUtf8(QJsonDocument(ping).toJson(QJsonDocument::Compact)));
@@ -149,7 +158,7 @@ void StandinCable::ping() {
 void StandinCable::receive(int number, const QString &frame) {
     m_log.append({number, frame});
     const auto found = m_open.find(number);
-    if (found == m_open.end())
+    if (found == m_open.end() || m_silent)
         return;
     const QJsonObject command = QJsonDocument::fromJson(frame.toUtf8()).object();
     const QString name = command.value(QLatin1String("command")).toString();

@@ -56,6 +56,10 @@ public:
     void closeAll(); // server-side close, with a close frame
     void abortAll(); // the TCP connections dropped, without a close frame
     void setRefusing(bool refusing);
+    // A server that has hung: upgrades are still accepted, but no welcome, ping, answer or
+    // broadcast goes out, on open connections too, until it is turned off again. Frames the
+    // clients send are still logged, and the hooks above still push.
+    void setSilent(bool silent);
     int connectionCount() const; // accepted so far
     int refusedCount() const;
     QList<int> openConnections() const;
@@ -99,4 +103,5 @@ private:
     int m_refusedCount = 0;
     int m_presenceRefreshes = 0;
     bool m_refusing = false;
+    bool m_silent = false;
 };
