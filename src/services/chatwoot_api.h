@@ -97,6 +97,7 @@ public:
     QCoro::Task<QStringList> conversationLabels(qint64 conversationId);
     QCoro::Task<> setConversationLabels(qint64 conversationId, QStringList labels);
     QCoro::Task<> updateConversationAttributes(qint64 conversationId, QJsonObject attributes);
+    // The new conversation's id; FormatError when the reply carries none.
     QCoro::Task<qint64> createConversation(qint64 contactId, qint64 inboxId, QString sourceId);
     QCoro::Task<QList<QJsonObject>> conversationsByAgent(qint64 agentId);
     QCoro::Task<qint64> countConversationsByLabel(QString label);

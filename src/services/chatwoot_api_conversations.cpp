@@ -252,7 +252,12 @@ QCoro::Task<qint64> ChatwootApi::createConversation(qint64 contactId, qint64 inb
     QJsonValue id = reply.value(QLatin1String("id"));
     if (id.isNull() || id.isUndefined())
         id = reply.value(QLatin1String("payload")).toObject().value(QLatin1String("id"));
-    co_return JsonValues::integer(id).value_or(0);
+    // Without an id there is no conversation to open; conversation 0 would be someone else's
+    // nothing.
+    const std::optional<qint64> created = JsonValues::integer(id);
+    if (!created || *created <= 0)
+        throw FormatError(QStringLiteral("Resposta do servidor em formato inesperado."));
+    co_return *created;
 }
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::conversationsByAgent(qint64 agentId) {

@@ -11,6 +11,7 @@
 #include "ui/load_error_view.h"
 #include "ui/section_caption.h"
 #include "ui/sheet_menu_row.h"
+#include "ui/toast.h"
 #include "ui/toggle_chip.h"
 
 #include <QLabel>
@@ -301,6 +302,18 @@ void ContactScreenTest::failuresToStartAConversation() {
                  QStringLiteral("Não foi possível iniciar a conversa"));
     // The progress dialog is gone and the screen stays.
     QCOMPARE(m_window->navigator->top(), m_screen);
+    QCOMPARE(m_window->navigator->depth(), 2);
+
+    // A reply without the new conversation's id opens no chat of conversation 0.
+    answer(m_server, "POST", "/conversations", 200, "{}");
+    m_window->window->findChildren<Toast *>().constLast()->hide();
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    QTest::mouseClick(SheetProbe::topToBottom<SheetMenuRow>(m_window->navigator->top()).first(),
+                      Qt::LeftButton);
+    QTRY_COMPARE(requestsTo(m_server, "POST", "/conversations").size(), 2);
+    QTRY_COMPARE(m_window->navigator->top(), m_screen);
+    QCOMPARE(toastText(m_window->window), QStringLiteral("Não foi possível iniciar a conversa"));
     QCOMPARE(m_window->navigator->depth(), 2);
 }
 

@@ -211,7 +211,7 @@ QList<Case> cases() {
          "{\"inbox_id\":3,\"contact_id\":31}", "78"},
         {"create conversation without id",
          op<qint64>([](Api &a) { return a.createConversation(31, 3, ""); }), 200, "{}", "POST",
-         "/conversations", "", "{\"inbox_id\":3,\"contact_id\":31}", "0"},
+         "/conversations", "", "{\"inbox_id\":3,\"contact_id\":31}", "FormatError"},
         {"create conversation refused",
          op<qint64>([](Api &a) { return a.createConversation(31, 3, ""); }), 422, "{}", "POST",
          "/conversations", "", "{\"inbox_id\":3,\"contact_id\":31}",
