@@ -2,6 +2,10 @@
 
 #include "models/app_error.h"
 
+#include <QUrl>
+
+#include <utility>
+
 // A failure the REST client recognises: its message is the final Portuguese sentence that a
 // screen shows as it is.
 class ApiException : public AppError {
@@ -20,6 +24,31 @@ public:
 class TransportError : public AppError {
 public:
     using AppError::AppError;
+};
+
+// A redirect away from the server's own origin, not followed (the token stays with its server).
+class RedirectRefused : public TransportError {
+public:
+    RedirectRefused(QString message, QUrl target)
+        : TransportError(std::move(message))
+        , m_target(std::move(target)) {}
+    const QUrl &target() const { return m_target; }
+
+private:
+    QUrl m_target;
+};
+
+// The address was given with http:// and its server sends everything to the same host over
+// https://: the address to use instead.
+class HttpsRequired : public ApiException {
+public:
+    HttpsRequired(QString message, QString address)
+        : ApiException(std::move(message))
+        , m_address(std::move(address)) {}
+    const QString &address() const { return m_address; }
+
+private:
+    QString m_address;
 };
 
 // A local file to upload could not be opened or read; the message is the file system's.

@@ -220,6 +220,22 @@ QCoro::Task<ProfileResult> ChatwootApi::validate(QString address, QString token,
             },
             deadline, token);
         result = co_await pending;
+    } catch (const RedirectRefused &refused) {
+        // A plain-http address whose server moved to https on the same host: the agent only
+        // has to type one letter more, so say which address works instead of "no connection".
+        const QUrl asked(_normalize(address));
+        const QUrl target = refused.target();
+        if (asked.scheme() == QLatin1String("http") && target.scheme() == QLatin1String("https") &&
+            target.host().compare(asked.host(), Qt::CaseInsensitive) == 0) {
+            QUrl secure = asked;
+            secure.setScheme(QStringLiteral("https"));
+            secure.setPort(target.port());
+            const QString suggested = _normalize(secure.toString());
+            throw HttpsRequired(
+                QStringLiteral("Este servidor só atende por https. Use %1.").arg(suggested),
+                suggested);
+        }
+        throw ApiException(QStringLiteral("Falha de conexão com o servidor."));
     } catch (const TimeoutError &) {
         throw ApiException(QStringLiteral("Falha de conexão com o servidor."));
     } catch (const TransportError &) {

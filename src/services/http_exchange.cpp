@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const char *const abandonedProperty = "ruvAbandoned";
@@ -64,7 +66,7 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     QPointer<QNetworkReply> reply = start(manager, request);
 
     bool timedOut = false;
-    bool leftOrigin = false;
+    std::optional<QUrl> leftOrigin;
     // The timer is also the context of both handlers: deleting it ends them.
     QPointer<QTimer> timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -72,7 +74,7 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
         if (sameOrigin(origin, origin.resolved(target))) {
             emit reply->redirectAllowed();
         } else {
-            leftOrigin = true;
+            leftOrigin = origin.resolved(target);
             reply->abort();
         }
     });
@@ -117,8 +119,9 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     if (timedOut)
         throw TimeoutError(QStringLiteral("Tempo esgotado ao falar com o servidor."));
     if (leftOrigin)
-        throw TransportError(
-            QStringLiteral("O servidor redirecionou para outro endereço; pedido recusado."));
+        throw RedirectRefused(
+            QStringLiteral("O servidor redirecionou para outro endereço; pedido recusado."),
+            *leftOrigin);
     if (tooLarge)
         throw TransportError(QStringLiteral("Resposta do servidor grande demais."));
     // Destroyed unfinished, or abandoned by its client: nobody waits for an answer any more.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
@@ -61,6 +62,7 @@ private slots:
     void failedValidationShowsItsMessage_data();
     void failedValidationShowsItsMessage();
     void busyValidationHidesTheEarlierProfile();
+    void anHttpsOnlyServerOffersItsAddress();
     void savingTheSameAddressTwiceGivesTwoRecords();
     void backAfterValidationStoresNothing();
 
@@ -176,6 +178,25 @@ void TestAddServerScreen::saveLabelCountsEveryAccountInThePlural() {
     QVERIFY(saveButton()->isVisible());
     QTEST(saveButton()->text(), "label");
     QCOMPARE(saveButton()->accessibleName(), saveButton()->text());
+}
+
+// A server that answers an http:// address only with a move to https:// on the same host: the
+// agent reads so and gets the address that works in one click.
+void TestAddServerScreen::anHttpsOnlyServerOffersItsAddress() {
+    const QString secure = "https://127.0.0.1:" + QString::number(m_server.port());
+    RouteOverride moved;
+    moved.status = 301;
+    moved.headers = {{"Location", (secure + "/api/v1/profile").toUtf8()}};
+    m_server.overrideRoute("GET", "/api/v1/profile", moved);
+    validate(m_server.baseUrl(), QStringLiteral("secret-token"));
+    QCOMPARE(errorBox()->message(), "Este servidor só atende por https. Use " + secure + ".");
+    auto *offer = m_screen->findChild<QPushButton *>(QStringLiteral("useSuggestedAddress"));
+    QVERIFY(offer && offer->isVisible());
+    QCOMPARE(offer->text(), "Usar " + secure);
+    QCOMPARE(m_server.requests().size(), 1); // the move was not followed
+    offer->click();
+    QCOMPARE(m_screen->findChild<QLineEdit *>(QStringLiteral("addressField"))->text(), secure);
+    QTRY_VERIFY(!validateButton()->isBusy());
 }
 
 void TestAddServerScreen::failedValidationShowsItsMessage_data() {

@@ -168,6 +168,38 @@ private slots:
         QTEST(validateOutcome(m_server.baseUrl(), m_server.token()), "expected");
     }
 
+    void validateRedirects_data() {
+        const QString port = QString::number(m_server.port());
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("to https on the same host")
+            << "https://127.0.0.1:" + port + "/api/v1/profile"
+            << "HttpsRequired: Este servidor só atende por https. Use https://127.0.0.1:" + port +
+                   ". (https://127.0.0.1:" + port + ")";
+        QTest::newRow("to another host") << "https://chat.example.com/api/v1/profile"
+                                         << "ApiException: Falha de conexão com o servidor.";
+    }
+
+    // A redirect is never followed with the token; one from http to https on the same host
+    // names the address that works.
+    void validateRedirects() {
+        QFETCH(QString, location);
+        RouteOverride moved;
+        moved.status = 301;
+        moved.headers = {{"Location", location.toUtf8()}};
+        m_server.overrideRoute("GET", "/api/v1/profile", moved);
+        QString outcome;
+        try {
+            TestAwait::await(ChatwootApi::validate(m_server.baseUrl(), m_server.token()));
+        } catch (const HttpsRequired &e) {
+            outcome = "HttpsRequired: " + e.message() + " (" + e.address() + ")";
+        } catch (const ApiException &e) {
+            outcome = "ApiException: " + e.message();
+        }
+        QTEST(outcome, "expected");
+        QCOMPARE(m_server.requests().size(), 1);
+    }
+
     void validateProfileDefaults() {
         RouteOverride answer;
         answer.status = 200;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +58,7 @@ AddServerScreen::AddServerScreen(QWidget *parent)
     , m_validateButton(
           new PrimaryButton(QStringLiteral("search"), tr("Validar e listar contas"), this))
     , m_errorBox(new ErrorBox(this))
+    , m_useSuggested(new QPushButton(this))
     , m_profileSlot(new QVBoxLayout)
     , m_saveButton(new PrimaryButton(QStringLiteral("check_circle"), QString(), this)) {
     m_address->setText(defaultAddress);
@@ -71,6 +73,13 @@ AddServerScreen::AddServerScreen(QWidget *parent)
     m_validateButton->setObjectName(QStringLiteral("validateButton"));
     m_validateButton->setAction([this] { _validate(); });
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
+    m_useSuggested->setObjectName(QStringLiteral("useSuggestedAddress"));
+    connect(m_useSuggested, &QPushButton::clicked, this, [this] {
+        if (!m_suggestedAddress)
+            return;
+        m_address->setText(*m_suggestedAddress);
+        _validate();
+    });
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setAction([this] { _save(); });
 
@@ -92,6 +101,7 @@ AddServerScreen::AddServerScreen(QWidget *parent)
     body->addWidget(buildForm());
     body->addWidget(m_validateButton);
     body->addWidget(m_errorBox);
+    body->addWidget(m_useSuggested, 0, Qt::AlignLeft);
     m_profileSlot->setContentsMargins(0, 0, 0, 0);
     body->addLayout(m_profileSlot);
     body->addWidget(m_saveButton);
@@ -133,6 +143,8 @@ void AddServerScreen::render() {
     m_validateButton->setBusy(m_busy);
     m_errorBox->setVisible(m_error.has_value());
     m_errorBox->setMessage(m_error.value_or(QString()));
+    m_useSuggested->setVisible(m_suggestedAddress.has_value());
+    m_useSuggested->setText(tr("Usar %1").arg(m_suggestedAddress.value_or(QString())));
 
     while (QLayoutItem *item = m_profileSlot->takeAt(0)) {
         delete item->widget();
@@ -155,6 +167,7 @@ QCoro::Task<> AddServerScreen::_validate() {
     QPointer self(this);
     m_busy = true;
     m_error.reset();
+    m_suggestedAddress.reset();
     m_profile.reset();
     render();
 
@@ -162,9 +175,13 @@ QCoro::Task<> AddServerScreen::_validate() {
     const QString token = m_token->text().trimmed();
     std::optional<ProfileResult> profile;
     QString error;
+    std::optional<QString> suggested;
     try {
         auto pending = ChatwootApi::validate(address, token);
         profile = co_await pending;
+    } catch (const HttpsRequired &failure) {
+        error = failure.message();
+        suggested = failure.address();
     } catch (const ApiException &failure) {
         error = failure.message();
     } catch (...) {
@@ -172,6 +189,7 @@ QCoro::Task<> AddServerScreen::_validate() {
     }
     if (!self)
         co_return;
+    m_suggestedAddress = suggested;
 
     if (profile && profile->accounts.isEmpty())
         m_error = tr("Token válido, mas sem contas vinculadas.");

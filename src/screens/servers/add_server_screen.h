@@ -10,6 +10,7 @@
 class ErrorBox;
 class PrimaryButton;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 // Registers a Chatwoot server: the agent types its address and a personal access token, the
@@ -33,11 +34,14 @@ private:
     QLineEdit *m_token;
     PrimaryButton *m_validateButton;
     ErrorBox *m_errorBox;
+    // Offers the https address when the server answers only there.
+    QPushButton *m_useSuggested;
     QVBoxLayout *m_profileSlot;
     PrimaryButton *m_saveButton;
 
     bool m_busy = false;
     bool m_saving = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_suggestedAddress;
     std::optional<ProfileResult> m_profile;
 };
