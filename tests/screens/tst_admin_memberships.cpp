@@ -315,7 +315,7 @@ private slots:
         if (isTeam) {
             QCOMPARE(lastBody(m_server, "PATCH", membersPath), (QJsonObject{{"user_ids", ids}}));
         } else {
-            QCOMPARE(lastBody(m_server, "POST", accountPath + "/inbox_members"),
+            QCOMPARE(lastBody(m_server, "PATCH", accountPath + "/inbox_members"),
                      (QJsonObject{{"inbox_id", 30}, {"user_ids", ids}}));
         }
         // The list reloads after the change.
@@ -370,7 +370,7 @@ private slots:
         if (isTeam)
             drop(m_server, "PATCH", teamsPath + "/20/team_members");
         else
-            answer(m_server, "POST", accountPath + "/inbox_members", 422);
+            answer(m_server, "PATCH", accountPath + "/inbox_members", 422);
         AdminListScreen *screen =
             isTeam ? static_cast<AdminListScreen *>(open<TeamsScreen>()) : open<InboxesScreen>();
         QVERIFY(screen);

@@ -112,7 +112,7 @@ private slots:
              {"inboxes", "GET", "/inbox_members/30", "Não foi possível carregar os membros", {}}},
             {"save members",
              {"teams", "PATCH", "/teams/20/team_members", "Falha ao salvar agentes", {}}},
-            {"save members", {"inboxes", "POST", "/inbox_members", "Falha ao salvar", {}}},
+            {"save members", {"inboxes", "PATCH", "/inbox_members", "Falha ao salvar", {}}},
         };
         for (const auto &[request, given] : cases)
             for (const auto &[name, fault] : FaultMatrix::all())
