@@ -68,10 +68,15 @@ public:
     validate(QString address, QString token,
              std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
+    // The server's list pages are numbered from 1 and hold at most this many rows; a shorter
+    // page is the last one (no reply says how many pages there are).
+    static constexpr int conversationsPerPage = 25;
+    static constexpr int contactsPerPage = 15;
+
     // Conversations and messages.
     QCoro::Task<ConversationsPage> conversations(QString assigneeType, QString status,
                                                  QString label = {},
-                                                 std::optional<qint64> teamId = {});
+                                                 std::optional<qint64> teamId = {}, int page = 1);
     QCoro::Task<QJsonObject> conversation(qint64 conversationId);
     QCoro::Task<QList<QJsonObject>> messages(qint64 conversationId,
                                              std::optional<qint64> before = {});
@@ -99,14 +104,14 @@ public:
     QCoro::Task<> updateConversationAttributes(qint64 conversationId, QJsonObject attributes);
     // The new conversation's id; FormatError when the reply carries none.
     QCoro::Task<qint64> createConversation(qint64 contactId, qint64 inboxId, QString sourceId);
-    QCoro::Task<QList<QJsonObject>> conversationsByAgent(qint64 agentId);
+    QCoro::Task<QList<QJsonObject>> conversationsByAgent(qint64 agentId, int page = 1);
     QCoro::Task<qint64> countConversationsByLabel(QString label);
 
     // Contacts and custom attributes.
     QCoro::Task<QJsonObject> contact(qint64 contactId);
-    QCoro::Task<QList<QJsonObject>> searchContacts(QString text);
-    QCoro::Task<QList<QJsonObject>> listContacts();
-    QCoro::Task<QList<QJsonObject>> filterContactsByLabel(QString label);
+    QCoro::Task<QList<QJsonObject>> searchContacts(QString text, int page = 1);
+    QCoro::Task<QList<QJsonObject>> listContacts(int page = 1);
+    QCoro::Task<QList<QJsonObject>> filterContactsByLabel(QString label, int page = 1);
     QCoro::Task<qint64> countContactsByLabel(QString label);
     QCoro::Task<QStringList> contactLabels(qint64 contactId);
     QCoro::Task<> setContactLabels(qint64 contactId, QStringList labels);

@@ -38,25 +38,27 @@ QJsonObject ChatwootApi::contactOf(const QJsonValue &reply) {
     return objectOf(payload);
 }
 
-QCoro::Task<QList<QJsonObject>> ChatwootApi::searchContacts(QString text) {
+QCoro::Task<QList<QJsonObject>> ChatwootApi::searchContacts(QString text, int page) {
     auto pending = send(get(_acc() + QStringLiteral("/contacts/search?q=") + formEncode(text) +
-                                QStringLiteral("&page=1"),
+                                QStringLiteral("&page=") + QString::number(page),
                             Failure::fixed(QStringLiteral("Erro ao buscar contatos."))));
     const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
-QCoro::Task<QList<QJsonObject>> ChatwootApi::listContacts() {
-    auto pending = send(get(_acc() + QStringLiteral("/contacts?page=1&sort=-last_activity_at"),
+QCoro::Task<QList<QJsonObject>> ChatwootApi::listContacts(int page) {
+    auto pending = send(get(_acc() + QStringLiteral("/contacts?page=") + QString::number(page) +
+                                QStringLiteral("&sort=-last_activity_at"),
                             Failure::fixed(QStringLiteral("Erro ao listar contatos."))));
     const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }
 
-QCoro::Task<QList<QJsonObject>> ChatwootApi::filterContactsByLabel(QString label) {
-    auto pending =
-        send(withBody("POST", _acc() + QStringLiteral("/contacts/filter"), _labelFilterBody(label),
-                      Accepts::Ok, Failure::fixed(QStringLiteral("Erro ao filtrar contatos."))));
+QCoro::Task<QList<QJsonObject>> ChatwootApi::filterContactsByLabel(QString label, int page) {
+    auto pending = send(
+        withBody("POST", _acc() + QStringLiteral("/contacts/filter?page=") + QString::number(page),
+                 _labelFilterBody(label), Accepts::Ok,
+                 Failure::fixed(QStringLiteral("Erro ao filtrar contatos."))));
     const HttpResult result = co_await pending;
     co_return payloadOf(decode(result));
 }

@@ -48,14 +48,14 @@ QHttpPart textPart(const QByteArray &name, const QByteArray &value) {
 
 QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, QString status,
                                                           QString label,
-                                                          std::optional<qint64> teamId) {
+                                                          std::optional<qint64> teamId, int page) {
     QString address = _acc() + QStringLiteral("/conversations?assignee_type=") + assigneeType +
                       QStringLiteral("&status=") + status;
     if (!label.isEmpty())
         address += QStringLiteral("&labels[]=") + formEncode(label);
     if (teamId)
         address += QStringLiteral("&team_id=") + QString::number(*teamId);
-    address += QStringLiteral("&page=1");
+    address += QStringLiteral("&page=") + QString::number(page);
 
     Call call = get(address, Failure::coded(QStringLiteral("Erro ao listar conversas (")));
     call.deadline = deadlines().lists;
@@ -260,17 +260,17 @@ QCoro::Task<qint64> ChatwootApi::createConversation(qint64 contactId, qint64 inb
     co_return *created;
 }
 
-QCoro::Task<QList<QJsonObject>> ChatwootApi::conversationsByAgent(qint64 agentId) {
+QCoro::Task<QList<QJsonObject>> ChatwootApi::conversationsByAgent(qint64 agentId, int page) {
     const QByteArray condition = OrderedJson()
                                      .add(u"attribute_key", QStringLiteral("assignee_id"))
                                      .add(u"filter_operator", QStringLiteral("equal_to"))
                                      .add(u"values", QJsonArray{agentId})
                                      .add(u"query_operator", QJsonValue::Null)
                                      .toJson();
-    Call call = withBody("POST", _acc() + QStringLiteral("/conversations/filter"),
-                         OrderedJson().addRaw(u"payload", OrderedJson::array({condition})).toJson(),
-                         Accepts::Ok,
-                         Failure::fixed(QStringLiteral("Erro ao listar conversas do agente.")));
+    Call call = withBody(
+        "POST", _acc() + QStringLiteral("/conversations/filter?page=") + QString::number(page),
+        OrderedJson().addRaw(u"payload", OrderedJson::array({condition})).toJson(), Accepts::Ok,
+        Failure::fixed(QStringLiteral("Erro ao listar conversas do agente.")));
     call.deadline = deadlines().lists;
     auto pending = send(std::move(call));
     const HttpResult result = co_await pending;

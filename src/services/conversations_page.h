@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 
-// The first page of one conversation tab with the counts of all three tabs.
+// One page of one conversation tab with the counts of all three tabs.
 struct ConversationsPage {
     QList<QJsonObject> list;
     QJsonObject meta;

@@ -11,6 +11,15 @@ void ContactListModel::setContacts(const QList<QJsonObject> &contacts) {
     endResetModel();
 }
 
+void ContactListModel::appendContacts(const QList<QJsonObject> &contacts) {
+    if (contacts.isEmpty())
+        return;
+    const int first = int(m_contacts.size());
+    beginInsertRows({}, first, first + int(contacts.size()) - 1);
+    m_contacts.append(contacts);
+    endInsertRows();
+}
+
 int ContactListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_contacts.size());
 }

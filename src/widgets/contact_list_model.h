@@ -17,6 +17,8 @@ public:
     explicit ContactListModel(QObject *parent = nullptr);
 
     void setContacts(const QList<QJsonObject> &contacts);
+    // Adds rows after the last ones (a next page); the rows already shown stay where they are.
+    void appendContacts(const QList<QJsonObject> &contacts);
     const QList<QJsonObject> &contacts() const { return m_contacts; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

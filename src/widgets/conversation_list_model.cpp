@@ -6,22 +6,39 @@
 ConversationListModel::ConversationListModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
+ConversationListModel::Entry ConversationListModel::entryOf(const QJsonObject &conversation) {
+    Entry entry;
+    entry.conversation = conversation;
+    entry.id = JsonValues::integer(conversation.value(QLatin1String("id"))).value_or(0);
+    entry.inboxId = JsonValues::integer(conversation.value(QLatin1String("inbox_id"))).value_or(0);
+    entry.name = ConversationTile::searchableName(conversation);
+    entry.phone = ConversationTile::searchablePhone(conversation);
+    return entry;
+}
+
 void ConversationListModel::setConversations(const QList<QJsonObject> &conversations) {
     beginResetModel();
     m_all.clear();
     m_all.reserve(conversations.size());
-    for (const QJsonObject &conversation : conversations) {
-        Entry entry;
-        entry.conversation = conversation;
-        entry.id = JsonValues::integer(conversation.value(QLatin1String("id"))).value_or(0);
-        entry.inboxId =
-            JsonValues::integer(conversation.value(QLatin1String("inbox_id"))).value_or(0);
-        entry.name = ConversationTile::searchableName(conversation);
-        entry.phone = ConversationTile::searchablePhone(conversation);
-        m_all.append(entry);
-    }
+    for (const QJsonObject &conversation : conversations)
+        m_all.append(entryOf(conversation));
     applyFilter();
     endResetModel();
+}
+
+void ConversationListModel::appendConversations(const QList<QJsonObject> &conversations) {
+    QList<int> shown;
+    for (const QJsonObject &conversation : conversations) {
+        m_all.append(entryOf(conversation));
+        if (matchesSearch(m_all.constLast()))
+            shown.append(int(m_all.size()) - 1);
+    }
+    if (shown.isEmpty())
+        return;
+    const int first = int(m_visible.size());
+    beginInsertRows({}, first, first + int(shown.size()) - 1);
+    m_visible.append(shown);
+    endInsertRows();
 }
 
 void ConversationListModel::setChannels(const QHash<qint64, QString> &channelTypeByInboxId) {
@@ -68,10 +85,13 @@ void ConversationListModel::applyFilter() {
     m_visible.clear();
     m_visible.reserve(m_all.size());
     for (int i = 0; i < m_all.size(); ++i) {
-        const Entry &entry = m_all.at(i);
-        if (m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search))
+        if (matchesSearch(m_all.at(i)))
             m_visible.append(i);
     }
+}
+
+bool ConversationListModel::matchesSearch(const Entry &entry) const {
+    return m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search);
 }
 
 const ConversationListModel::Entry *ConversationListModel::entryAt(int row) const {

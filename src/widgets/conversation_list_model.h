@@ -22,6 +22,9 @@ public:
     explicit ConversationListModel(QObject *parent = nullptr);
 
     void setConversations(const QList<QJsonObject> &conversations);
+    // Adds rows after the last ones (a next page), narrowed by the search as the others; the
+    // rows already shown stay where they are.
+    void appendConversations(const QList<QJsonObject> &conversations);
     // Inbox id -> channel type ("Channel::Whatsapp", ...).
     void setChannels(const QHash<qint64, QString> &channelTypeByInboxId);
     void setSelection(bool selecting, const QList<qint64> &selectedIds);
@@ -46,8 +49,10 @@ private:
         QString phone; // lower case, for the search
     };
 
+    static Entry entryOf(const QJsonObject &conversation);
     const Entry *entryAt(int row) const;
     void applyFilter();
+    bool matchesSearch(const Entry &entry) const;
     QString accessibleText(const Entry &entry) const;
     QString accessibleDescription(const Entry &entry) const;
 

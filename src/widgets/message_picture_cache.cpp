@@ -10,7 +10,7 @@
 namespace {
 
 // Enough for the widest picture box at a high text scale on a high-density screen.
-constexpr int MaxSourceSide = 1024;
+constexpr int MaxMessageSourceSide = 1024;
 
 } // namespace
 
@@ -84,9 +84,10 @@ void MessagePictureCache::settle(const QString &url, const QImage &image) {
         emit pictureFailed(url);
         return;
     }
-    m_sources.insert(url, image.width() > MaxSourceSide || image.height() > MaxSourceSide
-                              ? image.scaled(MaxSourceSide, MaxSourceSide, Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation)
-                              : image);
+    m_sources.insert(url,
+                     image.width() > MaxMessageSourceSide || image.height() > MaxMessageSourceSide
+                         ? image.scaled(MaxMessageSourceSide, MaxMessageSourceSide,
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         : image);
     emit pictureArrived(url);
 }

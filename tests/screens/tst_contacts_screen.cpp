@@ -188,7 +188,7 @@ void ContactsScreenTest::labelChipsFilterAndGiveWayToTheSearch() {
     QCOMPARE(m_screen->searchField()->text(), QString());
     QVERIFY(loaded.wait());
     QTest::qWait(ContactsScreen::searchDelayMs + 100);
-    QCOMPARE(contactLoads(m_server), QStringList{"POST /contacts/filter?"});
+    QCOMPARE(contactLoads(m_server), QStringList{"POST /contacts/filter?page=1"});
     const QJsonObject condition =
         bodyOf(requestsTo(m_server, "POST", "/contacts/filter").first())["payload"][0].toObject();
     QCOMPARE(condition["values"].toArray(), QJsonArray{"vip"});
@@ -279,7 +279,7 @@ void ContactsScreenTest::returningFromAContactReloadsTheSameFilter() {
     QVERIFY(contact->startButton());
 
     m_window->navigator->pop();
-    QTRY_COMPARE(contactLoads(m_server), QStringList{"POST /contacts/filter?"});
+    QTRY_COMPARE(contactLoads(m_server), QStringList{"POST /contacts/filter?page=1"});
 }
 
 void ContactsScreenTest::aDeletedContactLeavesTheReloadedList() {

@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "conversations_opener.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/notifier.h"
@@ -129,12 +130,7 @@ ConversationsScreen *ConversationsScreenTest::open(qint64 accountId) {
             account = candidate;
     ConversationsScreen::Tuning tuning;
     tuning.reconnectDelay = 100ms;
-    auto *screen = new ConversationsScreen(m_record, account, tuning);
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
-    m_window->navigator->push(screen);
-    if (!loaded.wait(10000))
-        qWarning("the first load did not end");
-    return screen;
+    return openConversations(m_window->navigator, m_record, account, tuning);
 }
 
 QList<RecordedRequest> ConversationsScreenTest::conversationListRequests() const {

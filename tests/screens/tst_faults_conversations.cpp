@@ -1,9 +1,9 @@
 #include "common/await_task.h"
+#include "conversations_opener.h"
 #include "fault_matrix.h"
 #include "navigator_window.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
-#include "platform/notifier.h"
 #include "screens/common/choice_row.h"
 #include "screens/common/open_conversation.h"
 #include "screens/conversations/conversation_tab.h"
@@ -27,13 +27,6 @@ using FaultMatrix::Fault;
 using namespace std::chrono_literals;
 
 namespace {
-
-class SilentNotifier : public Notifier {
-public:
-    QCoro::Task<> setUp() override { co_return; }
-    QCoro::Task<> show(QString, QString, qint64) override { co_return; }
-    QCoro::Task<> closeAll() override { co_return; }
-};
 
 QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
@@ -96,12 +89,8 @@ ConversationsScreen *ConversationsFaultsTest::open() {
     ConversationsScreen::Tuning tuning;
     tuning.deadlines = FaultMatrix::shortDeadlines();
     tuning.reconnectDelay = 100ms;
-    auto *screen = new ConversationsScreen(m_record, m_record.accounts.first(), tuning);
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
-    m_window->navigator->push(screen);
-    if (!loaded.wait(5000))
-        qWarning("the first load did not end");
-    return screen;
+    return openConversations(m_window->navigator, m_record, m_record.accounts.first(), tuning,
+                             5000);
 }
 
 bool ConversationsFaultsTest::settled(ConversationsScreen *screen) const {

@@ -50,6 +50,7 @@ private slots:
     void searchKeepsNameOrPhoneMatches();
     void rowsAnswerTheirRoles();
     void channelsAndSelectionUpdateRowsInPlace();
+    void aNextPageJoinsAfterTheRowsOnShow();
     void screenReadersHearTheVisibleText_data();
     void screenReadersHearTheVisibleText();
 };
@@ -62,7 +63,10 @@ void TestConversationListModel::staysConsistentThroughEveryChange() {
     model.setChannels({{10, QStringLiteral("Channel::Email")}});
     model.setSelection(true, {1, 4});
     model.setSelection(true, {4});
+    model.appendConversations({conversation(5, 10, contact(QStringLiteral("Anabela"), QString()))});
+    model.appendConversations({conversation(6, 10, {})});
     model.setSearchText(QString());
+    model.appendConversations({conversation(7, 10, {})});
     model.setSelection(false, {});
     model.setConversations({});
     QCOMPARE(model.rowCount(), 0);
@@ -156,6 +160,35 @@ void TestConversationListModel::channelsAndSelectionUpdateRowsInPlace() {
     model.setSelection(true, {2, 4});
     QCOMPARE(changes.count(), 3);
     QCOMPARE(resets.count(), 0);
+}
+
+// A next page lands after the rows on show, with no reset that would lose the scroll: the search
+// narrows it as it narrows the others, the selection marks it, and a later search sees it all.
+void TestConversationListModel::aNextPageJoinsAfterTheRowsOnShow() {
+    const QList<QJsonObject> all = fixture();
+    ConversationListModel model;
+    model.setConversations(all.mid(0, 2));
+    model.setSelection(true, {1, 4});
+    model.setSearchText(QStringLiteral("a")); // Ana Souza and Élida
+    QCOMPARE(visibleIds(model), QList<qint64>{1});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    model.appendConversations(all.mid(2));
+    QCOMPARE(visibleIds(model), (QList<qint64>{1, 4}));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.last().at(1).toInt(), 1);
+    QCOMPARE(inserted.last().at(2).toInt(), 1);
+    QVERIFY(model.index(1).data(ConversationListModel::SelectedRole).toBool());
+    QCOMPARE(model.totalCount(), 4);
+
+    // A page of which nothing matches adds nothing on show.
+    model.appendConversations({conversation(9, 10, contact(QStringLiteral("Zé"), QString()))});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(resets.count(), 0);
+
+    model.setSearchText(QString());
+    QCOMPARE(visibleIds(model), (QList<qint64>{1, 2, 3, 4, 9}));
 }
 
 void TestConversationListModel::screenReadersHearTheVisibleText_data() {

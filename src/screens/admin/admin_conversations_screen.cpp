@@ -9,6 +9,7 @@
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/navigator.h"
+#include "ui/page_loader.h"
 #include "ui/refreshable_list.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
@@ -30,7 +31,8 @@ AdminConversationsScreen::AdminConversationsScreen(const QString &title, const Q
     , m_view(new ConversationListView)
     , m_delegate(new AdminConversationDelegate(m_view, picturesShown))
     , m_refreshable(new RefreshableList(m_view))
-    , m_pages(new AdminPages(emptyText, m_refreshable, this)) {
+    , m_pages(new AdminPages(emptyText, m_refreshable, this))
+    , m_pager(new PageLoader(m_view, this)) {
     m_reads = api ? api->scopedTo(this) : nullptr;
     ScreenNavigation::addBackWhenStacked(m_bar, this);
 
@@ -39,6 +41,15 @@ AdminConversationsScreen::AdminConversationsScreen(const QString &title, const Q
         QStringLiteral("QListView { background: %1; }").arg(Theme::pageBackground.name()));
     m_view->setModel(m_model);
     m_refreshable->setRefresh([this] { return _load(); });
+    m_pager->setShow([this](const PageLoader::Page &page, bool first) {
+        if (first) {
+            _conversations = page.rows;
+            m_model->setConversations(page.rows);
+        } else {
+            _conversations += page.rows;
+            m_model->appendConversations(page.rows);
+        }
+    });
     connect(m_view, &ConversationListView::tapped, this, [this](qint64 id) {
         for (const QJsonObject &conversation : std::as_const(_conversations)) {
             if (conversation.value(QLatin1String("id")).toInteger() == id) {
@@ -56,25 +67,18 @@ void AdminConversationsScreen::render() {
     m_pages->show(_loading, _conversations.isEmpty());
 }
 
+// Page 1 again; a failed load leaves the list as it was, without a message.
 QCoro::Task<> AdminConversationsScreen::_load() {
     QPointer self(this);
-    const quint64 ticket = m_loads.start();
     _loading = true;
     render();
     if (m_reads) {
-        try {
-            auto pending = fetch(m_reads);
-            QList<QJsonObject> conversations = co_await pending;
-            if (!self || !m_loads.isCurrent(ticket))
-                co_return;
-            _conversations = std::move(conversations);
-            m_model->setConversations(_conversations);
-        } catch (const std::exception &) {
-            // The list stays as it was; no message.
-        }
+        const QList<PageLoader::Fetch> from = sources(m_reads);
+        auto pending = m_pager->reload(from);
+        const PageLoader::Outcome outcome = co_await pending;
+        if (!self || outcome == PageLoader::Outcome::Superseded)
+            co_return;
     }
-    if (!self || !m_loads.isCurrent(ticket))
-        co_return;
     _loading = false;
     render();
     emit loadFinished();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/server_config.h"
-#include "ui/newest_load.h"
+#include "ui/page_loader.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -21,7 +21,8 @@ class RefreshableList;
 
 // A list of conversations reached from an administration screen (those of an agent, those of
 // a label): a spinner while loading, a muted text when there is none, otherwise the rows under
-// pull-to-refresh. A row opens its chat, and the list reloads when the chat closes.
+// pull-to-refresh, whose next page loads as the agent scrolls near the end. A row opens its
+// chat, and the list reloads from its first page when the chat closes.
 class AdminConversationsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     ConversationListView *view() const { return m_view; }
     AdminConversationDelegate *delegate() const { return m_delegate; }
     RefreshableList *refreshable() const { return m_refreshable; }
+    PageLoader *pager() const { return m_pager; }
     bool isLoading() const { return _loading; }
     const QList<QJsonObject> &conversations() const { return _conversations; }
 
@@ -48,8 +50,9 @@ protected:
                              const ServerConfig &server, qint64 accountId, ChatwootCable *cable,
                              bool picturesShown, QWidget *parent);
 
-    // The conversations to list, in the order to show them.
-    virtual QCoro::Task<QList<QJsonObject>> fetch(ChatwootApi *api) = 0;
+    // Where the conversations to list come from, read one source after the other, each in
+    // the order to show.
+    virtual QList<PageLoader::Fetch> sources(ChatwootApi *api) const = 0;
 
 private:
     void render();
@@ -57,7 +60,6 @@ private:
     QPointer<ChatwootApi> m_api;
     // Its own loads go through this client, aborted when the screen closes.
     QPointer<ChatwootApi> m_reads;
-    NewestLoad m_loads;
     ServerConfig m_server;
     qint64 m_accountId;
     QPointer<ChatwootCable> m_cable;
@@ -67,6 +69,7 @@ private:
     AdminConversationDelegate *m_delegate;
     RefreshableList *m_refreshable;
     AdminPages *m_pages;
+    PageLoader *m_pager;
     QList<QJsonObject> _conversations;
     bool _loading = true;
 };

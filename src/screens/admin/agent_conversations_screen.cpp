@@ -1,6 +1,6 @@
 #include "agent_conversations_screen.h"
 
-#include "services/chatwoot_api.h"
+#include "screens/common/list_sources.h"
 
 AgentConversationsScreen::AgentConversationsScreen(ChatwootApi *api, const ServerConfig &server,
                                                    qint64 accountId, ChatwootCable *cable,
@@ -13,6 +13,6 @@ AgentConversationsScreen::AgentConversationsScreen(ChatwootApi *api, const Serve
     _load();
 }
 
-QCoro::Task<QList<QJsonObject>> AgentConversationsScreen::fetch(ChatwootApi *api) {
-    return api->conversationsByAgent(m_agentId);
+QList<PageLoader::Fetch> AgentConversationsScreen::sources(ChatwootApi *api) const {
+    return {ListSources::conversationsByAgent(api, m_agentId)};
 }

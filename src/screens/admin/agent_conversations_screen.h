@@ -13,7 +13,7 @@ public:
     qint64 agentId() const { return m_agentId; }
 
 protected:
-    QCoro::Task<QList<QJsonObject>> fetch(ChatwootApi *api) override;
+    QList<PageLoader::Fetch> sources(ChatwootApi *api) const override;
 
 private:
     qint64 m_agentId;

@@ -1,6 +1,6 @@
 #include "label_conversations_screen.h"
 
-#include "services/chatwoot_api.h"
+#include "screens/common/list_sources.h"
 
 LabelConversationsScreen::LabelConversationsScreen(ChatwootApi *api, const ServerConfig &server,
                                                    qint64 accountId, ChatwootCable *cable,
@@ -12,11 +12,8 @@ LabelConversationsScreen::LabelConversationsScreen(ChatwootApi *api, const Serve
     _load();
 }
 
-QCoro::Task<QList<QJsonObject>> LabelConversationsScreen::fetch(ChatwootApi *api) {
+QList<PageLoader::Fetch> LabelConversationsScreen::sources(ChatwootApi *api) const {
     const QString all = QStringLiteral("all");
-    auto open = api->conversations(all, QStringLiteral("open"), m_label);
-    auto pending = api->conversations(all, QStringLiteral("pending"), m_label);
-    const ConversationsPage openPage = co_await open;
-    const ConversationsPage pendingPage = co_await pending;
-    co_return openPage.list + pendingPage.list;
+    return {ListSources::conversations(api, all, QStringLiteral("open"), m_label),
+            ListSources::conversations(api, all, QStringLiteral("pending"), m_label)};
 }

@@ -13,7 +13,7 @@ public:
     QString labelTitle() const { return m_label; }
 
 protected:
-    QCoro::Task<QList<QJsonObject>> fetch(ChatwootApi *api) override;
+    QList<PageLoader::Fetch> sources(ChatwootApi *api) const override;
 
 private:
     QString m_label;

@@ -2,6 +2,7 @@
 
 #include "contact_label_bar.h"
 #include "contact_screen.h"
+#include "screens/common/list_sources.h"
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
@@ -9,6 +10,7 @@
 #include "ui/app_bar.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
+#include "ui/page_loader.h"
 #include "ui/spinner.h"
 #include "widgets/contact_list_model.h"
 #include "widgets/contact_row_delegate.h"
@@ -35,6 +37,7 @@ ContactsScreen::ContactsScreen(ChatwootApi *api, const ServerConfig &server, qin
     , m_empty(new QLabel(tr("Nenhum contato encontrado")))
     , m_view(new QListView)
     , m_model(new ContactListModel(this))
+    , m_pager(new PageLoader(m_view, this))
     , m_searchTimer(new QTimer(this)) {
     m_reads = api ? api->scopedTo(this) : nullptr;
     auto *bar = new AppBar(tr("Contatos"), this);
@@ -76,6 +79,12 @@ ContactsScreen::ContactsScreen(ChatwootApi *api, const ServerConfig &server, qin
     };
     connect(m_view, &QListView::clicked, this, open);
     connect(m_view, &QListView::activated, this, open);
+    m_pager->setShow([this](const PageLoader::Page &page, bool first) {
+        if (first)
+            m_model->setContacts(page.rows);
+        else
+            m_model->appendContacts(page.rows);
+    });
 
     auto *spinnerPage = new QWidget;
     auto *spinnerLayout = new QVBoxLayout(spinnerPage);
@@ -150,35 +159,25 @@ QCoro::Task<> ContactsScreen::_loadLabels() {
     emit labelsFinished();
 }
 
+// Page 1 of the filter of now; the next pages of the same filter load as the agent scrolls. A
+// failed load keeps the previous list, without a message.
 QCoro::Task<> ContactsScreen::_load(QString query) {
     if (!m_reads)
         co_return;
     QPointer self(this);
-    const quint64 ticket = _loads.start();
     _loading = true;
     render();
 
-    std::optional<QList<QJsonObject>> contacts;
-    try {
-        const QString trimmed = query.trimmed();
-        if (_selectedLabel) {
-            auto pending = m_reads->filterContactsByLabel(*_selectedLabel);
-            contacts = co_await pending;
-        } else if (!trimmed.isEmpty()) {
-            auto pending = m_reads->searchContacts(trimmed);
-            contacts = co_await pending;
-        } else {
-            auto pending = m_reads->listContacts();
-            contacts = co_await pending;
-        }
-    } catch (...) {
-        // The previous list stays; no message.
-    }
+    const QString trimmed = query.trimmed();
+    const QList<PageLoader::Fetch> sources{
+        _selectedLabel       ? ListSources::contactsByLabel(m_reads, *_selectedLabel)
+        : !trimmed.isEmpty() ? ListSources::contactSearch(m_reads, trimmed)
+                             : ListSources::contacts(m_reads)};
+    auto pending = m_pager->reload(sources);
+    const PageLoader::Outcome outcome = co_await pending;
     // A newer load owns the screen now: this result would show an older filter.
-    if (!self || !_loads.isCurrent(ticket))
+    if (!self || outcome == PageLoader::Outcome::Superseded)
         co_return;
-    if (contacts)
-        m_model->setContacts(*contacts);
     _loading = false;
     render();
     emit loadFinished();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/server_config.h"
-#include "ui/newest_load.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -19,13 +18,15 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QStackedWidget;
+class PageLoader;
 class QTimer;
 class Spinner;
 
 // The contacts of the current account: a search by name or phone (sent 400 ms after the last
-// keystroke), a filter by one label, and the list; a row opens the contact's screen, and the
-// list reloads with the same filter when that screen closes. A newer load supersedes one
-// still in flight, so the list always ends on the latest filter.
+// keystroke), a filter by one label, and the list, whose next page loads as the agent scrolls
+// near its end; a row opens the contact's screen, and the list reloads with the same filter
+// when that screen closes. A newer load supersedes one still in flight (a next page too), so
+// the list always ends on the latest filter.
 class ContactsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ public:
     QLineEdit *searchField() const { return m_search; }
     ContactLabelBar *labelBar() const { return m_labelBar; }
     ContactListModel *model() const { return m_model; }
+    PageLoader *pager() const { return m_pager; }
     QListView *view() const { return m_view; }
     bool isLoading() const { return _loading; }
     std::optional<QString> selectedLabel() const { return _selectedLabel; }
@@ -75,11 +77,11 @@ private:
     QLabel *m_empty;
     QListView *m_view;
     ContactListModel *m_model;
+    PageLoader *m_pager;
     QTimer *m_searchTimer;
 
     QString _pendingSearch;
     std::optional<QString> _selectedLabel;
     bool _loading = true;
     bool _opening = false;
-    NewestLoad _loads;
 };

@@ -1,6 +1,7 @@
 #include "conversation_tab.h"
 
 #include "empty_tab.h"
+#include "ui/page_loader.h"
 #include "ui/refreshable_list.h"
 #include "ui/spinner.h"
 #include "widgets/conversation_list_model.h"
@@ -14,6 +15,7 @@ ConversationTab::ConversationTab(QWidget *parent)
     , m_model(new ConversationListModel(this))
     , m_view(new ConversationListView)
     , m_refreshable(new RefreshableList(m_view, this))
+    , m_pager(new PageLoader(m_view, this))
     , m_spinner(new Spinner)
     , m_empty(new EmptyTab(this))
     , m_pages(new QStackedLayout(this)) {

@@ -6,13 +6,15 @@
 class ConversationListModel;
 class ConversationListView;
 class EmptyTab;
+class PageLoader;
 class QStackedLayout;
 class RefreshableList;
 class Spinner;
 
 // The content of one conversation tab: a spinner while its first page loads,
-// the list of conversations (pull or F5 reloads this tab), or the empty page
-// when nothing is left to show.
+// the list of conversations (pull or F5 reloads this tab; scrolling near its end
+// loads the next page, unless a search narrows it), or the empty page when
+// nothing is left to show.
 class ConversationTab : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ public:
     ConversationListModel *model() const { return m_model; }
     ConversationListView *view() const { return m_view; }
     RefreshableList *refreshable() const { return m_refreshable; }
+    PageLoader *pager() const { return m_pager; }
 
     void setLoading(bool loading);
     bool isLoading() const { return m_loading; }
@@ -34,6 +37,7 @@ private:
     ConversationListModel *m_model;
     ConversationListView *m_view;
     RefreshableList *m_refreshable;
+    PageLoader *m_pager;
     Spinner *m_spinner;
     EmptyTab *m_empty;
     QStackedLayout *m_pages;

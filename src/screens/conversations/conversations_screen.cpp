@@ -5,6 +5,7 @@
 #include "fila_bar.h"
 #include "models/json_values.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/common/list_sources.h"
 #include "screens/common/open_conversation.h"
 #include "screens/contacts/contacts_screen.h"
 #include "selection_app_bar.h"
@@ -14,6 +15,7 @@
 #include "services/storage.h"
 #include "ui/floating_button.h"
 #include "ui/navigator.h"
+#include "ui/page_loader.h"
 #include "ui/refreshable_list.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
@@ -76,6 +78,15 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
         m_tabs[size_t(i)] = tab;
         m_tabPages->addWidget(tab);
         tab->refreshable()->setRefresh([this, i]() -> QCoro::Task<> { return _load(i); });
+        tab->pager()->setShow([this, tab](const PageLoader::Page &page, bool first) {
+            if (first)
+                tab->model()->setConversations(page.rows);
+            else
+                tab->model()->appendConversations(page.rows);
+            const ConversationsPage counts{{}, page.meta};
+            m_appBar->setCounts(counts.mine(), counts.unassigned(), counts.all());
+            tab->updatePage();
+        });
         connect(tab->view(), &ConversationListView::tapped, this, [this](qint64 id) {
             if (m_selecting)
                 _toggleSelect(id);
@@ -183,25 +194,18 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         emit allLoaded();
 }
 
+// Page 1 again, with the filters of now; the tab's pager shows what comes (a failed tab keeps
+// what it showed) and reads the next pages from the same source as the agent scrolls.
 QCoro::Task<> ConversationsScreen::_load(int tab) {
     QPointer<ConversationsScreen> self(this);
     ConversationTab *page = m_tabs[size_t(tab)];
-    NewestLoad &loads = m_tabLoads[size_t(tab)];
-    const quint64 ticket = loads.start();
     page->setLoading(true);
-    try {
-        auto pending = m_api->conversations(QString::fromLatin1(tabKeys[size_t(tab)]), m_status,
-                                            QString(), m_team);
-        const ConversationsPage result = co_await pending;
-        if (self && loads.isCurrent(ticket)) {
-            page->model()->setConversations(result.list);
-            m_appBar->setCounts(result.mine(), result.unassigned(), result.all());
-        }
-    } catch (const std::exception &) {
-        // A failed tab keeps what it showed; a cancelled one belonged to a dropped client.
-    }
+    const QList<PageLoader::Fetch> sources{ListSources::conversations(
+        m_api.get(), QString::fromLatin1(tabKeys[size_t(tab)]), m_status, QString(), m_team)};
+    auto pending = page->pager()->reload(sources);
+    const PageLoader::Outcome outcome = co_await pending;
     // A newer load of this tab (another status, team or account) owns its state now.
-    if (!self || !loads.isCurrent(ticket))
+    if (!self || outcome == PageLoader::Outcome::Superseded)
         co_return;
     page->setLoading(false);
     emit tabLoaded(tab);
@@ -336,9 +340,12 @@ void ConversationsScreen::_changeTeam(std::optional<qint64> teamId) {
     _loadAll();
 }
 
+// The search narrows what is loaded and sends no request: a narrowed list too short to fill the
+// view would otherwise read every page. Its tabs page on once it is cleared.
 void ConversationsScreen::applySearch(const QString &text) {
     for (ConversationTab *tab : m_tabs) {
         tab->model()->setSearchText(text);
+        tab->pager()->setPaused(!text.trimmed().isEmpty());
         tab->updatePage();
     }
 }

@@ -130,7 +130,6 @@ private:
     FilaBar *m_filaBar;
     QStackedWidget *m_tabPages;
     std::array<ConversationTab *, 3> m_tabs{};
-    std::array<NewestLoad, 3> m_tabLoads;
     NewestLoad m_allLoads;
     FloatingButton *m_newConversation;
 
