@@ -475,6 +475,14 @@ void TstStandinRoutes::membersAreReplaced() {
 
     await(api().setInboxMembers(1, {5}));
     QCOMPARE(idsOf(await(api().inboxMembers(1))), QList<qint64>{5});
+    // POST adds, as on current servers; only PATCH makes the list exactly the one sent.
+    QCOMPARE(statusOf(send("POST", "/api/v1/accounts/1/inbox_members",
+                           R"({"inbox_id":1,"user_ids":[)" + QByteArray::number(me) + "]}")
+                          .get()),
+             200);
+    QList<qint64> members = idsOf(await(api().inboxMembers(1)));
+    std::sort(members.begin(), members.end());
+    QCOMPARE(members, (QList<qint64>{5, me}));
     QCOMPARE(failureOf([&] { await(api().setInboxMembers(1, {999})); }),
              "Falha ao salvar membros (404).");
 }
