@@ -1,5 +1,7 @@
 #include "chat_timeline_model.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QHash>
 
@@ -50,6 +52,21 @@ void ChatTimelineModel::append(const ChatMessage &message) {
     m_messages.append(message);
     m_ids.insert(message.id);
     endInsertRows();
+}
+
+bool ChatTimelineModel::update(const ChatMessage &message) {
+    if (!m_ids.contains(message.id))
+        return false;
+    // Ids ascend with the rows.
+    const auto found =
+        std::lower_bound(m_messages.begin(), m_messages.end(), message.id,
+                         [](const ChatMessage &shown, qint64 id) { return shown.id < id; });
+    if (found == m_messages.end() || found->id != message.id)
+        return false;
+    *found = message;
+    const QModelIndex changed = index(int(found - m_messages.begin()));
+    emit dataChanged(changed, changed);
+    return true;
 }
 
 // Asking the C library for local time reads the zone file each time; a long timeline asks for

@@ -23,6 +23,9 @@ public:
     void prependOlder(const QList<ChatMessage> &older);
     // A live message; one whose id is already shown is left out.
     void append(const ChatMessage &message);
+    // A shown message changed (its delivery state, its text, its deletion): its row takes the
+    // new one in place. False when no row shows that id.
+    bool update(const ChatMessage &message);
     const QList<ChatMessage> &messages() const { return m_messages; }
 
     // The time of day a message shows, "HH:mm" in local time, never a date; "" when unknown.

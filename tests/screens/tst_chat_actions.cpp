@@ -589,7 +589,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("known agent") << qint64(5000000000) << false << 1 << "Conversa assumida";
         QTest::newRow("unknown agent") << qint64(0) << false << 0 << "";
-        QTest::newRow("failure is silent") << qint64(5) << true << 1 << "";
+        QTest::newRow("failure is told") << qint64(5) << true << 1 << "Falha ao assumir conversa";
     }
 
     void assignToMe() {

@@ -99,7 +99,7 @@ private slots:
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
-    void updatedMessageReloadsTheNewestPage();
+    void anUpdatedMessageChangesInPlace();
     void withoutTokenOrCableStaysConnecting();
     void reloadsAfterTheCableComesBack();
     void closingDuringTheFirstLoadChangesNothing();
@@ -379,7 +379,9 @@ void ChatScreenTest::scrollDownButtonBeyond300() {
     QVERIFY(!button->isVisible());
 }
 
-void ChatScreenTest::updatedMessageReloadsTheNewestPage() {
+// An edit or a deletion of a message on a loaded older page lands in its row: the pages the
+// agent loaded and the place they are reading stay, and nothing is asked again.
+void ChatScreenTest::anUpdatedMessageChangesInPlace() {
     setHistory(history(1, 40, 3));
     ChatScreen *chat = open();
     QTRY_VERIFY(chat->isConnected());
@@ -387,13 +389,17 @@ void ChatScreenTest::updatedMessageReloadsTheNewestPage() {
     chat->timeline()->setOffset(chat->timeline()->maxOffset());
     QVERIFY(older.wait(5000));
     QCOMPARE(chat->messages().size(), 40);
-    QSignalSpy loaded(chat, &ChatScreen::loaded);
-    QJsonObject updated = message(40, QStringLiteral("editada"));
-    updated["conversation_id"] = m_conversationId;
-    broadcast(QStringLiteral("message.updated"), updated);
-    QVERIFY(loaded.wait(5000));
-    QCOMPARE(chat->messages().size(), 20);
-    QCOMPARE(idsOf(chat->messages()).first(), 21);
+    QTest::qWait(50);
+    const int offset = chat->timeline()->offset();
+    m_standin->clearRequests();
+    QJsonObject deleted = message(5, QStringLiteral("This message was deleted"));
+    deleted["conversation_id"] = m_conversationId;
+    deleted["content_attributes"] = QJsonObject{{"deleted", true}};
+    broadcast(QStringLiteral("message.updated"), deleted);
+    QTRY_COMPARE(chat->messages().at(4).body, QStringLiteral("This message was deleted"));
+    QCOMPARE(chat->messages().size(), 40);
+    QCOMPARE(chat->timeline()->offset(), offset);
+    QCOMPARE(messageRequests(false) + messageRequests(true), 0);
 }
 
 void ChatScreenTest::withoutTokenOrCableStaysConnecting() {

@@ -104,7 +104,8 @@ private slots:
              "Falha ao mudar status", true},
             {"snooze", "snooze", "POST", conversationPath + "/toggle_status", "Falha ao adiar",
              false},
-            {"take over", "take over", "POST", conversationPath + "/assignments", {}, true},
+            {"take over", "take over", "POST", conversationPath + "/assignments",
+             "Falha ao assumir conversa", true},
         };
         for (const Request &request : requests)
             for (const auto &[name, fault] : FaultMatrix::all())

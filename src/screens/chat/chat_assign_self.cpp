@@ -15,7 +15,9 @@ QCoro::Task<Outcome> assignToMe(ChatwootApi *api, qint64 conversationId, qint64 
         auto pending = api->assign(conversationId, myAgentId);
         co_await pending;
     } catch (const std::exception &) {
-        // Taking over is retried from the menu; a failure is not reported.
+        // Said out loud: an agent who believes they took the conversation over would wait for
+        // it in their own tab.
+        context.failed(QCoreApplication::translate("ChatActions", "Falha ao assumir conversa"));
         co_return Outcome::Nothing;
     }
     context.succeeded(QCoreApplication::translate("ChatActions", "Conversa assumida"));

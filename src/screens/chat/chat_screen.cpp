@@ -361,7 +361,7 @@ void ChatScreen::_onCableEvent(const CableEvent &event) {
     if (event.name == QLatin1String("message.created"))
         _applyLive(event.data);
     else if (event.name == QLatin1String("message.updated"))
-        _load();
+        _applyUpdate(event.data);
 }
 
 void ChatScreen::_applyLive(const QJsonObject &json) {
@@ -378,6 +378,19 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
     updatePage();
     if (follow)
         _toBottom();
+}
+
+// A change to a message on screen (delivered, read, failed, edited, deleted) lands in its row;
+// the pages the agent has loaded and the place they are reading stay. A message not on
+// screen comes with its page.
+void ChatScreen::_applyUpdate(const QJsonObject &json) {
+    const ChatMessage message = ChatMessage::fromJson(json);
+    if (message.body.isEmpty() && message.attachments.isEmpty())
+        return;
+    for (ChatMessage &live : m_liveDuringLoad)
+        if (live.id == message.id)
+            live = message;
+    m_model->update(message);
 }
 
 QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {

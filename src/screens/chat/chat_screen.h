@@ -94,6 +94,7 @@ private:
     QCoro::Task<> _markRead();
     void _connectCable();
     void _onCableEvent(const CableEvent &event);
+    void _applyUpdate(const QJsonObject &json);
     void _applyLive(const QJsonObject &json);
     void _onScroll();
     void _toBottom();
