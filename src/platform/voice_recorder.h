@@ -7,16 +7,22 @@
 #include <optional>
 
 // Records a voice message from the default microphone into a file. A recorder runs one
-// recording at a time; a refused start or a broken recording is silent for the agent.
+// recording at a time; a broken recording is silent for the agent, a start that fails says why.
 class VoiceRecorder {
 public:
+    // How a start ended: recording, or the reason the agent is told why not.
+    enum class Start {
+        Recording,
+        NoMicrophone,     // the machine has no audio input
+        PermissionDenied, // the system refused the microphone to this application
+        Failed,           // anything else, including a recording that did not begin in time
+    };
+
     virtual ~VoiceRecorder() = default;
 
-    // Whether the microphone may be used; a machine without one answers false.
-    virtual QCoro::Task<bool> hasPermission() = 0;
-    // Starts recording AAC into an MPEG-4 file at `path`; false when the recording could not
-    // start.
-    virtual QCoro::Task<bool> start(QString path) = 0;
+    // Starts recording AAC into an MPEG-4 file at `path`; anything but Recording leaves
+    // nothing to stop.
+    virtual QCoro::Task<Start> start(QString path) = 0;
     // Ends the recording; the file's path, or nothing when nothing usable was written.
     virtual QCoro::Task<std::optional<QString>> stop() = 0;
     // Ends the recording, keeping nothing for a send.

@@ -23,7 +23,14 @@ QString tr(const char *text) {
     return QCoreApplication::translate("DialogAttachmentPicker", text);
 }
 
+QString systemFileDialog(QWidget *parent, const QString &title, const QString &filter) {
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
 } // namespace
+
+DialogAttachmentPicker::DialogAttachmentPicker(FileChooser chooser)
+    : m_chooser(chooser ? std::move(chooser) : FileChooser(systemFileDialog)) {}
 
 bool DialogAttachmentPicker::hasCamera() const {
     return !QMediaDevices::videoInputs().isEmpty();
@@ -46,34 +53,56 @@ std::optional<QString> DialogAttachmentPicker::writeTempJpeg(const QImage &pictu
     return path;
 }
 
-QCoro::Task<std::optional<QString>> DialogAttachmentPicker::takePhoto(QWidget *parent) {
+QCoro::Task<PickedFile> DialogAttachmentPicker::takePhoto(QWidget *parent) {
     QPointer<CameraCaptureDialog> dialog = new CameraCaptureDialog(parent);
     auto finished = qCoro(dialog.get(), &QDialog::finished);
     dialog->open();
     const int result = co_await finished;
     if (!dialog)
-        co_return std::nullopt;
+        co_return PickedFile{};
     const QImage picture = dialog->picture();
     dialog->deleteLater();
     if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return writeTempJpeg(picture);
+        co_return PickedFile{};
+    co_return PickedFile{writeTempJpeg(picture), {}};
 }
 
-QCoro::Task<std::optional<QString>> DialogAttachmentPicker::pickImage(QWidget *parent) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(parent, tr("Galeria"), QString(),
-                                     tr("Imagens (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic)"));
-    if (chosen.isEmpty())
-        co_return std::nullopt;
-    QImageReader reader(chosen);
+QString DialogAttachmentPicker::galleryFilter() {
+    // Only what Qt reads here: a picture the agent may pick is a picture that can be sent.
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns.removeDuplicates();
+    return tr("Imagens") + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+PickedFile DialogAttachmentPicker::preparePicture(const QString &path) {
+    QImageReader reader(path);
     reader.setAutoTransform(true);
-    co_return writeTempJpeg(reader.read());
+    if (!reader.canRead())
+        return {std::nullopt, tr("Formato de imagem não suportado")};
+    // A JPEG keeps one frame of an animation: those go as they were chosen.
+    if (reader.supportsAnimation())
+        return {path, {}};
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return {std::nullopt, tr("Não foi possível abrir a imagem")};
+    std::optional<QString> written = writeTempJpeg(picture);
+    if (!written)
+        return {std::nullopt, tr("Não foi possível preparar a imagem")};
+    return {written, {}};
 }
 
-QCoro::Task<std::optional<QString>> DialogAttachmentPicker::pickFile(QWidget *parent) {
-    const QString chosen = QFileDialog::getOpenFileName(parent, tr("Arquivo"));
+QCoro::Task<PickedFile> DialogAttachmentPicker::pickImage(QWidget *parent) {
+    const QString chosen = m_chooser(parent, tr("Galeria"), galleryFilter());
     if (chosen.isEmpty())
-        co_return std::nullopt;
-    co_return chosen;
+        co_return PickedFile{};
+    co_return preparePicture(chosen);
+}
+
+QCoro::Task<PickedFile> DialogAttachmentPicker::pickFile(QWidget *parent) {
+    const QString chosen = m_chooser(parent, tr("Arquivo"), QString());
+    if (chosen.isEmpty())
+        co_return PickedFile{};
+    co_return PickedFile{chosen, {}};
 }

@@ -35,23 +35,26 @@ inline const QString messagesPath = accountPath + QStringLiteral("/conversations
 
 // What a fake recorder was asked and what it answers.
 struct RecorderScript {
-    bool permission = true;
+    VoiceRecorder::Start start = VoiceRecorder::Start::Recording;
     QString started; // path of the last start
     int stops = 0;
     int cancels = 0;
 };
 
-// Writes a few bytes where it is told to record, and hands that file back when stopped.
+// Writes a few bytes where it is told to record, and hands that file back when stopped; or
+// answers the scripted failure and writes nothing.
 class FakeRecorder : public VoiceRecorder {
 public:
     explicit FakeRecorder(std::shared_ptr<RecorderScript> script)
         : m_script(std::move(script)) {}
 
-    QCoro::Task<bool> hasPermission() override { co_return m_script->permission; }
-    QCoro::Task<bool> start(QString path) override {
+    QCoro::Task<VoiceRecorder::Start> start(QString path) override {
         m_script->started = path;
+        if (m_script->start != VoiceRecorder::Start::Recording)
+            co_return m_script->start;
         QFile file(path);
-        co_return file.open(QIODevice::WriteOnly) && file.write("voice") == 5;
+        const bool written = file.open(QIODevice::WriteOnly) && file.write("voice") == 5;
+        co_return written ? VoiceRecorder::Start::Recording : VoiceRecorder::Start::Failed;
     }
     QCoro::Task<std::optional<QString>> stop() override {
         ++m_script->stops;
@@ -80,24 +83,24 @@ public:
         : m_script(std::move(script)) {}
 
     bool hasCamera() const override { return m_script->camera; }
-    QCoro::Task<std::optional<QString>> takePhoto(QWidget *) override {
+    QCoro::Task<PickedFile> takePhoto(QWidget *) override {
         m_script->asked << "camera";
         return answer();
     }
-    QCoro::Task<std::optional<QString>> pickImage(QWidget *) override {
+    QCoro::Task<PickedFile> pickImage(QWidget *) override {
         m_script->asked << "gallery";
         return answer();
     }
-    QCoro::Task<std::optional<QString>> pickFile(QWidget *) override {
+    QCoro::Task<PickedFile> pickFile(QWidget *) override {
         m_script->asked << "file";
         return answer();
     }
 
 private:
-    QCoro::Task<std::optional<QString>> answer() const {
+    QCoro::Task<PickedFile> answer() const {
         // QCoro 0.8 moves from what co_return names: hand out a copy.
-        const std::optional<QString> path = m_script->answer;
-        co_return path;
+        PickedFile picked{m_script->answer, {}};
+        co_return picked;
     }
 
     std::shared_ptr<PickerScript> m_script;

@@ -23,6 +23,8 @@
 
 using namespace ComposerTest;
 
+Q_DECLARE_METATYPE(VoiceRecorder::Start)
+
 class TestChatComposer : public QObject {
     Q_OBJECT
 
@@ -563,14 +565,36 @@ private slots:
         QFile::remove(host.recorder->started);
     }
 
-    void microphoneRefused() {
+    void recorderTroubleIsReported_data() {
+        QTest::addColumn<VoiceRecorder::Start>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no microphone")
+            << VoiceRecorder::Start::NoMicrophone << "Nenhum microfone encontrado";
+        QTest::newRow("microphone refused")
+            << VoiceRecorder::Start::PermissionDenied << "Permissão de microfone negada";
+        QTest::newRow("recording did not start")
+            << VoiceRecorder::Start::Failed << "Não foi possível iniciar a gravação";
+    }
+
+    void recorderTroubleIsReported() {
+        QFETCH(VoiceRecorder::Start, answer);
+        QFETCH(QString, toast);
         Host host(m_api.get());
-        host.recorder->permission = false;
+        host.recorder->start = answer;
         QTest::mouseClick(host.composer->actionButton(), Qt::LeftButton);
-        QTRY_COMPARE(host.toast(), QString("Permissão de microfone negada"));
+        QTRY_COMPARE(host.toast(), toast);
+        QCOMPARE(SheetProbe::shownToast(host.nav.window)->background(), QColor(0xE1, 0x1D, 0x48));
         QVERIFY(!host.composer->isRecording());
-        QCOMPARE(host.recorder->started, QString());
         QVERIFY(host.composer->composerRow()->isVisibleTo(host.nav.window));
+        // The button works again: a second press asks the recorder once more.
+        host.recorder->started.clear();
+        host.recorder->start = VoiceRecorder::Start::Recording;
+        QTest::mouseClick(host.composer->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(host.composer->isRecording());
+        QTest::mouseClick(host.composer->recordingBar()->trashButton(), Qt::LeftButton);
+        QTRY_VERIFY(!host.composer->isRecording());
+        QFile::remove(host.recorder->started);
+        QCOMPARE(sent().size(), 0);
     }
 };
 

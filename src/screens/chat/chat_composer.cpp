@@ -330,19 +330,23 @@ QCoro::Task<> ChatComposer::pickAndSend(int source) {
         _toast(tr("Nenhuma câmera encontrada"));
         co_return;
     }
-    std::optional<QString> path;
+    PickedFile picked;
     try {
         QWidget *parent = window();
         auto picking = Source(source) == Source::Camera    ? picker->takePhoto(parent)
                        : Source(source) == Source::Gallery ? picker->pickImage(parent)
                                                            : picker->pickFile(parent);
-        path = co_await picking;
+        picked = co_await picking;
     } catch (const std::exception &) {
         // A failing chooser is not the agent's concern: nothing is sent.
     }
-    if (!self || !path)
+    if (!self)
         co_return;
-    auto sending = _sendFile(*path);
+    if (!picked.refusal.isEmpty())
+        _toast(picked.refusal);
+    if (!picked.path)
+        co_return;
+    auto sending = _sendFile(*picked.path);
     co_await sending;
 }
 
@@ -354,23 +358,11 @@ QCoro::Task<> ChatComposer::_startRecord() {
     QPointer<ChatComposer> self(this);
     VoiceRecorder *recorder = m_recorder.get();
     m_recorderBusy = true;
-    bool allowed = false;
-    try {
-        auto asking = recorder->hasPermission();
-        allowed = co_await asking;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    if (!allowed) {
-        m_recorderBusy = false;
-        _toast(tr("Permissão de microfone negada"));
-        co_return;
-    }
     const QString path = QDir::tempPath() + QStringLiteral("/audio_") +
                          QString::number(QDateTime::currentMSecsSinceEpoch()) +
                          QStringLiteral(".m4a");
-    bool started = false;
+    using Start = VoiceRecorder::Start;
+    Start started = Start::Failed;
     try {
         auto starting = recorder->start(path);
         started = co_await starting;
@@ -379,8 +371,19 @@ QCoro::Task<> ChatComposer::_startRecord() {
     if (!self)
         co_return;
     m_recorderBusy = false;
-    if (!started)
+    switch (started) {
+    case Start::Recording:
+        break;
+    case Start::NoMicrophone:
+        _toast(tr("Nenhum microfone encontrado"));
         co_return;
+    case Start::PermissionDenied:
+        _toast(tr("Permissão de microfone negada"));
+        co_return;
+    case Start::Failed:
+        _toast(tr("Não foi possível iniciar a gravação"));
+        co_return;
+    }
     _recordSeconds = 0;
     setRecording(true);
     _recordTimer->start();
