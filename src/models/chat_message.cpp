@@ -48,6 +48,21 @@ qint64 _toMessageType(const QJsonValue &value) {
     return _toInt(value);
 }
 
+// Live events carry the writer's model name as well: "User", "AgentBot", "Contact".
+QString senderKindOf(const QJsonObject &json, const QJsonObject &sender) {
+    const QString kind = JsonValues::textOr(sender.value(QLatin1String("type")), QString());
+    if (!kind.isEmpty())
+        return kind;
+    const QString model = JsonValues::textOr(json.value(QLatin1String("sender_type")), QString());
+    if (model == QLatin1String("User"))
+        return QStringLiteral("user");
+    if (model == QLatin1String("AgentBot"))
+        return QStringLiteral("agent_bot");
+    if (model == QLatin1String("Contact"))
+        return QStringLiteral("contact");
+    return {};
+}
+
 } // namespace
 
 ChatMessage ChatMessage::fromJson(const QJsonObject &json) {
@@ -66,5 +81,14 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &json) {
     message.createdAt = _toInt(json.value(QLatin1String("created_at")));
     message.deliveryStatus =
         JsonValues::textOr(json.value(QLatin1String("status")), QStringLiteral("sent"));
+    const QJsonObject sender = json.value(QLatin1String("sender")).toObject();
+    message.senderId = _toInt(sender.value(QLatin1String("id")));
+    if (message.senderId == 0)
+        message.senderId = _toInt(json.value(QLatin1String("sender_id")));
+    message.senderName =
+        JsonValues::textOr(sender.value(QLatin1String("available_name")), QString());
+    if (message.senderName.isEmpty())
+        message.senderName = JsonValues::textOr(sender.value(QLatin1String("name")), QString());
+    message.senderKind = senderKindOf(json, sender);
     return message;
 }

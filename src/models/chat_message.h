@@ -18,6 +18,11 @@ struct ChatMessage {
     qint64 createdAt = 0; // whole seconds since the Unix epoch; 0 when unknown
     QString deliveryStatus = QStringLiteral("sent");
     QList<Attachment> attachments;
+    // Who wrote it, from the `sender` object (or the flat sender_id/sender_type columns of
+    // live events): kind is "user" (an agent), "agent_bot", "contact" or "" when unknown.
+    qint64 senderId = 0;
+    QString senderName;
+    QString senderKind;
 
     // Never fails: servers send ids and kinds as numbers or text, and anything unusable falls
     // back to the defaults above.

@@ -69,6 +69,27 @@ bool ChatTimelineModel::update(const ChatMessage &message) {
     return true;
 }
 
+void ChatTimelineModel::setMyAgentId(qint64 id) {
+    if (id == m_myAgentId)
+        return;
+    // Captions change row heights, which a view measures again only after a reset.
+    beginResetModel();
+    m_myAgentId = id;
+    endResetModel();
+}
+
+QString ChatTimelineModel::writerName(const ChatMessage &message) const {
+    if (message.messageType != ChatMessage::Outgoing)
+        return {};
+    if (message.senderKind == QLatin1String("agent_bot"))
+        return message.senderName.isEmpty() ? tr("Bot") : message.senderName;
+    const bool otherAgent = message.senderKind == QLatin1String("user") && m_myAgentId != 0 &&
+                            message.senderId != 0 && message.senderId != m_myAgentId;
+    if (!otherAgent)
+        return {};
+    return message.senderName.isEmpty() ? tr("Agente") : message.senderName;
+}
+
 // Asking the C library for local time reads the zone file each time; a long timeline asks for
 // thousands of labels at once. The offset from UTC is looked up once per quarter hour, which is
 // as fine as any zone's transitions fall.
@@ -92,11 +113,11 @@ QString ChatTimelineModel::timeLabel(qint64 createdAt) {
         .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString ChatTimelineModel::accessibleText(const ChatMessage &message) {
+QString ChatTimelineModel::accessibleText(const ChatMessage &message, const QString &writer) {
     if (message.messageType == ChatMessage::Activity)
         return message.body;
     QStringList parts;
-    QString who = agentSide(message) ? tr("Você") : tr("Contato");
+    QString who = !writer.isEmpty() ? writer : agentSide(message) ? tr("Você") : tr("Contato");
     if (message.isPrivate)
         who = tr("Nota privada de %1").arg(who);
     parts.append(who);
@@ -140,8 +161,10 @@ QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const {
         return message.id;
     case Qt::DisplayRole:
         return message.body;
+    case WriterRole:
+        return writerName(message);
     case Qt::AccessibleTextRole:
-        return accessibleText(message);
+        return accessibleText(message, writerName(message));
     case Qt::AccessibleDescriptionRole:
         return accessibleStatus(message);
     default:
@@ -153,5 +176,6 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const {
     QHash<int, QByteArray> names = QAbstractListModel::roleNames();
     names.insert(MessageRole, "message");
     names.insert(IdRole, "id");
+    names.insert(WriterRole, "writer");
     return names;
 }

@@ -14,6 +14,7 @@ public:
     enum Role {
         MessageRole = Qt::UserRole + 1, // the ChatMessage
         IdRole,
+        WriterRole, // see writerName()
     };
 
     explicit ChatTimelineModel(QObject *parent = nullptr);
@@ -28,10 +29,19 @@ public:
     bool update(const ChatMessage &message);
     const QList<ChatMessage> &messages() const { return m_messages; }
 
+    // The signed-in agent: that agent's own messages speak as "Você", those of every other
+    // agent and of a bot by name. 0 (unknown) takes every agent's message as the agent's own.
+    void setMyAgentId(qint64 id);
+    qint64 myAgentId() const { return m_myAgentId; }
+    // Who an outgoing message names above its text: another agent or a bot; empty for the
+    // signed-in agent's own messages, a contact's and activity.
+    QString writerName(const ChatMessage &message) const;
+
     // The time of day a message shows, "HH:mm" in local time, never a date; "" when unknown.
     static QString timeLabel(qint64 createdAt);
-    // What a screen reader says for a message: who, the text or the attachment kind, the time.
-    static QString accessibleText(const ChatMessage &message);
+    // What a screen reader says for a message: who (`writer`, or "Você" / "Contato" when empty),
+    // the text or the attachment kind, the time.
+    static QString accessibleText(const ChatMessage &message, const QString &writer = {});
     // The delivery state of an agent's message; empty for the others.
     static QString accessibleStatus(const ChatMessage &message);
 
@@ -42,4 +52,5 @@ public:
 private:
     QList<ChatMessage> m_messages;
     QSet<qint64> m_ids;
+    qint64 m_myAgentId = 0;
 };

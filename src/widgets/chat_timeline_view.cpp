@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -40,6 +41,9 @@ ChatTimelineView::ChatTimelineView(QWidget *parent)
     setEditTriggers(NoEditTriggers);
     setFrameShape(NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Mensagens"));
+    setAccessibleDescription(
+        tr("Setas para cima e para baixo percorrem as mensagens; Enter abre as opções de cópia"));
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: %1; }")
                       .arg(Theme::pageBackground.name(QColor::HexRgb)));
@@ -191,25 +195,34 @@ void ChatTimelineView::schedulePlayers() {
         m_playerTimer.start();
 }
 
-// One player per audio row on screen, placed over the box its bubble keeps free.
+// One player per audio row on screen, placed over the box its bubble keeps free. A player that
+// is playing (or paused midway) stays while its row is within a screen of the viewport, so
+// reading a little further does not cut a voice message off; beyond that it goes, and its
+// playback with it.
 void ChatTimelineView::updatePlayers() {
-    QSet<qint64> onScreen;
+    QSet<qint64> kept;
     if (model() && model()->rowCount() > 0) {
-        QModelIndex index = indexAt(QPoint(1, 0));
+        const int screen = viewport()->height();
+        QModelIndex index = indexAt(QPoint(1, -screen));
         if (!index.isValid())
             index = model()->index(0, 0);
-        const int bottom = viewport()->height();
         for (; index.isValid(); index = index.siblingAtRow(index.row() + 1)) {
             QStyleOptionViewItem option;
             initViewItemOption(&option);
             option.rect = visualRect(index);
-            if (option.rect.top() >= bottom)
+            if (option.rect.top() >= 2 * screen)
                 break;
+            if (option.rect.bottom() < -screen)
+                continue;
             const QRect box = m_delegate->audioRect(option, index);
-            if (box.isNull() || option.rect.bottom() < 0)
+            if (box.isNull())
                 continue;
             const qint64 id = index.data(ChatTimelineModel::IdRole).toLongLong();
-            onScreen.insert(id);
+            const bool onScreen = option.rect.bottom() >= 0 && option.rect.top() < screen;
+            const QPointer<AudioMessagePlayer> existing = m_players.value(id);
+            if (!onScreen && !(existing && existing->state() != QMediaPlayer::StoppedState))
+                continue;
+            kept.insert(id);
             QPointer<AudioMessagePlayer> &player = m_players[id];
             if (!player) {
                 const MessageBubbleDelegate::Shown shown = m_delegate->shown(index);
@@ -220,13 +233,18 @@ void ChatTimelineView::updatePlayers() {
                         break;
                     }
                 player = new AudioMessagePlayer(QUrl(url), shown.textColor, viewport());
+                connect(player->mediaPlayer(), &QMediaPlayer::playbackStateChanged, this,
+                        [this, started = QPointer(player)](QMediaPlayer::PlaybackState state) {
+                            if (state == QMediaPlayer::PlayingState)
+                                pauseAllBut(started);
+                        });
                 player->show();
             }
             player->setGeometry(box);
         }
     }
     for (auto it = m_players.begin(); it != m_players.end();) {
-        if (!onScreen.contains(it.key())) {
+        if (!kept.contains(it.key())) {
             if (it.value())
                 it.value()->deleteLater();
             it = m_players.erase(it);
@@ -237,7 +255,16 @@ void ChatTimelineView::updatePlayers() {
     m_olderSpinner->raise();
 }
 
+// One voice at a time: a message that starts playing pauses any other.
+void ChatTimelineView::pauseAllBut(const AudioMessagePlayer *playing) {
+    for (const QPointer<AudioMessagePlayer> &player : std::as_const(m_players)) {
+        if (player && player != playing && player->state() == QMediaPlayer::PlayingState)
+            player->mediaPlayer()->pause();
+    }
+}
+
 void ChatTimelineView::mousePressEvent(QMouseEvent *event) {
+    m_delegate->setFocusRingVisible(false);
     QListView::mousePressEvent(event);
     m_hold.stop();
     m_held = QPersistentModelIndex();
@@ -272,11 +299,36 @@ void ChatTimelineView::mouseReleaseEvent(QMouseEvent *event) {
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent *event) {
     event->accept();
-    // A right click was answered when it was pressed; the context-menu key asks for the row in
-    // the middle of the view.
+    // A right click was answered when it was pressed; the context-menu key asks for the row the
+    // keys have reached, or else the one in the middle of the view.
     if (event->reason() == QContextMenuEvent::Mouse)
         return;
-    const QModelIndex index = indexAt(viewport()->rect().center());
+    QModelIndex index = currentIndex();
+    if (!index.isValid())
+        index = indexAt(viewport()->rect().center());
     if (index.isValid())
         emit longPressed(index);
+}
+
+void ChatTimelineView::keyPressEvent(QKeyEvent *event) {
+    m_delegate->setFocusRingVisible(true);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (currentIndex().isValid())
+        emit longPressed(currentIndex());
+}
+
+// The keys start from what the agent reads: the newest row on screen, not the oldest loaded
+// (nor a row scrolled far away since).
+QModelIndex ChatTimelineView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !viewport()->rect().intersects(visualRect(current))) {
+        const QModelIndex newestShown = indexAt(QPoint(1, viewport()->height() - 1));
+        if (newestShown.isValid())
+            return newestShown;
+    }
+    return QListView::moveCursor(action, modifiers);
 }

@@ -18,7 +18,11 @@ class Spinner;
 // what the agent reads and the newest message needs no scrolling after a load.
 //
 // Audio attachments get a player widget while their row is on screen; a row that leaves takes
-// its player with it.
+// its player with it, unless it is playing (or paused) less than a screen away. One plays at a
+// time.
+//
+// Up and Down move the current row, starting from the newest one on screen; Enter and the
+// context-menu key offer the current row as a long press does.
 class ChatTimelineView : public QListView {
     Q_OBJECT
     Q_PROPERTY(int offset READ offset WRITE setOffset NOTIFY offsetChanged)
@@ -49,7 +53,7 @@ public:
 
 signals:
     void offsetChanged(int offset);
-    // The left button held on a row, a right click, or the context-menu key.
+    // The left button held on a row, a right click, Enter or the context-menu key.
     void longPressed(const QModelIndex &index);
     void scrollDownClicked();
 
@@ -61,6 +65,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void reset() override;
 
@@ -69,6 +75,7 @@ private:
     void placeOverlays();
     void schedulePlayers();
     void updatePlayers();
+    void pauseAllBut(const AudioMessagePlayer *playing);
 
     MessageBubbleDelegate *m_delegate;
     // The distance from the newest end the agent has chosen; layout changes restore it.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace ConversationTile {
 
@@ -78,6 +79,11 @@ QStringList labels(const QJsonObject &conversation) {
 
 QString emptyMessageText() {
     return QCoreApplication::translate("ConversationTile", "Sem mensagens");
+}
+
+QString oneLine(const QString &message) {
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n\\x{2028}\\x{2029}]\\s*"));
+    return QString(message).replace(breaks, QStringLiteral(" "));
 }
 
 QString searchableName(const QJsonObject &conversation) {

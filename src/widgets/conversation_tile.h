@@ -41,6 +41,9 @@ QStringList labels(const QJsonObject &conversation);
 // Shown in place of an empty last message.
 QString emptyMessageText();
 
+// A message as the tile's one line shows it: each run of line breaks becomes one space.
+QString oneLine(const QString &message);
+
 // The contact's name and phone number as the search matches them (lower case, "" when
 // absent); unlike the shown name, a missing name has no placeholder to match.
 QString searchableName(const QJsonObject &conversation);

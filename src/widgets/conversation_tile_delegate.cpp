@@ -107,8 +107,8 @@ ConversationTileDelegate::Shown ConversationTileDelegate::shown(const QModelInde
     shown.time = ConversationTile::time(content.timestamp);
     shown.timeBold = content.unreadCount >= 1;
     shown.timeColor = shown.timeBold ? Theme::primary : Theme::mutedGrey;
-    shown.message =
-        content.lastMessage.isEmpty() ? ConversationTile::emptyMessageText() : content.lastMessage;
+    shown.message = content.lastMessage.isEmpty() ? ConversationTile::emptyMessageText()
+                                                  : ConversationTile::oneLine(content.lastMessage);
     if (content.unreadCount > 0)
         shown.unread = QString::number(content.unreadCount);
     shown.labels = content.labels;
@@ -319,11 +319,9 @@ void ConversationTileDelegate::paintLines(QPainter *painter, const Geometry &g,
     const int messageWidth = qMax(0, text.width() - pillWidth - (pillWidth > 0 ? gap : 0));
     painter->setFont(m.message);
     painter->setPen(Theme::mutedGrey);
-    // A message of several lines shows as one.
-    const QString message = QString(tile.message).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    painter->drawText(QRect(text.left(), g.line2Top, messageWidth, m.line2),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(m.message).elidedText(message, Qt::ElideRight, messageWidth));
+    painter->drawText(
+        QRect(text.left(), g.line2Top, messageWidth, m.line2), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m.message).elidedText(tile.message, Qt::ElideRight, messageWidth));
 
     if (tile.labels.isEmpty())
         return;

@@ -41,6 +41,8 @@ const QColor ActivityBackground{QRgb(0xFFF0EDF5)};
 const QColor TimeOnPrimary{255, 255, 255, 178};
 const QColor ReadBlue{QRgb(0xFF7FD1FF)};
 const QColor FailedRed{QRgb(0xFFFFD2D2)};
+// Another writer's name on the agent's own colour: light, warm, apart from the white text.
+const QColor WriterOnPrimary{QRgb(0xFFFFE8A3)};
 
 // The row's message, read in place from a timeline model: sizing runs over every row at each
 // relayout of a long timeline, and a copy out of a QVariant per row made that the cost of a
@@ -52,9 +54,16 @@ const ChatMessage &messageOf(const QModelIndex &index, ChatMessage &copy) {
     return copy;
 }
 
+// Another agent's or a bot's name, which the bubble shows above its content.
+QString writerOf(const QModelIndex &index, const ChatMessage &message) {
+    if (const auto *timeline = qobject_cast<const ChatTimelineModel *>(index.model()))
+        return timeline->writerName(message);
+    return index.data(ChatTimelineModel::WriterRole).toString();
+}
+
 // A row's height depends on these; an id shown again with other content is measured again.
-size_t signature(const ChatMessage &message) {
-    size_t seed = qHashMulti(0, message.body, message.messageType, message.isPrivate);
+size_t signature(const ChatMessage &message, const QString &writer) {
+    size_t seed = qHashMulti(0, message.body, message.messageType, message.isPrivate, writer);
     for (const Attachment &attachment : message.attachments)
         seed = qHashMulti(seed, attachment.fileKind, attachment.url);
     return seed;
@@ -118,6 +127,11 @@ void MessageBubbleDelegate::updateMetrics() {
     m.chip.setPixelSize(px(13));
     m.chip.setWeight(QFont::DemiBold);
     m.pill = WhatsAppTextLayout::fontOfPixels(11.5 * s, Theme::font(FontRole::Body));
+    m.writer = Theme::font(FontRole::Body);
+    m.writer.setPixelSize(px(12));
+    m.writer.setWeight(QFont::DemiBold);
+    m.writerHeight = QFontMetrics(m.writer).height();
+    m.writerGap = px(2);
     m.timeHeight = qMax(QFontMetrics(m.time).height(), px(14));
     m.chipHeight = QFontMetrics(m.chip).height() + 2 * m.chipPadV;
     const QFontMetricsF text(WhatsAppTextLayout::fontOfPixels(WhatsAppTextLayout::BaseSize * s));
@@ -133,7 +147,8 @@ void MessageBubbleDelegate::forgetLayouts() const {
     m_texts.clear();
 }
 
-MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &message) {
+MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &message,
+                                                          const QString &writer) {
     Shown shown;
     if (message.messageType == ChatMessage::Activity) {
         shown.activity = true;
@@ -150,6 +165,8 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &mes
     shown.background = note ? Theme::noteYellow : onPrimary ? Theme::primary : QColor(Qt::white);
     shown.textColor = onPrimary ? QColor(Qt::white) : Theme::darkInk;
     shown.text = message.body;
+    shown.writer = writer;
+    shown.writerColor = note ? Theme::noteBrown : onPrimary ? WriterOnPrimary : Theme::deepPrimary;
     shown.time = ChatTimelineModel::timeLabel(message.createdAt);
     shown.timeColor = onPrimary ? TimeOnPrimary : Theme::mutedGrey;
     shown.shadow = !outgoing;
@@ -195,12 +212,13 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &mes
 
 MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const QModelIndex &index) const {
     ChatMessage copy;
-    return shownOf(messageOf(index, copy), true);
+    return shownOf(index, messageOf(index, copy), true);
 }
 
-MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const ChatMessage &message,
+MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const QModelIndex &index,
+                                                            const ChatMessage &message,
                                                             bool loadPictures) const {
-    Shown result = shown(message);
+    Shown result = shown(message, writerOf(index, message));
     for (ShownAttachment &piece : result.attachments) {
         if (piece.kind != ShownAttachment::Kind::Picture)
             continue;
@@ -285,6 +303,13 @@ MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &m
     const int maxInner = qMax(1, maxBubble - 2 * m.padH);
     int y = m.padV;
     int width = 0;
+    if (!shown.writer.isEmpty()) {
+        const int writerWidth =
+            qMin(maxInner, QFontMetrics(m.writer).horizontalAdvance(shown.writer) + 1);
+        l.writer = QRect(m.padH, y, writerWidth, m.writerHeight);
+        y += m.writerHeight + m.writerGap;
+        width = writerWidth;
+    }
     for (const ShownAttachment &piece : shown.attachments) {
         const QSize size = attachmentSize(piece, maxInner);
         l.pieces.append(QRect(QPoint(m.padH, y), size));
@@ -296,7 +321,8 @@ MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &m
             estimate
                 ? QSize(maxInner,
                         qCeil(estimatedLines(shown.text, m.textChar, maxInner) * m.textLine))
-                : textBlock(message, shown.textColor, maxInner, signature(message))->size.toSize() +
+                : textBlock(message, shown.textColor, maxInner, signature(message, shown.writer))
+                          ->size.toSize() +
                       QSize(1, 0);
         l.text = QRect(QPoint(m.padH, y), QSize(qMin(size.width(), maxInner), size.height()));
         y += size.height();
@@ -334,11 +360,11 @@ QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &,
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
-    const size_t sig = signature(message);
+    const size_t sig = signature(message, writerOf(index, message));
     const qint64 key = message.id;
     auto found = m_heights.constFind(key);
     if (found == m_heights.cend() || found->signature != sig) {
-        const Shown s = shownOf(message, false);
+        const Shown s = shownOf(index, message, false);
         const bool exact = index.row() >= index.model()->rowCount() - ExactTail;
         found =
             m_heights.insert(key, {rowHeight(s, layout(message, s, width, !exact)), sig, exact});
@@ -376,11 +402,11 @@ void MessageBubbleDelegate::refine() {
         const auto found = m_heights.find(message.id);
         if (found == m_heights.end() || found->exact)
             continue;
-        const Shown s = shownOf(message, false);
+        const Shown s = shownOf(index, message, false);
         const int height = rowHeight(s, layout(message, s, m_width));
         if (height != found->height)
             changed = row;
-        *found = {height, signature(message), true};
+        *found = {height, signature(message, s.writer), true};
     }
     m_refineFrom = row;
     if (changed >= 0)
@@ -395,7 +421,7 @@ QRect MessageBubbleDelegate::bubbleRect(const QStyleOptionViewItem &option,
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
-    const Shown s = shownOf(message, true);
+    const Shown s = shownOf(index, message, true);
     return placeBubble(option.rect, s, layout(message, s, width));
 }
 
@@ -405,7 +431,7 @@ QRect MessageBubbleDelegate::audioRect(const QStyleOptionViewItem &option,
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
-    const Shown s = shownOf(message, true);
+    const Shown s = shownOf(index, message, true);
     const Layout l = layout(message, s, width);
     for (qsizetype i = 0; i < s.attachments.size(); ++i) {
         if (s.attachments.at(i).kind == ShownAttachment::Kind::Audio)
@@ -434,6 +460,13 @@ void MessageBubbleDelegate::pictureFailed(const QString &url) {
     m_view->viewport()->update();
 }
 
+void MessageBubbleDelegate::setFocusRingVisible(bool visible) {
+    if (visible == m_focusRing)
+        return;
+    m_focusRing = visible;
+    m_view->viewport()->update();
+}
+
 QPixmap MessageBubbleDelegate::icon(const QString &name, const QColor &color, int size) const {
     return Icons::cachedPixmap(name, color, size, m_view->devicePixelRatioF());
 }
@@ -445,7 +478,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
-    const Shown s = shownOf(message, true);
+    const Shown s = shownOf(index, message, true);
     const Layout l = layout(message, s, width);
     const QRect bubble = placeBubble(option.rect, s, l);
     const auto found = m_heights.find(message.id);
@@ -453,13 +486,20 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         // A row on screen gets its exact height now rather than at its turn.
         const int height = rowHeight(s, l);
         const bool moved = height != found->height;
-        *found = {height, signature(message), true};
+        *found = {height, signature(message, s.writer), true};
         if (moved)
             emit const_cast<MessageBubbleDelegate *>(this)->sizeHintChanged(index);
     }
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    // Keyboard users see which row Enter acts on.
+    if (m_focusRing && (option.state & QStyle::State_HasFocus)) {
+        painter->setPen(QPen(Theme::primary, 2));
+        painter->setBrush(Qt::NoBrush);
+        const qreal radius = qMin(bubble.height() / 2.0, qreal(m.radius)) + 2;
+        painter->drawRoundedRect(QRectF(bubble).adjusted(-2, -2, 2, 2), radius, radius);
+    }
     if (s.activity) {
         const qreal radius = qMin(bubble.height() / 2.0, qreal(m.radius));
         painter->setPen(Qt::NoPen);
@@ -474,12 +514,21 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     }
 
     paintBubble(painter, bubble, s);
+    if (!s.writer.isEmpty()) {
+        const QRect writer = l.writer.translated(bubble.topLeft());
+        painter->setFont(m.writer);
+        painter->setPen(s.writerColor);
+        painter->drawText(
+            writer, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(m.writer).elidedText(s.writer, Qt::ElideRight, writer.width()));
+    }
     for (qsizetype i = 0; i < s.attachments.size(); ++i)
         paintAttachment(painter, l.pieces.at(i).translated(bubble.topLeft()), s.attachments.at(i),
                         s.textColor);
     if (!s.text.isEmpty()) {
         const int maxInner = qMax(1, maxBubbleWidth(width) - 2 * m.padH);
-        const TextBlock *block = textBlock(message, s.textColor, maxInner, signature(message));
+        const TextBlock *block =
+            textBlock(message, s.textColor, maxInner, signature(message, s.writer));
         block->layout.draw(painter, bubble.topLeft() + l.text.topLeft());
     }
 

@@ -44,7 +44,9 @@ public:
         Side side = Side::Left;
         QColor background;
         QColor textColor; // of the text, the chips and the audio player
-        QString text;     // the body with its markers; empty for no text line
+        QString writer;   // the caption above everything; empty for none
+        QColor writerColor;
+        QString text; // the body with its markers; empty for no text line
         QList<ShownAttachment> attachments;
         QString time;
         QColor timeColor;
@@ -57,12 +59,16 @@ public:
     };
     // Asking for a row with a picture starts loading it, as painting does.
     Shown shown(const QModelIndex &index) const;
-    static Shown shown(const ChatMessage &message);
+    // `writer` is the caption naming another agent or a bot (ChatTimelineModel::writerName).
+    static Shown shown(const ChatMessage &message, const QString &writer = {});
 
     // The bubble (or activity pill) of a row drawn in `option.rect`.
     QRect bubbleRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // Where the player of the row's first audio attachment goes; null when it has none.
     QRect audioRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    // A ring around the current row's bubble while the agent moves with the keys.
+    void setFocusRingVisible(bool visible);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -73,14 +79,15 @@ private:
         int rowPadV, rowPadH, padH, padV, pieceGap, metaGap, metaTop, radius, smallRadius;
         int pictureWidth, pictureRadius, audioWidth, audioHeight;
         int chipPadH, chipPadV, chipRadius, pillPadH, pillPadV, pillMargin;
-        QFont time, chip, pill;
-        int timeHeight, chipHeight;
+        QFont time, chip, pill, writer;
+        int timeHeight, chipHeight, writerHeight, writerGap;
         // For estimates: the line box and an average glyph of the text and of the pill.
         qreal textLine, textChar, pillLine, pillChar;
     };
     // A message laid out at a row width: everything relative to the bubble's top-left corner.
     struct Layout {
         QSize bubble;
+        QRect writer;
         QList<QRect> pieces; // one per attachment
         QRect text;
         QRect meta;
@@ -97,7 +104,7 @@ private:
         bool exact = false; // measured by laying the text out, not estimated
     };
 
-    Shown shownOf(const ChatMessage &message, bool loadPictures) const;
+    Shown shownOf(const QModelIndex &index, const ChatMessage &message, bool loadPictures) const;
     void updateMetrics();
     void forgetLayouts() const;
     int maxBubbleWidth(int rowWidth) const;
@@ -130,4 +137,5 @@ private:
     mutable int m_refineFrom = -1;
     QTimer *m_refiner;
     mutable BubbleShape m_shape; // keeps the shadow's picture
+    bool m_focusRing = false;
 };

@@ -23,6 +23,12 @@ qreal pointsFor(qreal pixels) {
 
 } // namespace
 
+QString lineFeedsOnly(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 QFont fontOfPixels(qreal pixels, QFont font) {
     font.setPointSizeF(pointsFor(pixels));
     return font;
@@ -38,7 +44,7 @@ Styled style(const QString &raw, const QColor &color, qreal scale) {
     styled.lineAdvance = BaseSize * scale * LineHeight;
 
     // The parser works in unscaled pixel units; sizes are converted here once per run.
-    const WhatsAppText source(raw, color, BaseSize);
+    const WhatsAppText source(lineFeedsOnly(raw), color, BaseSize);
     const QTextCharFormat base = source.baseStyle();
     const QList<TextRun> runs = source.runs();
     styled.formats.reserve(runs.size());
@@ -47,8 +53,13 @@ Styled style(const QString &raw, const QColor &color, qreal scale) {
         format.setFontPointSize(pointsFor(format.fontPointSize() * scale));
         if (!format.fontFamilies().toStringList().isEmpty())
             format.setFontStyleHint(QFont::Monospace);
-        styled.formats.append({int(styled.text.size()), int(run.text.size()), format});
-        styled.text += run.text;
+        // QTextLayout breaks lines only at Unicode line separators; a typed line feed would
+        // vanish and glue its lines together. Runs never hold a marker pair across a line, so
+        // each range keeps its length and place.
+        QString text = run.text;
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        styled.formats.append({int(styled.text.size()), int(text.size()), format});
+        styled.text += text;
     }
     return styled;
 }

@@ -25,7 +25,12 @@ struct Styled {
     qreal lineAdvance{}; // the height of one line box
 };
 
-// `scale` is the text scale; every run carries `color` and its font size in pixels.
+// Line breaks as one character: servers pass on whatever the sender's device typed, "\r\n" and
+// a lone "\r" included.
+QString lineFeedsOnly(QString text);
+
+// `scale` is the text scale; every run carries `color` and its font size in pixels. Line feeds
+// become line separators, where QTextLayout breaks its lines.
 Styled style(const QString &raw, const QColor &color, qreal scale);
 
 // A font of a fractional pixel size (QFont::setPixelSize takes whole pixels only).

@@ -76,6 +76,33 @@ private slots:
         QCOMPARE(message("{\"content\":null,\"status\":null}").deliveryStatus, QString("sent"));
     }
 
+    void writer_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("agent") << QByteArray("{\"sender\":{\"id\":7,\"name\":\"Ana Diaz\","
+                                             "\"available_name\":\"Ana\",\"type\":\"user\"}}")
+                               << 7LL << "Ana"
+                               << "user";
+        QTest::newRow("bot") << QByteArray("{\"sender\":{\"id\":2,\"name\":\"Robô\","
+                                           "\"type\":\"agent_bot\"}}")
+                             << 2LL << "Robô"
+                             << "agent_bot";
+        QTest::newRow("live event columns")
+            << QByteArray("{\"sender_id\":9,\"sender_type\":\"AgentBot\"}") << 9LL << QString()
+            << "agent_bot";
+        QTest::newRow("none") << QByteArray("{}") << 0LL << QString() << QString();
+    }
+
+    void writer() {
+        QFETCH(QByteArray, json);
+        const ChatMessage m = message(json);
+        QTEST(m.senderId, "id");
+        QTEST(m.senderName, "name");
+        QTEST(m.senderKind, "kind");
+    }
+
     void attachments() {
         const ChatMessage m = message(
             "{\"attachments\":[\"x\",\n            {\"file_type\":\"image\",\"data_url\":\"u\"},\n "

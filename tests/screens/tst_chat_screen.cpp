@@ -17,15 +17,18 @@
 #include "services/storage.h"
 #include "standin_cable.h"
 #include "standin_server.h"
+#include "ui/line_clamp_label.h"
 #include "ui/live_line.h"
 #include "ui/load_error_view.h"
 #include "ui/sheet_menu_row.h"
 #include "ui/toast.h"
+#include "widgets/audio_play_button.h"
 #include "widgets/audio_player.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -111,6 +114,9 @@ private slots:
     void sentMessagesArriveLiveOrByReload();
     void theNewestTimelineWins_data();
     void theNewestTimelineWins();
+    void keysMoveAndEnterOpensTheCopySheet();
+    void otherWritersAreNamed();
+    void aStartedVoiceSurvivesASmallScroll();
 
 private:
     ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
@@ -611,6 +617,86 @@ void ChatScreenTest::theNewestTimelineWins() {
     QCOMPARE(ids.last(), newest);
     for (int i = 1; i < ids.size(); ++i)
         QCOMPARE(ids[i], ids[i - 1] + 1);
+}
+
+// Up and Down move through the rows from the newest one shown; Enter offers the row's text, with
+// its lines, as a long press does.
+void ChatScreenTest::keysMoveAndEnterOpensTheCopySheet() {
+    setHistory({message(1, QStringLiteral("primeira")), message(2, QStringLiteral("segunda")),
+                message(3, QStringLiteral("Linha 1\nLinha 2\nLinha 3"))});
+    ChatScreen *chat = open();
+    ChatTimelineView *view = chat->timeline();
+    view->setFocus();
+    const auto offered = [this] {
+        auto *sheet = qobject_cast<MessageCopySheet *>(m_window->navigator->top());
+        return sheet ? sheet->findChild<LineClampLabel *>(QStringLiteral("copiedText"))->text()
+                     : QString();
+    };
+
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), 2);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_COMPARE(offered(), QStringLiteral("Linha 1\nLinha 2\nLinha 3"));
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, view->viewport()->rect().center(),
+                              view->viewport()->mapToGlobal(view->viewport()->rect().center()));
+    QCoreApplication::sendEvent(view, &menuKey);
+    QTRY_COMPARE(offered(), QStringLiteral("primeira"));
+}
+
+// Messages the signed-in agent sent speak as "Você"; another agent's and the bot's by name.
+void ChatScreenTest::otherWritersAreNamed() {
+    QJsonObject mine = message(1, QStringLiteral("minha"), 1);
+    mine["sender"] = QJsonObject{{"id", m_record.agentId}, {"name", "Eu"}, {"type", "user"}};
+    QJsonObject colleague = message(2, QStringLiteral("da Ana"), 1);
+    colleague["sender"] =
+        QJsonObject{{"id", m_record.agentId + 1}, {"name", "Ana"}, {"type", "user"}};
+    QJsonObject bot = message(3, QStringLiteral("do robô"), 1);
+    bot["sender"] = QJsonObject{{"id", 1}, {"name", "Robô"}, {"type", "agent_bot"}};
+    setHistory({mine, colleague, bot});
+    ChatScreen *chat = open();
+    QStringList spoken;
+    for (int row = 0; row < 3; ++row)
+        spoken << chat->model()
+                      ->index(row, 0)
+                      .data(Qt::AccessibleTextRole)
+                      .toString()
+                      .section(u',', 0, 1);
+    QCOMPARE(spoken, QStringList({"Você, minha", "Ana, da Ana", "Robô, do robô"}));
+}
+
+// A voice message the agent started keeps its player through a small scroll and loses it only
+// beyond a screen away.
+void ChatScreenTest::aStartedVoiceSurvivesASmallScroll() {
+    QList<QJsonObject> list = history(1, 30, 3);
+    list[29]["content"] = QString();
+    list[29]["attachments"] = QJsonArray{QJsonObject{
+        {"file_type", "audio"}, {"data_url", m_standin->data().mediaUrl("audio-30.wav")}}};
+    setHistory(list);
+    ChatScreen *chat = open();
+    ChatTimelineView *view = chat->timeline();
+    QTRY_COMPARE(view->players().size(), 1);
+    const QPointer<AudioMessagePlayer> player = view->players().constFirst();
+    QTest::mouseClick(player->playButton(), Qt::LeftButton);
+    QTRY_COMPARE(player->state(), QMediaPlayer::PlayingState);
+    QTest::mouseClick(player->playButton(), Qt::LeftButton);
+    QTRY_COMPARE(player->state(), QMediaPlayer::PausedState);
+
+    const QModelIndex voice = chat->model()->index(chat->model()->rowCount() - 1, 0);
+    view->setOffset(view->viewport()->height() - view->visualRect(voice).top() + 1);
+    QTRY_VERIFY(view->visualRect(voice).top() >= view->viewport()->height());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(player);
+    QCOMPARE(view->players(), QList<AudioMessagePlayer *>{player.data()});
+
+    view->setOffset(view->maxOffset());
+    QTRY_VERIFY(!player);
 }
 
 QTEST_MAIN(ChatScreenTest)

@@ -182,6 +182,13 @@ void TestConversationTile::tileShowsWhatTheConversationHolds_data() {
         << "Ana"
         << "chat_bubble" << false << "Bom dia"
         << "1" << QStringList();
+    QTest::newRow("message of lines shows on one")
+        << conversation(8, contact(QStringLiteral("Ana")),
+                        {{QStringLiteral("last_non_activity_message"),
+                          lastMessage("Linha 1\nLinha 2 \r\n\r\nLinha 3")}})
+        << QString() << "A"
+        << "Ana"
+        << "chat_bubble" << false << "Linha 1 Linha 2 Linha 3" << QString() << QStringList();
     QTest::newRow("null message, many unread")
         << conversation(6, contact(QStringLiteral("Ana")),
                         {{QStringLiteral("last_non_activity_message"), lastMessage(QJsonValue())},

@@ -37,6 +37,17 @@ Attachment attachment(const QString &kind, const QString &url) {
     return a;
 }
 
+ChatMessage written(qint64 id, const QString &body, const QString &kind, qint64 senderId,
+                    const QString &name, bool isPrivate = false) {
+    ChatMessage m =
+        message(id, body, kind == "contact" ? ChatMessage::Incoming : ChatMessage::Outgoing);
+    m.senderKind = kind;
+    m.senderId = senderId;
+    m.senderName = name;
+    m.isPrivate = isPrivate;
+    return m;
+}
+
 QList<qint64> ids(const QList<ChatMessage> &messages) {
     QList<qint64> list;
     for (const ChatMessage &m : messages)
@@ -85,6 +96,8 @@ private slots:
     void formattedRunsCarryTheirStyles_data();
     void formattedRunsCarryTheirStyles();
     void textWrapsInLineBoxes();
+    void rowShowsItsLinesAndWriter_data();
+    void rowShowsItsLinesAndWriter();
 
     void bubbleLooksByKindAndNote_data();
     void bubbleLooksByKindAndNote();
@@ -184,6 +197,8 @@ void TestMessageBubble::formattedRunsCarryTheirStyles_data() {
                                 << "b";
     QTest::newRow("empty") << "" << 1.0 << ""
                            << "";
+    QTest::newRow("a style per line") << "*a*\n_b_ x\r\n`c`" << 1.0 << "a\u2028b x\u2028c"
+                                      << "bpipm";
 }
 
 void TestMessageBubble::formattedRunsCarryTheirStyles() {
@@ -228,6 +243,68 @@ void TestMessageBubble::textWrapsInLineBoxes() {
     QVERIFY(narrow.lineCount() >= 3);
     QVERIFY(many.width() <= 60);
     QCOMPARE(many.height(), one.height() * narrow.lineCount());
+}
+
+// The signed-in agent is 5 in these rows.
+void TestMessageBubble::rowShowsItsLinesAndWriter_data() {
+    QTest::addColumn<ChatMessage>("message");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("lines") << message(1, "Linha 1\nLinha 2\nLinha 3") << 3 << QString()
+                           << "Contato, Linha 1\nLinha 2\nLinha 3";
+    QTest::newRow("carriage returns")
+        << message(1, "a\r\nb\rc") << 3 << QString() << "Contato, a\r\nb\rc";
+    QTest::newRow("styles across lines")
+        << written(1, "*negrito*\n_itálico_ ~riscado~\n`mono`", "user", 5, "Eu") << 3 << QString()
+        << "Você, *negrito*\n_itálico_ ~riscado~\n`mono`";
+    QTest::newRow("another agent") << written(1, "Oi\nTudo bem?", "user", 7, "Ana") << 2 << "Ana"
+                                   << "Ana, Oi\nTudo bem?";
+    QTest::newRow("another agent's note")
+        << written(1, "Ligar amanhã", "user", 7, "Ana", true) << 1 << "Ana"
+        << "Nota privada de Ana, Ligar amanhã";
+    QTest::newRow("bot") << written(1, "Olá!\nSou o robô", "agent_bot", 2, "Robô") << 2 << "Robô"
+                         << "Robô, Olá!\nSou o robô";
+    QTest::newRow("unnamed bot") << written(1, "Olá!", "agent_bot", 0, QString()) << 1 << "Bot"
+                                 << "Bot, Olá!";
+    QTest::newRow("the agent's own")
+        << written(1, "Oi", "user", 5, "Eu") << 1 << QString() << "Você, Oi";
+    QTest::newRow("a contact with an agent's id")
+        << written(1, "Oi", "contact", 7, "Bia") << 1 << QString() << "Contato, Oi";
+}
+
+// What a row draws and says: its text keeps its lines (the row grows by a line box for each),
+// and a message another agent or a bot sent names them above the text and to screen readers.
+void TestMessageBubble::rowShowsItsLinesAndWriter() {
+    QFETCH(ChatMessage, message);
+    QFETCH(int, lines);
+    QFETCH(QString, writer);
+    QFETCH(QString, spoken);
+    ChatMessage flat = message;
+    flat.id = 2;
+    flat.body = WhatsAppTextLayout::lineFeedsOnly(message.body).replace(u'\n', u' ');
+    ChatMessage own = message;
+    own.id = 3;
+    own.senderId = 5;
+    own.senderKind = QStringLiteral("user");
+    Timeline timeline({message, flat, own});
+    timeline.model.setMyAgentId(5);
+
+    QTextLayout layout;
+    WhatsAppTextLayout::layOut(layout, WhatsAppTextLayout::style(message.body, Qt::black, 1.0),
+                               2000);
+    QCOMPARE(layout.lineCount(), lines);
+    const qreal lineBox = 14.5 * 1.3;
+    QTRY_VERIFY(qAbs(timeline.height(0) - timeline.height(1) - (lines - 1) * lineBox) <= 2);
+
+    QCOMPARE(timeline.shown(0).writer, writer);
+    QCOMPARE(timeline.model.index(0).data(Qt::AccessibleTextRole).toString(), spoken);
+    if (!writer.isEmpty() && message.messageType == ChatMessage::Outgoing) {
+        QVERIFY(timeline.shown(2).writer.isEmpty());
+        QVERIFY(timeline.height(0) > timeline.height(2));
+        QVERIFY(timeline.shown(0).writerColor != timeline.shown(0).textColor);
+    }
+    QVERIFY(!timeline.view.grab().isNull());
 }
 
 void TestMessageBubble::bubbleLooksByKindAndNote_data() {

@@ -103,6 +103,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
     m_reads = m_api ? m_api->scopedTo(this) : nullptr;
     setObjectName(QStringLiteral("chatScreen"));
+    m_model->setMyAgentId(m_inputs.myAgentId);
     m_timeline->setModel(m_model);
     m_errorView->setIcon(QStringLiteral("cloud_off"));
     m_errorView->setRetryIcon(QStringLiteral("refresh"));
