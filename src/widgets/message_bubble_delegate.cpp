@@ -18,8 +18,6 @@
 namespace {
 
 constexpr qreal MaxBubbleShare = 0.76;
-constexpr int CornerRadius = 16;
-constexpr int WriterCornerRadius = 4;
 // The player widget keeps its own fixed width.
 constexpr int AudioPlayerWidth = 210;
 constexpr int TextCacheSize = 300;
@@ -36,13 +34,6 @@ int estimatedLines(const QString &text, qreal averageChar, int width) {
         lines += qMax(1, int(std::ceil(paragraph.size() / perLine)));
     return lines;
 }
-
-const QColor ActivityBackground{QRgb(0xFFF0EDF5)};
-const QColor TimeOnPrimary{255, 255, 255, 178};
-const QColor ReadBlue{QRgb(0xFF7FD1FF)};
-const QColor FailedRed{QRgb(0xFFFFD2D2)};
-// Another writer's name on the agent's own colour: light, warm, apart from the white text.
-const QColor WriterOnPrimary{QRgb(0xFFFFE8A3)};
 
 // The row's message, read in place from a timeline model: sizing runs over every row at each
 // relayout of a long timeline, and a copy out of a QVariant per row made that the cost of a
@@ -149,72 +140,6 @@ void MessageBubbleDelegate::updateMetrics() {
 void MessageBubbleDelegate::forgetLayouts() const {
     m_heights.clear();
     m_texts.clear();
-}
-
-MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &message,
-                                                          const QString &writer) {
-    Shown shown;
-    if (message.messageType == ChatMessage::Activity) {
-        shown.activity = true;
-        shown.side = Side::Centre;
-        shown.background = ActivityBackground;
-        shown.textColor = Theme::mutedGrey;
-        shown.text = message.body;
-        return shown;
-    }
-    const bool outgoing = message.messageType == ChatMessage::Outgoing;
-    const bool note = message.isPrivate;
-    const bool onPrimary = outgoing && !note;
-    shown.side = outgoing ? Side::Right : Side::Left;
-    shown.background = note ? Theme::noteYellow : onPrimary ? Theme::primary : QColor(Qt::white);
-    shown.textColor = onPrimary ? QColor(Qt::white) : Theme::darkInk;
-    shown.text = message.body;
-    shown.writer = writer;
-    shown.writerColor = note ? Theme::noteBrown : onPrimary ? WriterOnPrimary : Theme::deepPrimary;
-    shown.time = ChatTimelineModel::timeLabel(message.createdAt);
-    shown.timeColor = onPrimary ? TimeOnPrimary : Theme::mutedGrey;
-    shown.shadow = !outgoing;
-    shown.bottomLeftRadius = outgoing ? CornerRadius : WriterCornerRadius;
-    shown.bottomRightRadius = outgoing ? WriterCornerRadius : CornerRadius;
-
-    for (const Attachment &attachment : message.attachments) {
-        ShownAttachment piece;
-        if (attachment.isImage() && !attachment.url.isEmpty()) {
-            piece.kind = ShownAttachment::Kind::Picture;
-            piece.url = attachment.url;
-        } else if (attachment.isAudio() && !attachment.url.isEmpty()) {
-            piece.kind = ShownAttachment::Kind::Audio;
-            piece.url = attachment.url;
-        } else {
-            piece.url = attachment.url;
-            piece.label = QStringLiteral("📎 ") +
-                          (attachment.fileName.isEmpty() ? tr("Arquivo") : attachment.fileName);
-        }
-        piece.natural = attachment.pictureSize;
-        shown.attachments.append(piece);
-    }
-
-    if (onPrimary) {
-        const QString &status = message.deliveryStatus;
-        shown.tickColor = TimeOnPrimary;
-        shown.tickSize = 14;
-        if (status == QLatin1String("failed")) {
-            shown.tickIcon = QStringLiteral("error_outline");
-            shown.tickColor = FailedRed;
-            shown.tickSize = 13;
-        } else if (status == QLatin1String("read")) {
-            shown.tickIcon = QStringLiteral("done_all");
-            shown.tickColor = ReadBlue;
-        } else if (status == QLatin1String("delivered")) {
-            shown.tickIcon = QStringLiteral("done_all");
-        } else if (status == QLatin1String("progress")) {
-            shown.tickIcon = QStringLiteral("schedule");
-            shown.tickSize = 12;
-        } else {
-            shown.tickIcon = QStringLiteral("done");
-        }
-    }
-    return shown;
 }
 
 MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const QModelIndex &index) const {

@@ -90,6 +90,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    static constexpr int CornerRadius = 16;
+    static constexpr int WriterCornerRadius = 4;
+
     struct Metrics {
         int rowPadV, rowPadH, padH, padV, pieceGap, metaGap, metaTop, radius, smallRadius;
         int pictureWidth, pictureHeight, pictureMinSide, pictureRadius, audioWidth, audioHeight;
