@@ -1,6 +1,7 @@
 #include "chat_timeline_view.h"
 
 #include "audio_player.h"
+#include "chat_timeline_accessible.h"
 #include "chat_timeline_model.h"
 #include "message_bubble_delegate.h"
 #include "theme.h"
@@ -32,6 +33,7 @@ ChatTimelineView::ChatTimelineView(QWidget *parent)
     , m_glide(new QPropertyAnimation(this, "offset", this))
     , m_scrollDown(new QToolButton(this))
     , m_olderSpinner(new Spinner(viewport())) {
+    ChatTimelineAccessible::install();
     setItemDelegate(m_delegate);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

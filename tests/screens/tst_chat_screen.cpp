@@ -31,6 +31,8 @@
 #include "widgets/chat_timeline_view.h"
 #include "widgets/message_bubble_delegate.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -40,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -144,6 +147,7 @@ private slots:
     void otherWritersAreNamed();
     void aStartedVoiceSurvivesASmallScroll();
     void picturesOpenInAViewerAndFilesDownload();
+    void screenReadersReachTheRowsAndTheMenu();
 
 private:
     ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
@@ -815,6 +819,42 @@ void ChatScreenTest::picturesOpenInAViewerAndFilesDownload() {
             continue;
         for (const char *header : {"api_access_token", "authorization", "cookie"})
             QVERIFY2(request.header(header).isEmpty(), header);
+    }
+}
+
+// A screen reader reads each message and can open its options, as Enter does; the chat's
+// actions are a real menu whose entries it lists and presses.
+void ChatScreenTest::screenReadersReachTheRowsAndTheMenu() {
+    setHistory({message(1, QStringLiteral("primeira")),
+                message(2, QStringLiteral("Linha 1\nLinha 2"), 1)});
+    ChatScreen *chat = open();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(chat->timeline());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 2);
+    QAccessibleInterface *row = list->child(1);
+    QCOMPARE(row->role(), QAccessible::ListItem);
+    QCOMPARE(row->text(QAccessible::Name),
+             chat->model()->index(1, 0).data(Qt::AccessibleTextRole).toString());
+    QVERIFY(row->text(QAccessible::Name).contains(QStringLiteral("Linha 2")));
+    QCOMPARE(list->indexOfChild(row), 1);
+    QCOMPARE(list->child(1), row);
+    QVERIFY(row->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    row->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(qobject_cast<MessageActionsSheet *>(m_window->navigator->top()));
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(chat->titleBar()->menu());
+    QVERIFY(menu);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    const auto entries = ChatTitleBar::menuEntries();
+    QCOMPARE(menu->childCount(), int(entries.size()));
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QCOMPARE(menu->child(i)->text(QAccessible::Name), entries.at(i).second);
+        QVERIFY(menu->child(i)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
     }
 }
 

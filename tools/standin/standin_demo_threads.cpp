@@ -9,10 +9,10 @@ static const QList<Thread> supportThreads{
         {Incoming, "Oi, boa tarde! Não recebi o boleto deste mês 😕"},
         {Outgoing, "Boa tarde, {nome}! Vou verificar para você."},
         {PrivateNote, "Cliente com 2 faturas em aberto, conferir no financeiro antes de reenviar."},
-        {Outgoing, "Prontinho! Reenviei o boleto para o seu e-mail.\nVencimento: dia *15*\n"
-                   "Valor: R$ 89,90"},
+        {Outgoing, "Prontinho! Reenviei o boleto para o seu e-mail. O vencimento é dia *15*."},
         {Incoming, "Consigo pagar com Pix?"},
-        {Outgoing, "Consegue sim! Nossa chave Pix é o CNPJ `12.345.678/0001-90`."},
+        {Outgoing, "Consegue sim! Nossa chave Pix é o CNPJ:\n`12.345.678/0001-90`\nDepois é só "
+                   "mandar o comprovante por aqui."},
         {IncomingReceipt, "Segue o comprovante"},
         {Outgoing, "Recebido, obrigada! ✅"},
     },
