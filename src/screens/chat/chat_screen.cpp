@@ -3,6 +3,8 @@
 #include "chat_actions.h"
 #include "chat_composer.h"
 #include "chat_title_bar.h"
+#include "composer/composer_field.h"
+#include "composer/draft_keeper.h"
 #include "conversation_fields_screen.h"
 #include "message_actions_sheet.h"
 #include "models/json_values.h"
@@ -131,6 +133,11 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     // are not really flowing: a shared cable that is down would never bring the message.
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });
     m_composer->setLiveCheck([this] { return isConnected(); });
+    m_draft = std::make_unique<DraftKeeper>(
+        m_composer->field(),
+        DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});
+    m_draft->setSendingCheck([composer = m_composer] { return composer->isSending(); });
+    connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
         if (Navigator *navigator = Navigator::current())

@@ -12,9 +12,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include <chrono>
 
 class ChatComposer;
+class DraftKeeper;
 class ChatTimelineModel;
 class ChatTimelineView;
 class ChatTitleBar;
@@ -125,6 +128,8 @@ private:
     ChatTimelineModel *m_model = nullptr;
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
+    // Before the composer's field goes, it writes the last keys typed.
+    std::unique_ptr<DraftKeeper> m_draft;
 
     NewestLoad m_loads;
     // Live messages that arrived since the newest load started: its reply may predate them.
