@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QShortcut>
+#include <algorithm>
 
 namespace {
 
@@ -12,10 +13,14 @@ QPointer<Navigator> g_current;
 
 } // namespace
 
-Navigator::Navigator(QWidget *parent)
+Navigator::Navigator(QWidget *parent, Placement placement)
     : QWidget(parent) {
     // Holds the keyboard focus when nothing else does, so that Escape works from the start.
     setFocusPolicy(Qt::StrongFocus);
+    // Two Escape shortcuts in one window would cancel each other: a nested navigator is asked
+    // by the window's.
+    if (placement == Placement::Nested)
+        return;
     // Escape alone, held-down repeats included, anywhere in this window.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -68,10 +73,37 @@ bool Navigator::pop(const QVariant &result) {
     return true;
 }
 
+QWidget *Navigator::take(QWidget *screen) {
+    const qsizetype at =
+        std::find_if(m_routes.cbegin(), m_routes.cend(),
+                     [screen](const Route *route) {
+                         return route->kind == Route::Kind::Screen && route->content == screen;
+                     }) -
+        m_routes.cbegin();
+    if (at <= 0 || at >= m_routes.size())
+        return nullptr;
+    while (m_routes.size() > at + 1)
+        closeRoute(m_routes.last(), {});
+    Route *route = m_routes.takeLast();
+    screen->hide();
+    screen->setParent(nullptr);
+    restack();
+    emit route->closed({});
+    emit changed();
+    return screen;
+}
+
 bool Navigator::maybePop() {
     if (isDrawerOpen()) {
         closeDrawer();
         return true;
+    }
+    // A pane inside the top screen closes what it shows first.
+    if (QWidget *screen = top()) {
+        for (Navigator *nested : screen->findChildren<Navigator *>()) {
+            if (nested->isVisible() && nested->maybePop())
+                return true;
+        }
     }
     if (m_routes.size() <= 1 || !m_routes.last()->dismissible)
         return false;

@@ -9,6 +9,7 @@
 #include "message_actions_sheet.h"
 #include "models/json_values.h"
 #include "screens/common/open_conversation.h"
+#include "screens/common/screen_navigation.h"
 #include "screens/contacts/contact_screen.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
@@ -140,7 +141,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
-        if (Navigator *navigator = Navigator::current())
+        if (Navigator *navigator = ScreenNavigation::navigatorOf(this))
             navigator->pop();
     });
     connect(m_titleBar, &ChatTitleBar::contactClicked, this, &ChatScreen::_openContact);
@@ -416,7 +417,7 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
     const ChatMessage message = index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
     if (message.messageType == ChatMessage::Activity)
         co_return;
-    Navigator *navigator = Navigator::current();
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!navigator)
         co_return;
     QPointer<ChatScreen> self(this);
@@ -450,7 +451,7 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
 }
 
 void ChatScreen::_openContact() {
-    Navigator *navigator = Navigator::current();
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (m_inputs.contactId <= 0 || !navigator || !m_api)
         return;
     // From a chat the contact opens without the account's server and cable: it cannot start
@@ -461,7 +462,7 @@ void ChatScreen::_openContact() {
 
 QCoro::Task<> ChatScreen::_menu(const QString &value) {
     QPointer<ChatScreen> self(this);
-    Navigator *navigator = Navigator::current();
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
     ChatwootApi *api = m_api;
     if (!navigator || !api)
         co_return;

@@ -62,6 +62,7 @@ public:
     ChatTimelineModel *model() const { return m_model; }
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
+    qint64 conversationId() const { return m_inputs.conversationId; }
     const QList<ChatMessage> &messages() const;
     bool isLoading() const { return _loading; }
     bool isLoadingOlder() const { return _loadingOlder; }

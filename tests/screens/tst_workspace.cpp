@@ -1,0 +1,128 @@
+#include "common/await_task.h"
+#include "conversations_opener.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/chat/chat_composer.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/composer/composer_field.h"
+#include "screens/common/open_conversation.h"
+#include "screens/conversations/chat_pane.h"
+#include "screens/conversations/conversation_tab.h"
+#include "screens/conversations/conversations_screen.h"
+#include "screens/navigator_window.h"
+#include "screens/standin_record.h"
+#include "services/draft_store.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "standin_server.h"
+#include "widgets/chat_timeline_model.h"
+#include "widgets/chat_timeline_view.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+// The desktop workspace: the list and a chat side by side in a wide window, one at a time in a
+// narrow one.
+class WorkspaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aChatMovesWholeAcrossTheWidth();
+
+private:
+    ConversationsScreen *open();
+
+    std::unique_ptr<StandinServer> m_standin;
+    std::unique_ptr<NavigatorWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_drafts;
+    ServerConfig m_record;
+};
+
+void WorkspaceTest::init() {
+    m_standin = std::make_unique<StandinServer>();
+    QVERIFY(m_standin->listen());
+    Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                         std::make_shared<MemoryPreferences>());
+    Notifications::useNotifier(std::make_shared<SilentNotifier>());
+    OpenConversation::set(0);
+    m_drafts = std::make_unique<QTemporaryDir>();
+    DraftStore::setFolder(m_drafts->path());
+    m_record = standinRecord(*m_standin);
+    TestAwait::await(Storage::upsertServer(m_record));
+    m_window = std::make_unique<NavigatorWindow>();
+}
+
+void WorkspaceTest::cleanup() {
+    m_window.reset();
+    Notifications::resetNotifier();
+    Storage::resetBackends();
+    m_standin.reset();
+}
+
+ConversationsScreen *WorkspaceTest::open() {
+    ConversationsScreen::Tuning tuning;
+    tuning.reconnectDelay = 100ms;
+    return openConversations(m_window->navigator, m_record, m_record.accounts.first(), tuning);
+}
+
+// A chat open when the window crosses 900 px moves whole, the same screen with its typed text,
+// from over the list to beside it and back; beside the list, its row is marked and its sheets
+// stay in its pane.
+void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
+    ConversationsScreen *list = open();
+    QVERIFY(!list->isWide());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    QVERIFY(id > 0);
+    emit list->tab(0)->view()->tapped(id);
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = qobject_cast<ChatScreen *>(m_window->navigator->top())));
+    QTRY_VERIFY(!chat->isLoading());
+    chat->composer()->field()->insertPlainText(QStringLiteral("Já vou verificar"));
+
+    m_window->window->resize(1280, 800);
+    QTRY_VERIFY(list->isWide());
+    QCOMPARE(m_window->navigator->top(), list);
+    QCOMPARE(list->chatPane()->chat(), chat);
+    QVERIFY(chat->isVisible());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("Já vou verificar"));
+    QCOMPARE(list->tab(0)->model()->openId(), id);
+    QVERIFY(list->splitter()->sizes().constFirst() >= 300);
+    QVERIFY(list->splitter()->sizes().constFirst() <= 640);
+
+    // A sheet of the chat covers the chat alone; Escape closes it, then the chat.
+    emit chat->timeline()->longPressed(chat->model()->index(chat->model()->rowCount() - 1, 0));
+    QTRY_COMPARE(list->chatPane()->navigator()->depth(), 3);
+    QCOMPARE(m_window->navigator->depth(), 1);
+    QTest::keyClick(m_window->window, Qt::Key_Escape);
+    QTRY_COMPARE(list->chatPane()->navigator()->depth(), 2);
+
+    m_window->window->resize(480, 800);
+    QTRY_VERIFY(!list->isWide());
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+    QCOMPARE(chat->composer()->text(), QStringLiteral("Já vou verificar"));
+    QVERIFY(!list->chatPane()->chat());
+
+    // Wide again, Escape closes the chat and leaves the pane empty.
+    m_window->window->resize(1280, 800);
+    QTRY_COMPARE(list->chatPane()->chat(), chat);
+    QTest::keyClick(m_window->window, Qt::Key_Escape);
+    QTRY_VERIFY(!list->chatPane()->chat());
+    QCOMPARE(list->tab(0)->model()->openId(), 0);
+    QCOMPARE(m_window->navigator->top(), list);
+
+    // Opened in a wide window, a chat goes straight beside the list.
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    QCOMPARE(m_window->navigator->depth(), 1);
+}
+
+QTEST_MAIN(WorkspaceTest)
+#include "tst_workspace.moc"
