@@ -4,6 +4,7 @@
 #include "platform/memory_secure_store.h"
 #include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
 #include "screens/chat/composer/composer_field.h"
 #include "screens/common/open_conversation.h"
 #include "screens/conversations/chat_pane.h"
@@ -14,12 +15,15 @@
 #include "services/draft_store.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "standin_cable.h"
 #include "standin_server.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
+#include <QApplication>
+#include <QJsonObject>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,7 @@ private slots:
     void cleanup();
 
     void aChatMovesWholeAcrossTheWidth();
+    void aPoppedOutChatIsLiveAndOpenOnce();
 
 private:
     ConversationsScreen *open();
@@ -122,6 +127,51 @@ void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
     emit list->tab(0)->view()->tapped(id);
     QTRY_VERIFY(list->chatPane()->chat());
     QCOMPARE(m_window->navigator->depth(), 1);
+}
+
+// Ctrl+Shift+O moves a chat, typed text and all, to a window of its own that stays live; the
+// same conversation asked for again brings that window forward instead of opening twice.
+void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ChatScreen *chat = list->chatPane()->chat();
+    QTRY_VERIFY(!chat->isLoading());
+    chat->composer()->field()->insertPlainText(QStringLiteral("rascunho que viaja"));
+
+    chat->composer()->field()->setFocus();
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ChatWindow *window = nullptr;
+    QTRY_VERIFY((window = ChatWindow::find(m_record.id, m_record.accounts.first().id, id)));
+    QVERIFY(!list->chatPane()->chat());
+    QCOMPARE(window->chat()->composer()->text(), QStringLiteral("rascunho que viaja"));
+    QTRY_VERIFY(window->chat()->isConnected());
+
+    QJsonObject created{{"id", 9001},
+                        {"content", "chegou na janela"},
+                        {"message_type", 0},
+                        {"private", false},
+                        {"created_at", 1900000000},
+                        {"status", "sent"},
+                        {"conversation_id", id},
+                        {"account_id", m_record.accounts.first().id}};
+    m_standin->cable().broadcast(QStringLiteral("message.created"), created);
+    QTRY_VERIFY(!window->chat()->messages().isEmpty() &&
+                window->chat()->messages().last().id == 9001);
+
+    emit list->tab(0)->view()->tapped(id);
+    QTest::qWait(100);
+    QVERIFY(!list->chatPane()->chat());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(
+        std::count_if(windows.cbegin(), windows.cend(),
+                      [](QWidget *w) { return qobject_cast<ChatWindow *>(w) && w->isVisible(); }),
+        1);
+    window->close();
+    QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
 }
 
 QTEST_MAIN(WorkspaceTest)

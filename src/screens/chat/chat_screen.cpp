@@ -3,6 +3,7 @@
 #include "chat_actions.h"
 #include "chat_composer.h"
 #include "chat_title_bar.h"
+#include "chat_window.h"
 #include "composer/composer_field.h"
 #include "composer/draft_keeper.h"
 #include "conversation_fields_screen.h"
@@ -29,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -141,10 +143,15 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
-        if (Navigator *navigator = ScreenNavigation::navigatorOf(this))
-            navigator->pop();
+        Navigator *navigator = ScreenNavigation::navigatorOf(this);
+        // The first screen of its own window: back closes the window.
+        if ((!navigator || !navigator->pop()) && qobject_cast<ChatWindow *>(window()))
+            window()->close();
     });
     connect(m_titleBar, &ChatTitleBar::contactClicked, this, &ChatScreen::_openContact);
+    auto *popOut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    popOut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(popOut, &QShortcut::activated, this, &ChatScreen::popOut);
     connect(m_titleBar, &ChatTitleBar::menuChosen, this,
             [this](const QString &value) { _menu(value); });
     connect(m_errorView, &LoadErrorView::retryRequested, this, &ChatScreen::_retry);
@@ -450,6 +457,20 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
         AttachmentDownloads::shared()->open(url, attachment.fileName);
 }
 
+void ChatScreen::popOut() {
+    if (qobject_cast<ChatWindow *>(window()))
+        return;
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (!navigator)
+        return;
+    if (!navigator->take(this))
+        return;
+    // Its draft is on disk before the window's chat reads it.
+    m_draft->write();
+    deleteLater();
+    ChatWindow::open(m_inputs);
+}
+
 void ChatScreen::_openContact() {
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (m_inputs.contactId <= 0 || !navigator || !m_api)
@@ -484,6 +505,9 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     } else if (value == QLatin1String("status")) {
         auto action = ChatActions::status(navigator, api, id, this);
         outcome = co_await action;
+    } else if (value == QLatin1String("popout")) {
+        popOut();
+        co_return;
     } else if (value == QLatin1String("assume")) {
         auto action = ChatActions::assignToMe(api, id, m_inputs.myAgentId, this);
         outcome = co_await action;

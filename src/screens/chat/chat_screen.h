@@ -63,6 +63,8 @@ public:
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
     qint64 conversationId() const { return m_inputs.conversationId; }
+    // Moves this chat to a window of its own: the typed text goes along, this screen closes.
+    void popOut();
     const QList<ChatMessage> &messages() const;
     bool isLoading() const { return _loading; }
     bool isLoadingOlder() const { return _loadingOlder; }

@@ -6,6 +6,7 @@
 #include "fila_bar.h"
 #include "models/json_values.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
 #include "screens/common/list_sources.h"
 #include "screens/common/open_conversation.h"
 #include "screens/contacts/contacts_screen.h"
@@ -418,6 +419,12 @@ void ConversationsScreen::applySearch(const QString &text) {
 // tab shows, and then it is read from the server first.
 QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
     QPointer<ConversationsScreen> self(this);
+    // A conversation is open in one place only.
+    if (ChatWindow *window = ChatWindow::find(m_server.id, m_account.id, conversationId)) {
+        window->raise();
+        window->activateWindow();
+        co_return;
+    }
     QJsonObject conversation = shownConversation(conversationId);
     if (conversation.isEmpty()) {
         try {
