@@ -2,6 +2,8 @@
 
 #include "route_overlay.h"
 #include "services/signal_or_gone.h"
+#include "shortcut_table.h"
+#include "shortcuts_help.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -25,6 +27,9 @@ Navigator::Navigator(QWidget *parent, Placement placement)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &Navigator::maybePop);
+    auto *help = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::Help), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { ShortcutsHelp::show(this); });
 }
 
 Navigator::~Navigator() = default;

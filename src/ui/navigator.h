@@ -18,6 +18,8 @@
 // does not want the value may drop the task. Tasks of routes still open when the navigator is
 // destroyed end with an empty QVariant on a later turn of the event loop.
 //
+// F1 over the window lists the app's keyboard shortcuts.
+//
 // A navigator may live inside a screen of another (a pane of its own): it is `Nested`, takes no
 // Escape of its own, and the window's navigator hands Escape to it first.
 class Navigator : public QWidget {

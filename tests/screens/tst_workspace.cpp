@@ -9,7 +9,9 @@
 #include "screens/common/open_conversation.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
+#include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_screen.h"
+#include "screens/conversations/quick_switcher.h"
 #include "screens/navigator_window.h"
 #include "screens/standin_record.h"
 #include "services/draft_store.h"
@@ -17,6 +19,7 @@
 #include "services/storage.h"
 #include "standin_cable.h"
 #include "standin_server.h"
+#include "ui/shortcut_table.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
@@ -24,7 +27,11 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +48,9 @@ private slots:
 
     void aChatMovesWholeAcrossTheWidth();
     void aPoppedOutChatIsLiveAndOpenOnce();
+    void shortcutsLeaveAltGrToTheKeyboard_data();
+    void shortcutsLeaveAltGrToTheKeyboard();
+    void everyShortcutActs();
 
 private:
     ConversationsScreen *open();
@@ -172,6 +182,94 @@ void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
         1);
     window->close();
     QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+}
+
+// The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:
+// no shortcut may take one of them, nor hold Ctrl and Alt at all.
+void WorkspaceTest::shortcutsLeaveAltGrToTheKeyboard_data() {
+    QTest::addColumn<QKeySequence>("altGr");
+    QTest::addColumn<QString>("types");
+    const std::pair<Qt::Key, const char *> layout[] = {
+        {Qt::Key_Q, "/"},     {Qt::Key_W, "?"},           {Qt::Key_E, "°"},
+        {Qt::Key_1, "¹"},     {Qt::Key_2, "²"},           {Qt::Key_3, "³"},
+        {Qt::Key_4, "£"},     {Qt::Key_5, "¢"},           {Qt::Key_6, "¬"},
+        {Qt::Key_Equal, "§"}, {Qt::Key_BracketLeft, "ª"}, {Qt::Key_BracketRight, "º"},
+        {Qt::Key_C, "₢"},
+    };
+    for (const auto &[key, typed] : layout)
+        QTest::newRow(typed) << QKeySequence(Qt::CTRL | Qt::ALT | key) << QString::fromUtf8(typed);
+}
+
+void WorkspaceTest::shortcutsLeaveAltGrToTheKeyboard() {
+    QFETCH(QKeySequence, altGr);
+    for (const ShortcutTable::Entry &entry : ShortcutTable::all()) {
+        QVERIFY2(entry.keys != altGr, qPrintable(entry.keysText));
+        const Qt::KeyboardModifiers held = entry.keys[0].keyboardModifiers();
+        QVERIFY2(!(held & Qt::ControlModifier && held & Qt::AltModifier),
+                 qPrintable(entry.keysText));
+    }
+}
+
+// Each binding of the table does what F1 says it does.
+void WorkspaceTest::everyShortcutActs() {
+    using ShortcutTable::Action;
+    const auto press = [this](Action action) {
+        const QKeyCombination keys = ShortcutTable::keys(action)[0];
+        QWidget *focus =
+            QApplication::focusWidget() ? QApplication::focusWidget() : m_window->window;
+        QTest::keyClick(focus, keys.key(), keys.keyboardModifiers());
+    };
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window));
+    list->tab(0)->view()->setFocus();
+
+    press(Action::SecondTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 1);
+    press(Action::ThirdTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 2);
+    press(Action::FirstTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 0);
+
+    press(Action::SearchList);
+    QVERIFY(list->appBar()->isSearchOpen());
+    QTRY_VERIFY(list->appBar()->searchField()->hasFocus());
+    list->appBar()->setSearchOpen(false);
+    list->tab(0)->view()->setFocus();
+
+    // The switcher finds a conversation by its contact and opens it beside the list.
+    const qint64 wantedId = list->tab(2)->model()->idAt(3);
+    const QString name = list->tab(2)->model()->index(3).data().toString();
+    press(Action::QuickSwitcher);
+    QuickSwitcher *switcher = nullptr;
+    QTRY_VERIFY((switcher = qobject_cast<QuickSwitcher *>(m_window->navigator->top())));
+    switcher->field()->setText(name + QStringLiteral(" #%1").arg(wantedId));
+    QCOMPARE(switcher->list()->count(), 1);
+    QTest::keyClick(switcher->field(), Qt::Key_Return);
+    QTRY_VERIFY(list->chatPane()->chat() && list->chatPane()->chat()->conversationId() == wantedId);
+
+    // ... and a screen by its name.
+    press(Action::QuickSwitcher);
+    QTRY_VERIFY((switcher = qobject_cast<QuickSwitcher *>(m_window->navigator->top())));
+    switcher->field()->setText(QStringLiteral("ajust"));
+    QCOMPARE(switcher->list()->count(), 1);
+    QTest::keyClick(switcher->field(), Qt::Key_Escape);
+    QTRY_COMPARE(m_window->navigator->top(), list);
+
+    // Ctrl+W in the chat closes it.
+    list->chatPane()->chat()->composer()->field()->setFocus();
+    press(Action::CloseChat);
+    QTRY_VERIFY(!list->chatPane()->chat());
+
+    press(Action::Help);
+    QTRY_COMPARE(m_window->navigator->top()->objectName(), QStringLiteral("shortcutsHelp"));
+    const QList<QLabel *> labels = m_window->navigator->top()->findChildren<QLabel *>();
+    for (const ShortcutTable::Entry &entry : ShortcutTable::all())
+        QVERIFY2(
+            std::any_of(labels.cbegin(), labels.cend(),
+                        [&](const QLabel *label) { return label->text() == entry.description; }),
+            qPrintable(entry.description));
 }
 
 QTEST_MAIN(WorkspaceTest)

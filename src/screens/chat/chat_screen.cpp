@@ -22,6 +22,7 @@
 #include "ui/load_error_view.h"
 #include "ui/navigator.h"
 #include "ui/picture_viewer.h"
+#include "ui/shortcut_table.h"
 #include "ui/spinner.h"
 #include "ui/toast.h"
 #include "widgets/chat_timeline_model.h"
@@ -149,9 +150,12 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
             window()->close();
     });
     connect(m_titleBar, &ChatTitleBar::contactClicked, this, &ChatScreen::_openContact);
-    auto *popOut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    auto *popOut = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::PopOutChat), this);
     popOut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(popOut, &QShortcut::activated, this, &ChatScreen::popOut);
+    auto *close = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::CloseChat), this);
+    close->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(close, &QShortcut::activated, m_titleBar, &ChatTitleBar::backClicked);
     connect(m_titleBar, &ChatTitleBar::menuChosen, this,
             [this](const QString &value) { _menu(value); });
     connect(m_errorView, &LoadErrorView::retryRequested, this, &ChatScreen::_retry);

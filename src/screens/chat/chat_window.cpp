@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,9 +52,6 @@ ChatWindow::ChatWindow(ChatScreen::Inputs inputs)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
     m_navigator->push(m_chat);
-    auto *close = new QShortcut(QKeySequence::Close, this);
-    close->setContext(Qt::WindowShortcut);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(480, 720);
 }
 

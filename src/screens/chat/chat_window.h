@@ -11,7 +11,8 @@ class Navigator;
 
 // A chat in a window of its own, beside the main one: live over its own connection, with its
 // own composer, sheets and dialogs. Any number may be open, one per conversation: asking for
-// a conversation already out brings its window forward. Ctrl+W or the back arrow closes it.
+// a conversation already out brings its window forward. Ctrl+W or the back arrow closes it
+// (the chat's own bindings).
 class ChatWindow : public QWidget {
     Q_OBJECT
 public:

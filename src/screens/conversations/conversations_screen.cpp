@@ -164,6 +164,8 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
 }
 
 ConversationsScreen::~ConversationsScreen() {
+    for (const QPointer<QObject> &shortcut : std::as_const(m_windowShortcuts))
+        delete shortcut.data();
     m_reloadTimer->stop();
     disposeCable();
 }

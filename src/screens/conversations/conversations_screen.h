@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server_config.h"
+#include "screens/conversations/conversations_drawer.h"
 #include "services/cable_event.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
@@ -90,6 +91,10 @@ public:
     ChatScreen *openChat() const;
     // Opens the conversation's chat where the window has room for it.
     void openConversation(qint64 conversationId) { _open(conversationId); }
+    // Ctrl+K: the quick switcher over the window.
+    QCoro::Task<> openSwitcher();
+    // Goes where a line of the drawer leads.
+    void goTo(ConversationsDrawer::Entry entry);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -149,6 +154,7 @@ private:
     void arrange();
     void showChat(ChatScreen *chat);
     void markOpen(qint64 conversationId);
+    void bindShortcuts();
     QCoro::Task<> loadListWidth();
 
     ServerConfig m_server;
@@ -169,6 +175,9 @@ private:
     ChatPane *m_pane;
     QPointer<ChatScreen> m_stackedChat;
     QPointer<Navigator> m_watched;
+    // Bound on the window's navigator, so that they work while a chat covers this screen.
+    QList<QPointer<QObject>> m_windowShortcuts;
+    QList<QObject *> m_tabShortcuts;
     bool m_wide = false;
     std::optional<double> m_listWidth;
 
