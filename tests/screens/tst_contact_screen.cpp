@@ -323,7 +323,7 @@ void ContactScreenTest::failuresToStartAConversation() {
 void ContactScreenTest::aSecondPressWhileStartingIsIgnored() {
     answer(m_server, "GET", "/inboxes", 200, "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"}]}");
     open();
-    QTest::mouseDClick(m_screen->startButton(), Qt::LeftButton);
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
     QTRY_VERIFY(m_window->navigator->top() != m_screen);
     SheetProbe::dismiss(m_window->navigator);
