@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFuture>
+#include <QHash>
+#include <QList>
 #include <QPromise>
+
+#include <optional>
 
 namespace {
 
@@ -21,6 +25,34 @@ Facility &facility() {
     return current;
 }
 
+// The platform knows a conversation by a number of ours, one per conversation of one account
+// of one server: conversation ids alone repeat across accounts and servers. The numbers live as
+// long as the process, whichever notifier is in use.
+struct ConversationKeys {
+    QHash<NotifiedConversation, qint64> keys;
+    QList<NotifiedConversation> conversations; // at key - 1
+
+    qint64 keyOf(const NotifiedConversation &conversation) {
+        const auto found = keys.constFind(conversation);
+        if (found != keys.cend())
+            return *found;
+        conversations.append(conversation);
+        const qint64 key = conversations.size();
+        keys.insert(conversation, key);
+        return key;
+    }
+    std::optional<NotifiedConversation> conversationOf(qint64 key) const {
+        if (key < 1 || key > conversations.size())
+            return std::nullopt;
+        return conversations.at(key - 1);
+    }
+};
+
+ConversationKeys &conversationKeys() {
+    static ConversationKeys current;
+    return current;
+}
+
 void install(std::shared_ptr<Notifier> notifier) {
     Facility &current = facility();
     if (current.notifier)
@@ -28,7 +60,11 @@ void install(std::shared_ptr<Notifier> notifier) {
     current = {std::move(notifier), false, {}};
     if (current.notifier)
         QObject::connect(current.notifier.get(), &Notifier::activated, Notifications::events(),
-                         &NotificationsEvents::activated);
+                         [](qint64 key) {
+                             // A key of no notification of ours opens nothing.
+                             if (const auto conversation = conversationKeys().conversationOf(key))
+                                 emit Notifications::events()->activated(*conversation);
+                         });
 }
 
 // Operations hold their own reference, so a notifier replaced while they wait stays alive.
@@ -68,11 +104,13 @@ QCoro::Task<> Notifications::init() {
     }
 }
 
-QCoro::Task<> Notifications::showMessage(QString title, QString body, qint64 conversationId) {
+QCoro::Task<> Notifications::showMessage(QString title, QString body,
+                                         NotifiedConversation conversation) {
+    const qint64 key = conversationKeys().keyOf(conversation);
     if (!facility().ready)
         co_await init();
     const std::shared_ptr<Notifier> current = notifier();
-    co_await current->show(std::move(title), std::move(body), conversationId);
+    co_await current->show(std::move(title), std::move(body), key);
 }
 
 QCoro::Task<> Notifications::clear() {

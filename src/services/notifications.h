@@ -20,15 +20,17 @@ public:
     // tried again by the next showMessage. A second call while one runs waits for that one.
     static QCoro::Task<> init();
     // Hands one notification to the platform, after set-up when it has not succeeded yet,
-    // and even when set-up fails. Throws NotifierError when the platform refuses it.
-    static QCoro::Task<> showMessage(QString title, QString body, qint64 conversationId);
+    // and even when set-up fails. Throws NotifierError when the platform refuses it. A click on
+    // it is reported with the same conversation, server and account.
+    static QCoro::Task<> showMessage(QString title, QString body,
+                                     NotifiedConversation conversation);
     // Withdraws every notification of this application, without setting up first. Throws
     // NotifierError when the platform refuses it.
     static QCoro::Task<> clear();
 
     // True once the platform has been set up.
     static bool isReady();
-    // Clicks on notifications, reported with their conversation id.
+    // Clicks on notifications, reported with their conversation.
     static NotificationsEvents *events();
 
     // Makes every operation use this notifier, not yet set up (tests; the Windows shell at

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notified_conversation.h"
+
 #include <QObject>
 
 // What the agent does with this application's notifications, for whoever listens: the
@@ -9,5 +11,5 @@ class NotificationsEvents : public QObject {
     Q_OBJECT
 
 signals:
-    void activated(qint64 conversationId);
+    void activated(const NotifiedConversation &conversation);
 };

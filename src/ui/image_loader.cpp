@@ -63,6 +63,7 @@ QCoro::Task<QImage> ImageLoader::load(const QUrl &url) {
         co_return *cached;
     if (!m_pending.contains(key))
         start(key);
+    bool restarted = false;
     for (;;) {
         // Ends empty when the loader goes first (at exit): nobody waits for ever.
         SignalOrGone next(this, &ImageLoader::loaded);
@@ -72,6 +73,16 @@ QCoro::Task<QImage> ImageLoader::load(const QUrl &url) {
         const auto &[done, image] = *loaded;
         if (done == key)
             co_return image;
+        // Waking for another picture resumes on a later turn, and this one may have ended in
+        // between, unheard: then it is in memory, or it is asked for once more.
+        if (!m_pending.contains(key)) {
+            if (const QImage *cached = m_memory.object(key))
+                co_return *cached;
+            if (restarted)
+                co_return QImage();
+            restarted = true;
+            start(key);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "list_tail.h"
 #include "models/json_values.h"
+#include "services/api_errors.h"
 
 PageLoader::PageLoader(QAbstractItemView *view, QObject *parent)
     : QObject(parent)
@@ -41,15 +42,21 @@ QCoro::Task<PageLoader::Outcome> PageLoader::reload(QList<Fetch> sources) {
     // A next page still on its way belongs to the list this reload replaces.
     setLoadingMore(false);
     std::optional<Step> step;
+    bool cancelled = false;
     try {
         auto pending = fetchStep(sources, Cursor{});
         step = co_await pending;
+    } catch (const RequestCancelled &) {
+        // The list stays as it was; the load belonged to a client that is gone.
+        cancelled = true;
     } catch (const std::exception &) {
-        // The list stays as it was; a cancelled load belonged to a client that is gone.
+        // The list stays as it was.
     }
     if (!self || !m_loads.isCurrent(ticket))
         co_return Outcome::Superseded;
     m_reloading = false;
+    if (cancelled)
+        co_return Outcome::Cancelled;
     if (!step)
         co_return Outcome::Failed;
     m_sources = sources;

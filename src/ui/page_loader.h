@@ -34,7 +34,8 @@ public:
     using Fetch = std::function<QCoro::Task<Page>(int page)>;
     // Shows a page's rows, less those already shown: `first` when they replace the list.
     using Show = std::function<void(const Page &page, bool first)>;
-    enum class Outcome { Shown, Failed, Superseded };
+    // Cancelled: the client that read it went (the list is being read again elsewhere).
+    enum class Outcome { Shown, Failed, Superseded, Cancelled };
 
     // Watches the end of `view`, which outlives it.
     PageLoader(QAbstractItemView *view, QObject *parent);

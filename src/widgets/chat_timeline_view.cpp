@@ -1,6 +1,7 @@
 #include "chat_timeline_view.h"
 
 #include "audio_player.h"
+#include "chat_timeline_accessible.h"
 #include "chat_timeline_model.h"
 #include "message_bubble_delegate.h"
 #include "theme.h"
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +33,7 @@ ChatTimelineView::ChatTimelineView(QWidget *parent)
     , m_glide(new QPropertyAnimation(this, "offset", this))
     , m_scrollDown(new QToolButton(this))
     , m_olderSpinner(new Spinner(viewport())) {
+    ChatTimelineAccessible::install();
     setItemDelegate(m_delegate);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -195,12 +198,13 @@ void ChatTimelineView::schedulePlayers() {
         m_playerTimer.start();
 }
 
-// One player per audio row on screen, placed over the box its bubble keeps free. A player that
-// is playing (or paused midway) stays while its row is within a screen of the viewport, so
-// reading a little further does not cut a voice message off; beyond that it goes, and its
-// playback with it.
+// One player per audio attachment on screen, placed over the box its bubble keeps free. A
+// player that is playing (or paused midway) stays while its row is within a screen of the
+// viewport, so reading a little further does not cut a voice message off; beyond that it goes,
+// and its playback with it.
 void ChatTimelineView::updatePlayers() {
-    QSet<qint64> kept;
+    using Kind = MessageBubbleDelegate::ShownAttachment::Kind;
+    QSet<std::pair<qint64, int>> kept;
     if (model() && model()->rowCount() > 0) {
         const int screen = viewport()->height();
         QModelIndex index = indexAt(QPoint(1, -screen));
@@ -214,33 +218,34 @@ void ChatTimelineView::updatePlayers() {
                 break;
             if (option.rect.bottom() < -screen)
                 continue;
-            const QRect box = m_delegate->audioRect(option, index);
-            if (box.isNull())
+            const MessageBubbleDelegate::Shown shown = m_delegate->shown(index);
+            if (std::none_of(shown.attachments.cbegin(), shown.attachments.cend(),
+                             [](const auto &piece) { return piece.kind == Kind::Audio; }))
                 continue;
+            const QList<QRect> boxes = m_delegate->attachmentRects(option, index);
             const qint64 id = index.data(ChatTimelineModel::IdRole).toLongLong();
             const bool onScreen = option.rect.bottom() >= 0 && option.rect.top() < screen;
-            const QPointer<AudioMessagePlayer> existing = m_players.value(id);
-            if (!onScreen && !(existing && existing->state() != QMediaPlayer::StoppedState))
-                continue;
-            kept.insert(id);
-            QPointer<AudioMessagePlayer> &player = m_players[id];
-            if (!player) {
-                const MessageBubbleDelegate::Shown shown = m_delegate->shown(index);
-                QString url;
-                for (const auto &piece : shown.attachments)
-                    if (piece.kind == MessageBubbleDelegate::ShownAttachment::Kind::Audio) {
-                        url = piece.url;
-                        break;
-                    }
-                player = new AudioMessagePlayer(QUrl(url), shown.textColor, viewport());
-                connect(player->mediaPlayer(), &QMediaPlayer::playbackStateChanged, this,
-                        [this, started = QPointer(player)](QMediaPlayer::PlaybackState state) {
-                            if (state == QMediaPlayer::PlayingState)
-                                pauseAllBut(started);
-                        });
-                player->show();
+            for (int piece = 0; piece < int(shown.attachments.size()); ++piece) {
+                if (shown.attachments.at(piece).kind != Kind::Audio)
+                    continue;
+                const std::pair key(id, piece);
+                const QPointer<AudioMessagePlayer> existing = m_players.value(key);
+                if (!onScreen && !(existing && existing->state() != QMediaPlayer::StoppedState))
+                    continue;
+                kept.insert(key);
+                QPointer<AudioMessagePlayer> &player = m_players[key];
+                if (!player) {
+                    player = new AudioMessagePlayer(QUrl(shown.attachments.at(piece).url),
+                                                    shown.textColor, viewport());
+                    connect(player->mediaPlayer(), &QMediaPlayer::playbackStateChanged, this,
+                            [this, started = QPointer(player)](QMediaPlayer::PlaybackState state) {
+                                if (state == QMediaPlayer::PlayingState)
+                                    pauseAllBut(started);
+                            });
+                    player->show();
+                }
+                player->setGeometry(boxes.at(piece));
             }
-            player->setGeometry(box);
         }
     }
     for (auto it = m_players.begin(); it != m_players.end();) {
@@ -293,8 +298,23 @@ void ChatTimelineView::mouseMoveEvent(QMouseEvent *event) {
 
 void ChatTimelineView::mouseReleaseEvent(QMouseEvent *event) {
     QListView::mouseReleaseEvent(event);
+    // Still held means neither a long press nor a drag: a click.
+    const QPersistentModelIndex clicked = m_held;
     m_hold.stop();
     m_held = QPersistentModelIndex();
+    if (event->button() != Qt::LeftButton || !clicked.isValid())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(clicked);
+    const int piece = m_delegate->attachmentAt(option, clicked, event->position().toPoint());
+    if (piece < 0)
+        return;
+    using Kind = MessageBubbleDelegate::ShownAttachment::Kind;
+    const MessageBubbleDelegate::ShownAttachment shown =
+        m_delegate->shown(clicked).attachments.at(piece);
+    if (shown.kind != Kind::Audio && !shown.url.isEmpty())
+        emit attachmentClicked(clicked, piece);
 }
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent *event) {

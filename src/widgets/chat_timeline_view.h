@@ -17,9 +17,9 @@ class Spinner;
 // while rows come in above or below and while the width changes, so older pages never move
 // what the agent reads and the newest message needs no scrolling after a load.
 //
-// Audio attachments get a player widget while their row is on screen; a row that leaves takes
-// its player with it, unless it is playing (or paused) less than a screen away. One plays at a
-// time.
+// Each audio attachment gets a player widget while its row is on screen; a row that leaves
+// takes its players with it, unless one is playing (or paused) less than a screen away. One
+// plays at a time. A click on a picture or a file chip is handed on as attachmentClicked.
 //
 // Up and Down move the current row, starting from the newest one on screen; Enter and the
 // context-menu key offer the current row as a long press does.
@@ -48,7 +48,7 @@ public:
     void setScrollDownShown(bool shown);
     QToolButton *scrollDownButton() const { return m_scrollDown; }
 
-    // The players of the rows on screen, by message id.
+    // The players of the rows on screen.
     QList<AudioMessagePlayer *> players() const;
 
 signals:
@@ -56,6 +56,8 @@ signals:
     // The left button held on a row, a right click, Enter or the context-menu key.
     void longPressed(const QModelIndex &index);
     void scrollDownClicked();
+    // A picture or a file chip clicked: the row and the attachment's place in its message.
+    void attachmentClicked(const QModelIndex &index, int attachment);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -87,7 +89,8 @@ private:
     QToolButton *m_scrollDown;
     Spinner *m_olderSpinner;
     QTimer m_playerTimer;
-    QHash<qint64, QPointer<AudioMessagePlayer>> m_players;
+    // By message id and the attachment's place in its message.
+    QHash<std::pair<qint64, int>, QPointer<AudioMessagePlayer>> m_players;
     QTimer m_hold;
     QPersistentModelIndex m_held;
     QPoint m_pressPos;

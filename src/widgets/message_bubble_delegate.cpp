@@ -18,8 +18,6 @@
 namespace {
 
 constexpr qreal MaxBubbleShare = 0.76;
-constexpr int CornerRadius = 16;
-constexpr int WriterCornerRadius = 4;
 // The player widget keeps its own fixed width.
 constexpr int AudioPlayerWidth = 210;
 constexpr int TextCacheSize = 300;
@@ -36,13 +34,6 @@ int estimatedLines(const QString &text, qreal averageChar, int width) {
         lines += qMax(1, int(std::ceil(paragraph.size() / perLine)));
     return lines;
 }
-
-const QColor ActivityBackground{QRgb(0xFFF0EDF5)};
-const QColor TimeOnPrimary{255, 255, 255, 178};
-const QColor ReadBlue{QRgb(0xFF7FD1FF)};
-const QColor FailedRed{QRgb(0xFFFFD2D2)};
-// Another writer's name on the agent's own colour: light, warm, apart from the white text.
-const QColor WriterOnPrimary{QRgb(0xFFFFE8A3)};
 
 // The row's message, read in place from a timeline model: sizing runs over every row at each
 // relayout of a long timeline, and a copy out of a QVariant per row made that the cost of a
@@ -65,7 +56,8 @@ QString writerOf(const QModelIndex &index, const ChatMessage &message) {
 size_t signature(const ChatMessage &message, const QString &writer) {
     size_t seed = qHashMulti(0, message.body, message.messageType, message.isPrivate, writer);
     for (const Attachment &attachment : message.attachments)
-        seed = qHashMulti(seed, attachment.fileKind, attachment.url);
+        seed = qHashMulti(seed, attachment.fileKind, attachment.url, attachment.fileName,
+                          attachment.pictureSize.width(), attachment.pictureSize.height());
     return seed;
 }
 
@@ -82,9 +74,9 @@ MessageBubbleDelegate::MessageBubbleDelegate(QAbstractItemView *view)
     connect(m_refiner, &QTimer::timeout, this, &MessageBubbleDelegate::refine);
     updateMetrics();
     connect(m_pictures, &MessagePictureCache::pictureArrived, this,
-            [this] { m_view->viewport()->update(); });
+            [this](const QString &url) { pictureSettled(url, false); });
     connect(m_pictures, &MessagePictureCache::pictureFailed, this,
-            &MessageBubbleDelegate::pictureFailed);
+            [this](const QString &url) { pictureSettled(url, true); });
     connect(Theme::instance(), &Theme::textScaleChanged, this, [this] {
         updateMetrics();
         forgetLayouts();
@@ -110,7 +102,10 @@ void MessageBubbleDelegate::updateMetrics() {
     m.metaGap = 4;
     m.radius = px(CornerRadius);
     m.smallRadius = px(WriterCornerRadius);
-    m.pictureWidth = px(220);
+    m.pictureWidth = px(240);
+    m.pictureHeight = px(320);
+    m.pictureMinSide = px(48);
+    m.progressHeight = px(3);
     m.pictureRadius = px(10);
     m.audioWidth = AudioPlayerWidth;
     m.audioHeight = qMax(44, px(44));
@@ -147,69 +142,6 @@ void MessageBubbleDelegate::forgetLayouts() const {
     m_texts.clear();
 }
 
-MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &message,
-                                                          const QString &writer) {
-    Shown shown;
-    if (message.messageType == ChatMessage::Activity) {
-        shown.activity = true;
-        shown.side = Side::Centre;
-        shown.background = ActivityBackground;
-        shown.textColor = Theme::mutedGrey;
-        shown.text = message.body;
-        return shown;
-    }
-    const bool outgoing = message.messageType == ChatMessage::Outgoing;
-    const bool note = message.isPrivate;
-    const bool onPrimary = outgoing && !note;
-    shown.side = outgoing ? Side::Right : Side::Left;
-    shown.background = note ? Theme::noteYellow : onPrimary ? Theme::primary : QColor(Qt::white);
-    shown.textColor = onPrimary ? QColor(Qt::white) : Theme::darkInk;
-    shown.text = message.body;
-    shown.writer = writer;
-    shown.writerColor = note ? Theme::noteBrown : onPrimary ? WriterOnPrimary : Theme::deepPrimary;
-    shown.time = ChatTimelineModel::timeLabel(message.createdAt);
-    shown.timeColor = onPrimary ? TimeOnPrimary : Theme::mutedGrey;
-    shown.shadow = !outgoing;
-    shown.bottomLeftRadius = outgoing ? CornerRadius : WriterCornerRadius;
-    shown.bottomRightRadius = outgoing ? WriterCornerRadius : CornerRadius;
-
-    for (const Attachment &attachment : message.attachments) {
-        ShownAttachment piece;
-        if (attachment.isImage() && !attachment.url.isEmpty()) {
-            piece.kind = ShownAttachment::Kind::Picture;
-            piece.url = attachment.url;
-        } else if (attachment.isAudio() && !attachment.url.isEmpty()) {
-            piece.kind = ShownAttachment::Kind::Audio;
-            piece.url = attachment.url;
-        } else {
-            piece.label = tr("📎 Arquivo");
-        }
-        shown.attachments.append(piece);
-    }
-
-    if (onPrimary) {
-        const QString &status = message.deliveryStatus;
-        shown.tickColor = TimeOnPrimary;
-        shown.tickSize = 14;
-        if (status == QLatin1String("failed")) {
-            shown.tickIcon = QStringLiteral("error_outline");
-            shown.tickColor = FailedRed;
-            shown.tickSize = 13;
-        } else if (status == QLatin1String("read")) {
-            shown.tickIcon = QStringLiteral("done_all");
-            shown.tickColor = ReadBlue;
-        } else if (status == QLatin1String("delivered")) {
-            shown.tickIcon = QStringLiteral("done_all");
-        } else if (status == QLatin1String("progress")) {
-            shown.tickIcon = QStringLiteral("schedule");
-            shown.tickSize = 12;
-        } else {
-            shown.tickIcon = QStringLiteral("done");
-        }
-    }
-    return shown;
-}
-
 MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const QModelIndex &index) const {
     ChatMessage copy;
     return shownOf(index, messageOf(index, copy), true);
@@ -220,6 +152,8 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const QModelIndex &i
                                                             bool loadPictures) const {
     Shown result = shown(message, writerOf(index, message));
     for (ShownAttachment &piece : result.attachments) {
+        if (piece.kind == ShownAttachment::Kind::Chip)
+            piece.progress = m_downloads.value(piece.url, -1);
         if (piece.kind != ShownAttachment::Kind::Picture)
             continue;
         // Measuring every row must not load every picture of the conversation.
@@ -229,8 +163,11 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const QModelIndex &i
         if (state == MessagePictureCache::State::Failed) {
             piece.kind = ShownAttachment::Kind::Chip;
             piece.label = tr("Imagem");
+            piece.progress = m_downloads.value(piece.url, -1);
         }
         piece.ready = state == MessagePictureCache::State::Ready;
+        if (piece.natural.isEmpty() && piece.ready)
+            piece.natural = m_pictures->sourceSize(piece.url);
     }
     return result;
 }
@@ -254,7 +191,17 @@ QSize MessageBubbleDelegate::attachmentSize(const ShownAttachment &piece, int ma
     switch (piece.kind) {
     case ShownAttachment::Kind::Picture: {
         const int width = qMin(m.pictureWidth, maxWidth);
-        return {width, width * 3 / 4};
+        // Until its size is known a picture holds a 4:3 place; then it keeps its own
+        // proportions, shrunk to fit the box and never blown up past its own size.
+        if (piece.natural.isEmpty())
+            return {width, width * 3 / 4};
+        const QSize bound(width, m.pictureHeight);
+        QSize size = piece.natural;
+        if (size.width() > bound.width() || size.height() > bound.height())
+            size = size.scaled(bound, Qt::KeepAspectRatio);
+        const int minSide = qMin(m.pictureMinSide, width);
+        return {qBound(minSide, size.width(), width),
+                qBound(minSide, size.height(), bound.height())};
     }
     case ShownAttachment::Kind::Audio:
         return {qMin(m.audioWidth, maxWidth), m.audioHeight};
@@ -425,32 +372,55 @@ QRect MessageBubbleDelegate::bubbleRect(const QStyleOptionViewItem &option,
     return placeBubble(option.rect, s, layout(message, s, width));
 }
 
-QRect MessageBubbleDelegate::audioRect(const QStyleOptionViewItem &option,
-                                       const QModelIndex &index) const {
+QList<QRect> MessageBubbleDelegate::attachmentRects(const QStyleOptionViewItem &option,
+                                                    const QModelIndex &index) const {
     const int width = m_view->viewport()->width();
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
     const Shown s = shownOf(index, message, true);
     const Layout l = layout(message, s, width);
-    for (qsizetype i = 0; i < s.attachments.size(); ++i) {
-        if (s.attachments.at(i).kind == ShownAttachment::Kind::Audio)
-            return l.pieces.at(i).translated(placeBubble(option.rect, s, l).topLeft());
-    }
-    return {};
+    const QPoint corner = placeBubble(option.rect, s, l).topLeft();
+    QList<QRect> rects;
+    for (const QRect &piece : l.pieces)
+        rects.append(piece.translated(corner));
+    return rects;
 }
 
-void MessageBubbleDelegate::pictureFailed(const QString &url) {
+int MessageBubbleDelegate::attachmentAt(const QStyleOptionViewItem &option,
+                                        const QModelIndex &index, const QPoint &point) const {
+    const QList<QRect> rects = attachmentRects(option, index);
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        if (rects.at(i).contains(point))
+            return int(i);
+    return -1;
+}
+
+bool MessageBubbleDelegate::pictureFailed(const QString &url) const {
+    return m_pictures->knownState(url) == MessagePictureCache::State::Failed;
+}
+
+void MessageBubbleDelegate::setDownloadProgress(const QString &url, qreal progress) {
+    if (progress < 0)
+        m_downloads.remove(url);
+    else
+        m_downloads.insert(url, qMin<qreal>(progress, 1));
+    m_view->viewport()->update();
+}
+
+void MessageBubbleDelegate::pictureSettled(const QString &url, bool failed) {
     const QAbstractItemModel *model = m_view->model();
     if (!model)
         return;
-    // Only the rows holding that picture change height: the chip replaces the picture box.
+    // Only rows whose box changes are measured again: a failed picture gives way to a lower
+    // chip, an arrived one of unknown size takes its own proportions.
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
         ChatMessage copy;
         const ChatMessage &message = messageOf(index, copy);
         for (const Attachment &attachment : message.attachments) {
-            if (attachment.url == url && attachment.isImage()) {
+            if (attachment.url == url && attachment.isImage() &&
+                (failed || attachment.pictureSize.isEmpty())) {
                 m_heights.remove(message.id);
                 emit sizeHintChanged(index);
                 break;
@@ -585,6 +555,15 @@ void MessageBubbleDelegate::paintAttachment(QPainter *painter, const QRect &box,
     painter->setPen(Qt::NoPen);
     painter->setBrush(Theme::withAlpha(color, 0.12));
     painter->drawRoundedRect(box, m.chipRadius, m.chipRadius);
+    if (piece.progress >= 0) {
+        const QRect track(box.left() + m.chipPadH, box.bottom() - m.chipPadV / 2 - m.progressHeight,
+                          box.width() - 2 * m.chipPadH, m.progressHeight);
+        painter->setBrush(Theme::withAlpha(color, 0.25));
+        painter->drawRect(track);
+        painter->setBrush(color);
+        painter->drawRect(
+            QRect(track.topLeft(), QSize(qRound(track.width() * piece.progress), track.height())));
+    }
     painter->setFont(m.chip);
     painter->setPen(color);
     const QRect label = box.adjusted(m.chipPadH, 0, -m.chipPadH, 0);

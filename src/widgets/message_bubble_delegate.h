@@ -17,7 +17,9 @@ class MessagePictureCache;
 
 // Paints one message of a ChatTimelineModel: activity lines as a centred grey pill, every other
 // message as a bubble on its writer's side with its attachments, formatted text, time and
-// delivery tick. Audio attachments get an empty box where the view places a player widget.
+// delivery tick. Pictures keep their proportions within the bubble; audio attachments get an
+// empty box where the view places a player widget; other files are chips with their name and,
+// while they download, a progress bar.
 // Row heights are measured once per message, row width and text scale. In a long timeline only
 // the newest rows are measured exactly at first; the others get an estimate from their text
 // length, replaced by the exact height in short idle steps from the newest end upwards (or at
@@ -33,9 +35,11 @@ public:
     struct ShownAttachment {
         enum class Kind { Picture, Audio, Chip };
         Kind kind = Kind::Chip;
-        QString url;        // the picture's or the recording's
-        QString label;      // the chip's text
-        bool ready = false; // a picture has arrived and is drawn
+        QString url;         // the file's address; empty when it has none
+        QString label;       // the chip's text
+        bool ready = false;  // a picture has arrived and is drawn
+        QSize natural;       // a picture's own size when known, else empty
+        qreal progress = -1; // a chip's download, 0 to 1; negative when none runs
     };
 
     // What the row of an index shows, exactly as paint() draws it.
@@ -64,8 +68,19 @@ public:
 
     // The bubble (or activity pill) of a row drawn in `option.rect`.
     QRect bubbleRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    // Where the player of the row's first audio attachment goes; null when it has none.
-    QRect audioRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The box of each attachment of a row, in the order of Shown::attachments.
+    QList<QRect> attachmentRects(const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const;
+    // The attachment under `point`, as an index into Shown::attachments; -1 for none.
+    int attachmentAt(const QStyleOptionViewItem &option, const QModelIndex &index,
+                     const QPoint &point) const;
+
+    // The picture of this address could not be loaded: its bubble shows a chip instead.
+    bool pictureFailed(const QString &url) const;
+
+    // A file of this address is downloading (0 to 1), or not any more (negative): its chips
+    // show it.
+    void setDownloadProgress(const QString &url, qreal progress);
 
     // A ring around the current row's bubble while the agent moves with the keys.
     void setFocusRingVisible(bool visible);
@@ -75,9 +90,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    static constexpr int CornerRadius = 16;
+    static constexpr int WriterCornerRadius = 4;
+
     struct Metrics {
         int rowPadV, rowPadH, padH, padV, pieceGap, metaGap, metaTop, radius, smallRadius;
-        int pictureWidth, pictureRadius, audioWidth, audioHeight;
+        int pictureWidth, pictureHeight, pictureMinSide, pictureRadius, audioWidth, audioHeight;
+        int progressHeight;
         int chipPadH, chipPadV, chipRadius, pillPadH, pillPadV, pillMargin;
         QFont time, chip, pill, writer;
         int timeHeight, chipHeight, writerHeight, writerGap;
@@ -120,7 +139,8 @@ private:
                          size_t signature) const;
     QRect placeBubble(const QRect &row, const Shown &shown, const Layout &layout) const;
     void checkWidth(int rowWidth) const;
-    void pictureFailed(const QString &url);
+    // A picture settled: rows that held a placeholder of another size are measured again.
+    void pictureSettled(const QString &url, bool failed);
     QPixmap icon(const QString &name, const QColor &color, int size) const;
     void paintBubble(QPainter *painter, const QRect &bubble, const Shown &shown) const;
     void paintAttachment(QPainter *painter, const QRect &box, const ShownAttachment &piece,
@@ -138,4 +158,5 @@ private:
     QTimer *m_refiner;
     mutable BubbleShape m_shape; // keeps the shadow's picture
     bool m_focusRing = false;
+    QHash<QString, qreal> m_downloads;
 };

@@ -61,6 +61,10 @@ QPixmap MessagePictureCache::picture(const QString &url, const QSize &box, int r
     return pixmap;
 }
 
+QSize MessagePictureCache::sourceSize(const QString &url) const {
+    return m_sources.value(url).size();
+}
+
 void MessagePictureCache::clearDrawn() {
     m_drawn.clear();
 }

@@ -24,6 +24,8 @@ public:
     // The picture filling `box` (cropped to it) with corners of `radius`, or a null pixmap
     // unless the state is Ready.
     QPixmap picture(const QString &url, const QSize &box, int radius, qreal devicePixelRatio);
+    // The size of the picture as kept (at most 1024 on its longer side); empty unless Ready.
+    QSize sourceSize(const QString &url) const;
     // Forgets the drawn pictures (the decoded ones stay), e.g. after the sizes changed.
     void clearDrawn();
 

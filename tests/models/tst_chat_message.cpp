@@ -118,6 +118,38 @@ private slots:
         QCOMPARE(m.attachments[3].url, QString());
         QVERIFY(message("{\"attachments\":{\"file_type\":\"image\"}}").attachments.isEmpty());
     }
+
+    // The name comes from the address, decoded; the size and the picture's sides from the
+    // server when they make sense.
+    void attachmentDetails_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("picture")
+            << "{\"data_url\":\"https://h/b/redirect/x/foto%20de%20f%C3%A9.png?d=1\", "
+               "\"file_size\":2048,\"width\":240,\"height\":420}"
+            << "foto de fé.png" << qint64(2048) << QSize(240, 420);
+        QTest::newRow("no name in the address")
+            << "{\"data_url\":\"https://h/\",\"extension\":\"pdf\"}"
+            << "arquivo.pdf" << qint64(0) << QSize();
+        QTest::newRow("nothing") << "{}"
+                                 << "arquivo" << qint64(0) << QSize();
+        QTest::newRow("nonsense sizes")
+            << "{\"data_url\":\"u.png\",\"file_size\":-5,\"width\":0,\"height\":10}"
+            << "u.png" << qint64(0) << QSize();
+        QTest::newRow("sides as text")
+            << "{\"data_url\":\"u.png\",\"width\":\"64\",\"height\":\"32\"}"
+            << "u.png" << qint64(0) << QSize();
+    }
+    void attachmentDetails() {
+        QFETCH(QString, json);
+        const ChatMessage m = message(QStringLiteral("{\"attachments\":[%1]}").arg(json).toUtf8());
+        QCOMPARE(m.attachments.size(), 1);
+        QTEST(m.attachments[0].fileName, "name");
+        QTEST(m.attachments[0].fileSize, "size");
+        QTEST(m.attachments[0].pictureSize, "picture");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChatMessage)

@@ -24,6 +24,9 @@ const QString notificationService = QStringLiteral("org.freedesktop.Notification
 const QString notificationPath = QStringLiteral("/org/freedesktop/Notifications");
 
 using Shown = std::tuple<QString, QString, qint64>;
+using Texts = QList<std::pair<QString, QString>>;
+
+const NotifiedConversation anaInAccount1{QStringLiteral("server-a"), 1, 7};
 
 // A notifier that records what reaches it and fails or holds its set-up on demand.
 class FakeNotifier : public Notifier {
@@ -35,7 +38,14 @@ public:
     int setUpFailures = 0; // how many of the next set-ups fail
     bool holdSetUp = false;
     bool failAll = false;
-    QList<Shown> shown;
+    QList<Shown> shown; // title, body, the platform's key for the conversation
+
+    Texts texts() const {
+        Texts all;
+        for (const auto &[title, body, key] : shown)
+            all.append({title, body});
+        return all;
+    }
 
     QCoro::Task<> setUp() override {
         ++setUps;
@@ -186,8 +196,9 @@ private slots:
         m_fake->setUpFailures = setUpFails ? 1 : 0;
 
         QCoro::Task<> first = Notifications::init();
-        QCoro::Task<> second = secondIsShowMessage ? Notifications::showMessage("Ana", "Olá 😀", 7)
-                                                   : Notifications::init();
+        QCoro::Task<> second = secondIsShowMessage
+                                   ? Notifications::showMessage("Ana", "Olá 😀", anaInAccount1)
+                                   : Notifications::init();
         QVERIFY(m_fake->shown.isEmpty());
         emit m_fake->setUpReleased();
         QCoro::waitFor(second);
@@ -195,9 +206,8 @@ private slots:
 
         QCOMPARE(m_fake->setUps, 1);
         QTEST(Notifications::isReady(), "ready");
-        const QList<Shown> expected =
-            secondIsShowMessage ? QList<Shown>{{"Ana", "Olá 😀", 7}} : QList<Shown>{};
-        QCOMPARE(m_fake->shown, expected);
+        const Texts expected = secondIsShowMessage ? Texts{{"Ana", "Olá 😀"}} : Texts{};
+        QCOMPARE(m_fake->texts(), expected);
     }
 
     void failedSetUpIsRetriedByShowMessage_data() {
@@ -214,10 +224,11 @@ private slots:
         QCoro::waitFor(Notifications::init());
         QVERIFY(!Notifications::isReady());
 
-        QCoro::waitFor(Notifications::showMessage("Nova mensagem", "📎 Anexo", 0));
+        const NotifiedConversation noConversation{QStringLiteral("server-a"), 1, 0};
+        QCoro::waitFor(Notifications::showMessage("Nova mensagem", "📎 Anexo", noConversation));
         QCOMPARE(m_fake->setUps, 2);
         QTEST(Notifications::isReady(), "ready");
-        QCOMPARE(m_fake->shown, (QList<Shown>{{"Nova mensagem", "📎 Anexo", 0}}));
+        QCOMPARE(m_fake->texts(), (Texts{{"Nova mensagem", "📎 Anexo"}}));
     }
 
     void clearReachesThePlatformWithoutSetUp() {
@@ -228,7 +239,7 @@ private slots:
 
     void platformFailuresReachTheCaller() {
         m_fake->failAll = true;
-        QVERIFY(failsWithNotifierError(Notifications::showMessage("Ana", "Olá", 7)));
+        QVERIFY(failsWithNotifierError(Notifications::showMessage("Ana", "Olá", anaInAccount1)));
         QVERIFY(failsWithNotifierError(Notifications::clear()));
     }
 
@@ -240,10 +251,41 @@ private slots:
         Notifications::useNotifier(std::make_shared<FakeNotifier>());
         Notifications::useNotifier(m_fake = std::make_shared<FakeNotifier>());
 
-        emit replaced->activated(1);
-        emit m_fake->activated(4'294'967'301);
+        const NotifiedConversation big{QStringLiteral("server-a"), 1, 4'294'967'301};
+        QCoro::waitFor(Notifications::showMessage("Ana", "Olá", big));
+        const qint64 key = std::get<2>(m_fake->shown.first());
+        emit replaced->activated(key);
+        emit m_fake->activated(key);
         QCOMPARE(clicks.size(), 1);
-        QCOMPARE(clicks.first(), QVariantList{qint64(4'294'967'301)});
+        QCOMPARE(clicks.first().first().value<NotifiedConversation>(), big);
+    }
+
+    // Conversation ids repeat across accounts and servers: each notification keeps its own
+    // server and account, to the click, and a newer message of one conversation takes the
+    // older one's place only within its account.
+    void clicksReportTheServerAndAccountOfTheMessage() {
+        QSignalSpy clicks(Notifications::events(), &NotificationsEvents::activated);
+        const QList<NotifiedConversation> origins{
+            anaInAccount1,
+            {QStringLiteral("server-a"), 2, 7},
+            {QStringLiteral("server-b"), 1, 7},
+            anaInAccount1,
+        };
+        for (const NotifiedConversation &origin : origins)
+            QCoro::waitFor(Notifications::showMessage("Ana", "Olá", origin));
+        QList<qint64> keys;
+        for (const Shown &shown : std::as_const(m_fake->shown))
+            keys.append(std::get<2>(shown));
+        QCOMPARE(keys.size(), 4);
+        QCOMPARE(keys[3], keys[0]);
+        QCOMPARE(QSet<qint64>(keys.cbegin(), keys.cend()).size(), 3);
+
+        for (int i = 0; i < 3; ++i)
+            emit m_fake->activated(keys[i]);
+        emit m_fake->activated(-5); // of no notification of ours
+        QCOMPARE(clicks.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(clicks[i].first().value<NotifiedConversation>(), origins[i]);
     }
 
     // Against the desktop's notification service (dunst under the project's test command).

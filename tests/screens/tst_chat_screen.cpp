@@ -6,7 +6,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_title_bar.h"
 #include "screens/chat/composer/composer_field.h"
-#include "screens/chat/message_copy_sheet.h"
+#include "screens/chat/message_actions_sheet.h"
 #include "screens/common/open_conversation.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
@@ -16,26 +16,37 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "standin_cable.h"
+#include "standin_media.h"
 #include "standin_server.h"
+#include "ui/attachment_downloads.h"
 #include "ui/line_clamp_label.h"
 #include "ui/live_line.h"
 #include "ui/load_error_view.h"
+#include "ui/picture_viewer.h"
 #include "ui/sheet_menu_row.h"
 #include "ui/toast.h"
 #include "widgets/audio_play_button.h"
 #include "widgets/audio_player.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
+#include "widgets/message_bubble_delegate.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -74,6 +85,24 @@ QList<QJsonObject> history(qint64 firstId, int count, int lines = 1) {
     for (int i = 0; i < count; ++i)
         list << message(firstId + i, QStringLiteral("mensagem %1").arg(firstId + i), i % 2, lines);
     return list;
+}
+
+} // namespace
+
+// Takes the files the app hands to the system's applications.
+class SystemOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+namespace {
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<qint64> idsOf(const QList<ChatMessage> &messages) {
@@ -117,6 +146,8 @@ private slots:
     void keysMoveAndEnterOpensTheCopySheet();
     void otherWritersAreNamed();
     void aStartedVoiceSurvivesASmallScroll();
+    void picturesOpenInAViewerAndFilesDownload();
+    void screenReadersReachTheRowsAndTheMenu();
 
 private:
     ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
@@ -463,15 +494,22 @@ void ChatScreenTest::copiesTheWholeBody() {
     setHistory({message(1, QStringLiteral("  com espaços *e negrito*")), picture});
     ChatScreen *chat = open();
     ChatTimelineView *view = chat->timeline();
+    // A file alone offers to be opened or saved, and nothing to copy.
     const QModelIndex attachmentOnly = chat->model()->index(1, 0);
     QTest::mouseClick(view->viewport(), Qt::RightButton, {},
                       view->visualRect(attachmentOnly).center());
-    QTest::qWait(100);
-    QCOMPARE(m_window->navigator->top(), chat);
+    QTRY_VERIFY(qobject_cast<MessageActionsSheet *>(m_window->navigator->top()));
+    QStringList offered;
+    for (const SheetMenuRow *row : m_window->navigator->top()->findChildren<SheetMenuRow *>())
+        offered << row->text();
+    QCOMPARE(offered, QStringList({"Abrir a.pdf", "Salvar a.pdf como…"}));
+    QVERIFY(!m_window->navigator->top()->findChild<LineClampLabel *>());
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
 
     const QModelIndex text = chat->model()->index(0, 0);
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(text).center());
-    QTRY_VERIFY(qobject_cast<MessageCopySheet *>(m_window->navigator->top()));
+    QTRY_VERIFY(qobject_cast<MessageActionsSheet *>(m_window->navigator->top()));
     auto *row = m_window->navigator->top()->findChild<SheetMenuRow *>();
     QVERIFY(row);
     row->click();
@@ -490,19 +528,28 @@ void ChatScreenTest::audioPlayersLiveOnlyWhileTheirRowsShow() {
             QJsonObject{{"file_type", "audio"},
                         {"data_url", QStringLiteral("http://127.0.0.1:9/%1.m4a").arg(id)}}};
     }
+    // Every recording of a message gets a player of its own.
+    list[29]["attachments"] =
+        QJsonArray{list[29]["attachments"].toArray().first(),
+                   QJsonObject{{"file_type", "audio"}, {"data_url", "http://127.0.0.1:9/30b.m4a"}}};
     setHistory(list);
     ChatScreen *chat = open();
     ChatTimelineView *view = chat->timeline();
-    QTRY_COMPARE(view->players().size(), 2);
+    QTRY_COMPARE(view->players().size(), 3);
     QStringList urls;
     for (const AudioMessagePlayer *player : view->players())
         urls << player->url().toString();
     urls.sort();
-    QCOMPARE(urls, QStringList({"http://127.0.0.1:9/29.m4a", "http://127.0.0.1:9/30.m4a"}));
+    QCOMPARE(urls, QStringList({"http://127.0.0.1:9/29.m4a", "http://127.0.0.1:9/30.m4a",
+                                "http://127.0.0.1:9/30b.m4a"}));
+    QSet<int> tops;
+    for (const AudioMessagePlayer *player : view->players())
+        tops.insert(player->geometry().top());
+    QCOMPARE(tops.size(), 3);
     view->setOffset(view->maxOffset());
     QTRY_COMPARE(view->players().size(), 0);
     view->setOffset(0);
-    QTRY_COMPARE(view->players().size(), 2);
+    QTRY_COMPARE(view->players().size(), 3);
 }
 
 void ChatScreenTest::snoozeFromTheMenuClosesTheChat() {
@@ -628,7 +675,7 @@ void ChatScreenTest::keysMoveAndEnterOpensTheCopySheet() {
     ChatTimelineView *view = chat->timeline();
     view->setFocus();
     const auto offered = [this] {
-        auto *sheet = qobject_cast<MessageCopySheet *>(m_window->navigator->top());
+        auto *sheet = qobject_cast<MessageActionsSheet *>(m_window->navigator->top());
         return sheet ? sheet->findChild<LineClampLabel *>(QStringLiteral("copiedText"))->text()
                      : QString();
     };
@@ -697,6 +744,118 @@ void ChatScreenTest::aStartedVoiceSurvivesASmallScroll() {
 
     view->setOffset(view->maxOffset());
     QTRY_VERIFY(!player);
+}
+
+// A click on a picture opens it in a window of its own, fitted, zoomable and saved as the
+// server's bytes; a click on a file chip downloads it into the Downloads folder, never over
+// another file, and hands it to the system. No download carries the token or leaves a part.
+void ChatScreenTest::picturesOpenInAViewerAndFilesDownload() {
+    const QString media = m_standin->baseUrl() + QStringLiteral("/media/");
+    QJsonObject withFiles = message(1, QStringLiteral("segue"));
+    withFiles["attachments"] =
+        QJsonArray{QJsonObject{{"file_type", "image"},
+                               {"data_url", media + "comprovante-3.png"},
+                               {"width", 240},
+                               {"height", 420}},
+                   QJsonObject{{"file_type", "file"}, {"data_url", media + "contrato.pdf"}}};
+    setHistory({withFiles});
+    QTemporaryDir downloads;
+    AttachmentDownloads *files = AttachmentDownloads::shared();
+    files->setFolder(downloads.path());
+    QString suggested;
+    files->setPathChooser([&](QWidget *, const QString &offered) {
+        suggested = offered;
+        return downloads.filePath(QStringLiteral("escolhido.png"));
+    });
+    SystemOpener system;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &system, "open");
+    const auto restore = qScopeGuard([files] {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        files->setFolder({});
+        files->setPathChooser({});
+    });
+
+    ChatScreen *chat = open();
+    ChatTimelineView *view = chat->timeline();
+    const QModelIndex row = chat->model()->index(0, 0);
+    QStyleOptionViewItem option;
+    option.rect = view->visualRect(row);
+    const QList<QRect> boxes = view->bubbleDelegate()->attachmentRects(option, row);
+    QCOMPARE(boxes.size(), 2);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, boxes.at(0).center());
+    PictureViewer *viewer = nullptr;
+    QTRY_VERIFY((viewer = m_window->window->findChild<PictureViewer *>()) && viewer->isLoaded());
+    QVERIFY(viewer->isWindow());
+    QVERIFY(viewer->isFitted());
+    const qreal fitted = viewer->zoom();
+    QVERIFY(fitted > 0 && fitted <= 1);
+    viewer->zoomIn();
+    QVERIFY(qFuzzyCompare(viewer->zoom(), fitted * 1.25));
+    viewer->showRealSize();
+    QCOMPARE(viewer->zoom(), 1.0);
+    viewer->fitToWindow();
+    QCOMPARE(viewer->zoom(), fitted);
+    // Asking again brings the same window forward.
+    QCOMPARE(PictureViewer::open(QUrl(media + "comprovante-3.png"), {}, chat), viewer);
+    viewer->saveAs();
+    QCOMPARE(suggested, downloads.filePath(QStringLiteral("comprovante-3.png")));
+    const QByteArray picture = StandinMedia::bytes(QStringLiteral("comprovante-3.png"));
+    QTRY_COMPARE(fileBytes(downloads.filePath(QStringLiteral("escolhido.png"))), picture);
+    viewer->close();
+
+    const QByteArray contract = StandinMedia::bytes(QStringLiteral("contrato.pdf"));
+    for (const QString &name :
+         {QStringLiteral("contrato.pdf"), QStringLiteral("contrato (1).pdf")}) {
+        const qsizetype before = system.opened.size();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, boxes.at(1).center());
+        QTRY_COMPARE(system.opened.size(), before + 1);
+        QCOMPARE(system.opened.last().toLocalFile(), downloads.filePath(name));
+        QCOMPARE(fileBytes(downloads.filePath(name)), contract);
+    }
+    QCOMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    for (const RecordedRequest &request : m_standin->requests()) {
+        if (!request.path.startsWith(QLatin1String("/media/")))
+            continue;
+        for (const char *header : {"api_access_token", "authorization", "cookie"})
+            QVERIFY2(request.header(header).isEmpty(), header);
+    }
+}
+
+// A screen reader reads each message and can open its options, as Enter does; the chat's
+// actions are a real menu whose entries it lists and presses.
+void ChatScreenTest::screenReadersReachTheRowsAndTheMenu() {
+    setHistory({message(1, QStringLiteral("primeira")),
+                message(2, QStringLiteral("Linha 1\nLinha 2"), 1)});
+    ChatScreen *chat = open();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(chat->timeline());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 2);
+    QAccessibleInterface *row = list->child(1);
+    QCOMPARE(row->role(), QAccessible::ListItem);
+    QCOMPARE(row->text(QAccessible::Name),
+             chat->model()->index(1, 0).data(Qt::AccessibleTextRole).toString());
+    QVERIFY(row->text(QAccessible::Name).contains(QStringLiteral("Linha 2")));
+    QCOMPARE(list->indexOfChild(row), 1);
+    QCOMPARE(list->child(1), row);
+    QVERIFY(row->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    row->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(qobject_cast<MessageActionsSheet *>(m_window->navigator->top()));
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(chat->titleBar()->menu());
+    QVERIFY(menu);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    const auto entries = ChatTitleBar::menuEntries();
+    QCOMPARE(menu->childCount(), int(entries.size()));
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QCOMPARE(menu->child(i)->text(QAccessible::Name), entries.at(i).second);
+        QVERIFY(menu->child(i)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
 }
 
 QTEST_MAIN(ChatScreenTest)

@@ -41,18 +41,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Records what would reach the desktop.
-class RecordingNotifier : public Notifier {
-public:
-    QList<std::tuple<QString, QString, qint64>> shown;
-    QCoro::Task<> setUp() override { co_return; }
-    QCoro::Task<> show(QString title, QString body, qint64 conversationId) override {
-        shown.append({title, body, conversationId});
-        co_return;
-    }
-    QCoro::Task<> closeAll() override { co_return; }
-};
-
 QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
         if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
@@ -252,7 +240,12 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
         QCOMPARE(m_notifier->shown.size(), 1);
         QCOMPARE(std::get<0>(m_notifier->shown.first()), expected[0]);
         QCOMPARE(std::get<1>(m_notifier->shown.first()), expected[1]);
-        QCOMPARE(std::get<2>(m_notifier->shown.first()), qint64(5));
+        // The click reports the conversation with the server and account it came from.
+        QSignalSpy clicks(Notifications::events(), &NotificationsEvents::activated);
+        emit m_notifier->activated(std::get<2>(m_notifier->shown.first()));
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.first().first().value<NotifiedConversation>(),
+                 (NotifiedConversation{m_record.id, 1, 5}));
     }
 }
 
@@ -551,7 +544,7 @@ void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
     QVERIFY(!hidden.isEmpty());
     const qint64 hiddenId = hidden["id"].toInteger();
     m_standin->clearRequests();
-    emit Notifications::events()->activated(hiddenId);
+    emit Notifications::events()->activated(NotifiedConversation{m_record.id, 1, hiddenId});
     QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
     chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
     QCOMPARE(chat->inputs().conversationId, hiddenId);

@@ -212,7 +212,8 @@ void GateTest::nothingReachesTheServerWhileLocked() {
     QTRY_COMPARE(gate->state(), Gate::State::Locked);
     const qint64 conversationId =
         standin.data().account(record.accounts.first().id)->conversations.first()["id"].toInteger();
-    emit Notifications::events()->activated(conversationId);
+    emit Notifications::events()->activated(
+        NotifiedConversation{record.id, record.accounts.first().id, conversationId});
     QTest::qWait(300);
     QCOMPARE(standin.requests().size(), 0);
     QCOMPARE(m_navigator->depth(), 1);

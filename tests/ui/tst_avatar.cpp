@@ -29,6 +29,7 @@ private slots:
 
     void loaderSendsNoCredential();
     void concurrentLoadsShareOneRequest();
+    void loadsEndingTogetherAreAllHeard();
     void failedLoadGivesNullImage_data();
     void failedLoadGivesNullImage();
 
@@ -161,6 +162,26 @@ void TestAvatar::concurrentLoadsShareOneRequest() {
     const QImage again = TestAwait::await(loader.load(url));
     QCOMPARE(again, a);
     QCOMPARE(requestsFor(path), 1);
+}
+
+// Loads that end close together are each heard: a load woken for another picture does not miss
+// its own ending meanwhile.
+void TestAvatar::loadsEndingTogetherAreAllHeard() {
+    ImageLoader loader(20s, m_cacheDir.path());
+    constexpr int count = 8;
+    int settled = 0;
+    int pictures = 0;
+    const auto run = [&](QUrl url) -> QCoro::Task<> {
+        auto pending = loader.load(url);
+        const QImage image = co_await pending;
+        ++settled;
+        pictures += image.isNull() ? 0 : 1;
+    };
+    std::vector<QCoro::Task<>> loads;
+    for (int i = 0; i < count; ++i)
+        loads.push_back(run(media(QStringLiteral("junto-%1.png").arg(i))));
+    QTRY_COMPARE(settled, count);
+    QCOMPARE(pictures, count);
 }
 
 void TestAvatar::failedLoadGivesNullImage_data() {

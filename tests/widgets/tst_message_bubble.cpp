@@ -30,10 +30,12 @@ ChatMessage message(qint64 id, const QString &body, qint64 type = ChatMessage::I
     return m;
 }
 
-Attachment attachment(const QString &kind, const QString &url) {
+Attachment attachment(const QString &kind, const QString &url, const QSize &picture = {}) {
     Attachment a;
     a.fileKind = kind;
     a.url = url;
+    a.fileName = QUrl(url).fileName();
+    a.pictureSize = picture;
     return a;
 }
 
@@ -77,7 +79,9 @@ struct Timeline {
         return option;
     }
     QRect bubble(int row) const { return delegate->bubbleRect(option(row), model.index(row)); }
-    QRect audio(int row) const { return delegate->audioRect(option(row), model.index(row)); }
+    QList<QRect> pieces(int row) const {
+        return delegate->attachmentRects(option(row), model.index(row));
+    }
     int height(int row) const { return view.visualRect(model.index(row)).height(); }
 };
 
@@ -109,6 +113,9 @@ private slots:
     void pictureArrivesOrBecomesChip_data();
     void pictureArrivesOrBecomesChip();
     void attachmentOnlyMessageHasNoTextLine();
+    void everyAttachmentHasItsOwnBox_data();
+    void everyAttachmentHasItsOwnBox();
+    void aPictureOfUnknownSizeTakesItsOwnShape();
     void bubblesKeepToTheirSideAndWidth();
     void rowsFollowTheTextScale();
     void estimatedRowsBecomeExact();
@@ -417,7 +424,7 @@ void TestMessageBubble::activityIsACentredPill() {
     const QRect row = timeline.view.visualRect(timeline.model.index(0));
     const QRect pill = timeline.bubble(0);
     QVERIFY(qAbs(pill.center().x() - row.center().x()) <= 1);
-    QVERIFY(timeline.audio(0).isNull());
+    QVERIFY(timeline.pieces(0).isEmpty());
 }
 
 void TestMessageBubble::attachmentsShowByKind_data() {
@@ -425,19 +432,19 @@ void TestMessageBubble::attachmentsShowByKind_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("label");
-    const QString file = QStringLiteral("📎 Arquivo");
     QTest::newRow("picture") << "image"
                              << "http://127.0.0.1:1/a.png" << int(Kind::Picture) << QString();
     QTest::newRow("picture without url") << "image"
-                                         << "" << int(Kind::Chip) << file;
+                                         << "" << int(Kind::Chip) << "📎 Arquivo";
     QTest::newRow("audio") << "audio"
                            << "http://127.0.0.1:1/a.m4a" << int(Kind::Audio) << QString();
     QTest::newRow("audio without url") << "audio"
-                                       << "" << int(Kind::Chip) << file;
+                                       << "" << int(Kind::Chip) << "📎 Arquivo";
     QTest::newRow("file") << "file"
-                          << "http://127.0.0.1:1/a.pdf" << int(Kind::Chip) << file;
+                          << "http://127.0.0.1:1/nota%20fiscal.pdf" << int(Kind::Chip)
+                          << "📎 nota fiscal.pdf";
     QTest::newRow("other case") << "Image"
-                                << "http://127.0.0.1:1/a.png" << int(Kind::Chip) << file;
+                                << "http://127.0.0.1:1/a.png" << int(Kind::Chip) << "📎 a.png";
 }
 
 void TestMessageBubble::attachmentsShowByKind() {
@@ -450,7 +457,7 @@ void TestMessageBubble::attachmentsShowByKind() {
     QCOMPARE(s.attachments.size(), 1);
     QCOMPARE(int(s.attachments.first().kind), shown);
     QCOMPARE(s.attachments.first().label, label);
-    QCOMPARE(s.attachments.first().url, shown == int(Kind::Chip) ? QString() : url);
+    QCOMPARE(s.attachments.first().url, url);
 }
 
 void TestMessageBubble::pictureArrivesOrBecomesChip_data() {
@@ -487,10 +494,73 @@ void TestMessageBubble::attachmentOnlyMessageHasNoTextLine() {
     QCOMPARE(timeline.shown(0).text, QString());
     QVERIFY(timeline.height(0) < timeline.height(1));
     for (int row : {0, 1}) {
-        const QRect player = timeline.audio(row);
+        const QRect player = timeline.pieces(row).constFirst();
         QCOMPARE(player.width(), 210);
         QVERIFY(timeline.bubble(row).contains(player));
     }
+}
+
+void TestMessageBubble::everyAttachmentHasItsOwnBox_data() {
+    QTest::addColumn<QList<Attachment>>("attachments");
+    QTest::addColumn<QList<QSize>>("boxes"); // an invalid size: any (a chip's follows its font)
+    QTest::addColumn<QString>("spoken");
+    const QString media = m_server.baseUrl() + QStringLiteral("/media/");
+    const Attachment voice1 = attachment("audio", media + "a1.wav");
+    const Attachment voice2 = attachment("audio", media + "a2.wav");
+    const Attachment file = attachment("file", media + "contrato.pdf");
+    const auto picture = [&](const QSize &size) {
+        return attachment("image", media + "comprovante-1.png", size);
+    };
+    const QSize audio(210, 44);
+    QTest::newRow("two audios") << QList{voice1, voice2} << QList{audio, audio}
+                                << "Contato, Áudio, Áudio";
+    QTest::newRow("picture, audio and file")
+        << QList{picture({240, 420}), voice1, file} << QList{QSize(182, 320), audio, QSize()}
+        << "Contato, Imagem, Áudio, Arquivo";
+    QTest::newRow("portrait picture")
+        << QList{picture({240, 420})} << QList{QSize(182, 320)} << "Contato, Imagem";
+    QTest::newRow("small picture, as it is")
+        << QList{picture({120, 90})} << QList{QSize(120, 90)} << "Contato, Imagem";
+    QTest::newRow("wide picture") << QList{picture({1000, 200})} << QList{QSize(240, 48)}
+                                  << "Contato, Imagem";
+    QTest::newRow("tiny picture, still a target")
+        << QList{picture({20, 20})} << QList{QSize(48, 48)} << "Contato, Imagem";
+    QTest::newRow("a line of a picture")
+        << QList{picture({2000, 10})} << QList{QSize(240, 48)} << "Contato, Imagem";
+    QTest::newRow("size not known yet")
+        << QList{picture({})} << QList{QSize(240, 180)} << "Contato, Imagem";
+}
+
+// Each attachment gets a box of its own, one under the other inside the bubble: pictures in
+// their own proportions within 240 × 320, each recording the player's box, files a chip.
+void TestMessageBubble::everyAttachmentHasItsOwnBox() {
+    QFETCH(QList<Attachment>, attachments);
+    QFETCH(QList<QSize>, boxes);
+    Timeline timeline({message(1, QStringLiteral("legenda"), ChatMessage::Incoming, attachments)});
+    const QList<QRect> pieces = timeline.pieces(0);
+    QCOMPARE(pieces.size(), boxes.size());
+    const QRect bubble = timeline.bubble(0);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (boxes.at(i).isValid())
+            QCOMPARE(pieces.at(i).size(), boxes.at(i));
+        QVERIFY(bubble.contains(pieces.at(i)));
+        if (i > 0)
+            QVERIFY(pieces.at(i).top() > pieces.at(i - 1).bottom());
+    }
+    QTEST(timeline.model.index(0).data(Qt::AccessibleTextRole).toString().section(", ", 0, -2),
+          "spoken");
+    QVERIFY(!timeline.view.grab().isNull());
+}
+
+// A picture the server did not measure holds a 4:3 place until it arrives, then takes its own
+// proportions: a portrait receipt is not cut to its middle.
+void TestMessageBubble::aPictureOfUnknownSizeTakesItsOwnShape() {
+    const QString url = m_server.baseUrl() + QStringLiteral("/media/comprovante-7.png");
+    Timeline timeline({message(1, {}, ChatMessage::Incoming, {attachment("image", url)})});
+    QCOMPARE(timeline.pieces(0).constFirst().size(), QSize(240, 180));
+    QTRY_VERIFY(timeline.shown(0).attachments.first().ready);
+    QTRY_COMPARE(timeline.pieces(0).constFirst().size(), QSize(182, 320));
+    QVERIFY(timeline.bubble(0).height() <= timeline.height(0));
 }
 
 void TestMessageBubble::bubblesKeepToTheirSideAndWidth() {

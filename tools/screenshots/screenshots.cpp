@@ -23,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -140,7 +141,20 @@ int main(int argc, char *argv[]) {
         ok &= window.save(folder, QStringLiteral("drawer"));
         window.navigator()->closeDrawer();
 
-        emit list->tab(2)->view()->tapped(list->tab(2)->model()->idAt(0));
+        // The chat shown is a thread with a reply of several lines and a portrait receipt.
+        int shownTab = 2;
+        qint64 shownId = list->tab(2)->model()->idAt(0);
+        for (int tab = 0; tab < 3; ++tab) {
+            const auto *model = list->tab(tab)->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (QJsonDocument(model->conversationAt(row))
+                        .toJson()
+                        .contains("Recebido, obrigada")) {
+                    shownTab = tab;
+                    shownId = model->idAt(row);
+                }
+        }
+        emit list->tab(shownTab)->view()->tapped(shownId);
         ChatScreen *chat = nullptr;
         ok &= waitUntil([&] {
             chat = qobject_cast<ChatScreen *>(window.navigator()->top());

@@ -42,6 +42,9 @@ QJsonObject attachment(StandinData &data, qint64 accountId, qint64 messageId, Li
     if (kind == LineKind::IncomingImage || kind == LineKind::OutgoingImage) {
         fileType = QStringLiteral("image");
         fileName = QStringLiteral("foto-%1.png").arg(messageId);
+    } else if (kind == LineKind::IncomingReceipt) {
+        fileType = QStringLiteral("image");
+        fileName = QStringLiteral("comprovante-%1.png").arg(messageId);
     } else if (kind == LineKind::IncomingAudio) {
         fileType = QStringLiteral("audio");
         fileName = QStringLiteral("audio-%1.wav").arg(messageId);
@@ -57,14 +60,15 @@ QJsonObject attachment(StandinData &data, qint64 accountId, qint64 messageId, Li
         {"data_url", url},
         {"thumb_url", image ? url : QString()},
         {"file_size", mediaSize(fileName)},
-        {"width", image ? QJsonValue(StandinMedia::imageSize().width()) : QJsonValue()},
-        {"height", image ? QJsonValue(StandinMedia::imageSize().height()) : QJsonValue()},
+        {"width", image ? QJsonValue(StandinMedia::imageSize(fileName).width()) : QJsonValue()},
+        {"height", image ? QJsonValue(StandinMedia::imageSize(fileName).height()) : QJsonValue()},
     };
 }
 
 bool isIncoming(LineKind kind) {
     return kind == LineKind::Incoming || kind == LineKind::IncomingImage ||
-           kind == LineKind::IncomingAudio || kind == LineKind::IncomingFile;
+           kind == LineKind::IncomingReceipt || kind == LineKind::IncomingAudio ||
+           kind == LineKind::IncomingFile;
 }
 
 bool hasAttachment(LineKind kind) {

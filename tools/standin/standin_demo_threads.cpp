@@ -11,8 +11,9 @@ static const QList<Thread> supportThreads{
         {PrivateNote, "Cliente com 2 faturas em aberto, conferir no financeiro antes de reenviar."},
         {Outgoing, "Prontinho! Reenviei o boleto para o seu e-mail. O vencimento é dia *15*."},
         {Incoming, "Consigo pagar com Pix?"},
-        {Outgoing, "Consegue sim! Nossa chave Pix é o CNPJ `12.345.678/0001-90`."},
-        {IncomingImage, "Segue o comprovante"},
+        {Outgoing, "Consegue sim! Nossa chave Pix é o CNPJ:\n`12.345.678/0001-90`\nDepois é só "
+                   "mandar o comprovante por aqui."},
+        {IncomingReceipt, "Segue o comprovante"},
         {Outgoing, "Recebido, obrigada! ✅"},
     },
     {

@@ -12,6 +12,7 @@ enum class LineKind {
     PrivateNote,
     FailedOutgoing, // an outgoing message the channel refused
     IncomingImage,
+    IncomingReceipt, // a portrait screenshot
     IncomingAudio,
     IncomingFile,
     OutgoingImage,

@@ -12,8 +12,8 @@
 
 namespace StandinMedia {
 
-QSize imageSize() {
-    return {320, 240};
+QSize imageSize(const QString &fileName) {
+    return fileName.startsWith(QLatin1String("comprovante")) ? QSize(240, 420) : QSize(320, 240);
 }
 
 // FNV-1a: a stable seed per name (qHash may differ between runs and Qt versions).
@@ -59,8 +59,9 @@ static QByteArray pngChunk(const QByteArray &type, const QByteArray &data) {
     return bigEndian32(quint32(data.size())) + type + data + bigEndian32(crc32(type + data));
 }
 
-static QByteArray png(quint32 seed) {
-    const QSize size = imageSize();
+static QByteArray png(const QString &fileName) {
+    const quint32 seed = seedOf(fileName);
+    const QSize size = imageSize(fileName);
     const int r = int(seed & 0xFF), g = int((seed >> 8) & 0xFF), b = int((seed >> 16) & 0xFF);
     QByteArray pixels;
     pixels.reserve((size.width() * 3 + 1) * size.height());
@@ -132,7 +133,7 @@ static QByteArray pdf(const QString &fileName) {
 
 QByteArray bytes(const QString &fileName) {
     if (fileName.endsWith(QLatin1String(".png")))
-        return png(seedOf(fileName));
+        return png(fileName);
     if (fileName.endsWith(QLatin1String(".wav")))
         return wav(seedOf(fileName));
     if (fileName.endsWith(QLatin1String(".pdf")))

@@ -9,7 +9,9 @@
 // depend only on the name, and the extension picks the kind.
 namespace StandinMedia {
 
-QSize imageSize();
+// A picture's size: portrait (a phone's screenshot of a receipt) for names starting
+// "comprovante", landscape otherwise.
+QSize imageSize(const QString &fileName);
 // Empty when the name has no known extension.
 QByteArray bytes(const QString &fileName);
 QByteArray contentType(const QString &fileName);

@@ -4,7 +4,7 @@
 #include "chat_composer.h"
 #include "chat_title_bar.h"
 #include "conversation_fields_screen.h"
-#include "message_copy_sheet.h"
+#include "message_actions_sheet.h"
 #include "models/json_values.h"
 #include "screens/common/open_conversation.h"
 #include "screens/contacts/contact_screen.h"
@@ -13,13 +13,16 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "theme.h"
+#include "ui/attachment_downloads.h"
 #include "ui/live_line.h"
 #include "ui/load_error_view.h"
 #include "ui/navigator.h"
+#include "ui/picture_viewer.h"
 #include "ui/spinner.h"
 #include "ui/toast.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
+#include "widgets/message_bubble_delegate.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -140,6 +143,14 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     connect(m_timeline, &ChatTimelineView::scrollDownClicked, this, &ChatScreen::_toBottom);
     connect(m_timeline, &ChatTimelineView::longPressed, this,
             [this](const QModelIndex &index) { _onLongPress(index); });
+    connect(m_timeline, &ChatTimelineView::attachmentClicked, this,
+            [this](const QModelIndex &index, int attachment) {
+                _openAttachment(index.data(ChatTimelineModel::MessageRole).value<ChatMessage>(),
+                                attachment);
+            });
+    AttachmentDownloads *downloads = AttachmentDownloads::shared();
+    connect(downloads, &AttachmentDownloads::progressChanged, m_timeline->bubbleDelegate(),
+            &MessageBubbleDelegate::setDownloadProgress);
     updatePage();
 
     OpenConversation::set(m_inputs.conversationId);
@@ -396,16 +407,39 @@ void ChatScreen::_applyUpdate(const QJsonObject &json) {
 
 QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
     const ChatMessage message = index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
-    if (message.messageType == ChatMessage::Activity || message.body.trimmed().isEmpty())
+    if (message.messageType == ChatMessage::Activity)
         co_return;
     Navigator *navigator = Navigator::current();
     if (!navigator)
         co_return;
     QPointer<ChatScreen> self(this);
-    auto offering = MessageCopySheet::offer(navigator, message.body);
-    const bool copied = co_await offering;
-    if (self && copied)
+    auto choosing = MessageActionsSheet::choose(navigator, message);
+    const std::optional<MessageAction> action = co_await choosing;
+    if (!self || !action)
+        co_return;
+    if (action->kind == MessageAction::Copy) {
         _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
+    } else if (action->kind == MessageAction::Open) {
+        _openAttachment(message, action->attachment);
+    } else {
+        const Attachment &attachment = message.attachments.at(action->attachment);
+        AttachmentDownloads::shared()->saveAs(this, QUrl(attachment.url), attachment.fileName);
+    }
+}
+
+// A picture opens in a viewer window; any other file, or a picture that cannot be shown here,
+// goes to the Downloads folder and on to the system's application for it.
+void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
+    if (index < 0 || index >= message.attachments.size())
+        return;
+    const Attachment &attachment = message.attachments.at(index);
+    if (attachment.url.isEmpty())
+        return;
+    const QUrl url(attachment.url);
+    if (attachment.isImage() && !m_timeline->bubbleDelegate()->pictureFailed(attachment.url))
+        PictureViewer::open(url, attachment.fileName, this);
+    else
+        AttachmentDownloads::shared()->open(url, attachment.fileName);
 }
 
 void ChatScreen::_openContact() {

@@ -101,6 +101,7 @@ private:
     void _retry();
     void fillViewport();
     QCoro::Task<> _onLongPress(QModelIndex index);
+    void _openAttachment(const ChatMessage &message, int attachment);
     void _onConnectedChanged(bool connected);
     QCoro::Task<> _menu(const QString &value);
     void _openContact();

@@ -2,11 +2,11 @@
 
 #include "empty_tab.h"
 #include "ui/page_loader.h"
-#include "ui/refreshable_list.h"
 #include "ui/spinner.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
+#include <QApplication>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -17,16 +17,23 @@ ConversationTab::ConversationTab(QWidget *parent)
     , m_refreshable(new RefreshableList(m_view, this))
     , m_pager(new PageLoader(m_view, this))
     , m_spinner(new Spinner)
-    , m_empty(new EmptyTab(this))
+    , m_spinnerPage(new QWidget(this))
+    , m_empty(new EmptyTab)
+    , m_emptyRefreshable(new RefreshableList(m_empty, this))
     , m_pages(new QStackedLayout(this)) {
     m_view->setModel(m_model);
-    auto *spinnerPage = new QWidget(this);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_pages->addWidget(spinnerPage);
+    m_pages->addWidget(m_spinnerPage);
     m_pages->addWidget(m_refreshable);
-    m_pages->addWidget(m_empty);
+    m_pages->addWidget(m_emptyRefreshable);
+    connect(m_empty, &EmptyTab::retryRequested, m_emptyRefreshable, &RefreshableList::refresh);
     updatePage();
+}
+
+void ConversationTab::setRefresh(const RefreshableList::Refresh &refresh) {
+    m_refreshable->setRefresh(refresh);
+    m_emptyRefreshable->setRefresh(refresh);
 }
 
 void ConversationTab::setLoading(bool loading) {
@@ -34,22 +41,37 @@ void ConversationTab::setLoading(bool loading) {
     updatePage();
 }
 
+void ConversationTab::setFailed(bool failed) {
+    m_failed = failed;
+    updatePage();
+}
+
 void ConversationTab::updatePage() {
-    if (m_loading && m_model->totalCount() == 0)
-        m_pages->setCurrentIndex(0);
-    else if (m_model->rowCount() == 0)
-        m_pages->setCurrentWidget(m_empty);
-    else
+    // The keyboard stays in the tab when its page changes, so that F5 still reaches it.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused);
+    QWidget *before = m_pages->currentWidget();
+    QWidget *focusTarget = nullptr;
+    if (m_loading && m_model->totalCount() == 0) {
+        m_pages->setCurrentWidget(m_spinnerPage);
+        focusTarget = m_spinnerPage;
+    } else if (m_model->rowCount() == 0) {
+        m_empty->setFailed(m_failed && m_model->totalCount() == 0);
+        m_pages->setCurrentWidget(m_emptyRefreshable);
+        focusTarget = m_empty;
+    } else {
         m_pages->setCurrentWidget(m_refreshable);
+        focusTarget = m_view;
+    }
+    if (hadFocus && m_pages->currentWidget() != before)
+        focusTarget->setFocus();
 }
 
 ConversationTab::Page ConversationTab::page() const {
-    switch (m_pages->currentIndex()) {
-    case 0:
-        return Page::Spinner;
-    case 1:
+    const QWidget *current = m_pages->currentWidget();
+    if (current == m_refreshable)
         return Page::List;
-    default:
-        return Page::Empty;
-    }
+    if (current == m_emptyRefreshable)
+        return m_empty->isFailed() ? Page::Failed : Page::Empty;
+    return Page::Spinner;
 }

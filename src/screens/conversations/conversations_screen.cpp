@@ -13,10 +13,12 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "theme.h"
 #include "ui/floating_button.h"
 #include "ui/navigator.h"
 #include "ui/page_loader.h"
 #include "ui/refreshable_list.h"
+#include "ui/toast.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,6 +45,12 @@ const QStringList reloadingEvents = {QStringLiteral("message.created"),
 bool isIncoming(const QJsonValue &messageType) {
     return (messageType.isDouble() && messageType.toInteger(-1) == 0) ||
            messageType.toString() == QLatin1String("incoming");
+}
+
+bool hasTeam(const QList<QJsonObject> &teams, qint64 teamId) {
+    return std::any_of(teams.cbegin(), teams.cend(), [teamId](const QJsonObject &team) {
+        return team.value(QStringLiteral("id")).toInteger() == teamId;
+    });
 }
 
 } // namespace
@@ -77,7 +86,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
         auto *tab = new ConversationTab(m_tabPages);
         m_tabs[size_t(i)] = tab;
         m_tabPages->addWidget(tab);
-        tab->refreshable()->setRefresh([this, i]() -> QCoro::Task<> { return _load(i); });
+        tab->setRefresh([this, i]() -> QCoro::Task<> { return _load(i); });
         tab->pager()->setShow([this, tab](const PageLoader::Page &page, bool first) {
             if (first)
                 tab->model()->setConversations(page.rows);
@@ -126,10 +135,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     connect(m_selectionBar, &SelectionAppBar::snoozeRequested, this, [this] { _bulkSnooze(); });
     connect(m_selectionBar, &SelectionAppBar::transferRequested, this, [this] { _bulkTransfer(); });
     connect(Notifications::events(), &NotificationsEvents::activated, this,
-            [this](qint64 conversationId) {
-                raiseWindow();
-                _open(conversationId);
-            });
+            &ConversationsScreen::openNotified);
 
     _bind();
 }
@@ -148,6 +154,10 @@ Navigator *ConversationsScreen::navigator() const {
 
 QCoro::Task<> ConversationsScreen::_bind() {
     QPointer<ConversationsScreen> self(this);
+    // The previous account's connection ends first: its events and its live state are not
+    // this account's, and the new one is not live before it confirms.
+    disposeCable();
+    _onLiveChanged(false);
     Storage::setLast(m_server.id, m_account.id);
     m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token, m_account.id,
                                           m_tuning.deadlines);
@@ -194,8 +204,9 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         emit allLoaded();
 }
 
-// Page 1 again, with the filters of now; the tab's pager shows what comes (a failed tab keeps
-// what it showed) and reads the next pages from the same source as the agent scrolls.
+// Page 1 again, with the filters of now; the tab's pager shows what comes and reads the next
+// pages from the same source as the agent scrolls. A failed tab keeps what it showed and says
+// so: on the tab when it has nothing to show, in a toast over the rows it keeps otherwise.
 QCoro::Task<> ConversationsScreen::_load(int tab) {
     QPointer<ConversationsScreen> self(this);
     ConversationTab *page = m_tabs[size_t(tab)];
@@ -204,10 +215,17 @@ QCoro::Task<> ConversationsScreen::_load(int tab) {
         m_api.get(), QString::fromLatin1(tabKeys[size_t(tab)]), m_status, QString(), m_team)};
     auto pending = page->pager()->reload(sources);
     const PageLoader::Outcome outcome = co_await pending;
-    // A newer load of this tab (another status, team or account) owns its state now.
-    if (!self || outcome == PageLoader::Outcome::Superseded)
+    // A newer load of this tab (another status, team or account) owns its state now; a load
+    // whose client went belonged to the account before a switch.
+    if (!self || outcome == PageLoader::Outcome::Superseded ||
+        outcome == PageLoader::Outcome::Cancelled)
         co_return;
+    const bool failed = outcome == PageLoader::Outcome::Failed;
+    page->setFailed(failed);
     page->setLoading(false);
+    // Under a chat the list is not seen, and it reloads on the way back.
+    if (failed && page->model()->totalCount() > 0 && isVisible())
+        Toast::showIn(window(), tr("Não foi possível atualizar as conversas"), Theme::danger);
     emit tabLoaded(tab);
 }
 
@@ -239,6 +257,9 @@ QCoro::Task<> ConversationsScreen::_loadTeams() {
         m_teams = teams;
         m_filaBar->setTeams(m_teams);
         showTeams();
+        // A filter by a team that is gone would keep the tabs empty with no chip to clear it.
+        if (m_team && !hasTeam(m_teams, *m_team))
+            _changeTeam(std::nullopt);
     } catch (const std::exception &) {
     }
 }
@@ -249,7 +270,7 @@ QCoro::Task<> ConversationsScreen::_loadAvailability() {
         auto pending = m_api->myAvailability();
         const QString availability = co_await pending;
         if (self)
-            m_availability = availability;
+            setAvailability(availability);
     } catch (const std::exception &) {
     }
 }
@@ -307,7 +328,15 @@ void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
         m_reloadTimer->start(); // restarts a pending wait
 }
 
+// The notification is made before the wait: it belongs to the account the message came from,
+// even when the agent switches account meanwhile.
 QCoro::Task<> ConversationsScreen::_notify(QJsonObject data) {
+    const QJsonValue sender = data.value(QStringLiteral("sender"));
+    const QString title =
+        JsonValues::textOr(sender.toObject().value(QStringLiteral("name")), tr("Nova mensagem"));
+    const QString body = JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo"));
+    const NotifiedConversation conversation{
+        m_server.id, m_account.id, data.value(QStringLiteral("conversation_id")).toInteger(0)};
     bool enabled = true;
     try {
         enabled = co_await Storage::notificationsEnabled();
@@ -316,12 +345,18 @@ QCoro::Task<> ConversationsScreen::_notify(QJsonObject data) {
     }
     if (!enabled)
         co_return;
-    const QJsonValue sender = data.value(QStringLiteral("sender"));
-    const QString title =
-        JsonValues::textOr(sender.toObject().value(QStringLiteral("name")), tr("Nova mensagem"));
-    const QString body = JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo"));
-    const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger(0);
-    Notifications::showMessage(title, body, conversationId);
+    Notifications::showMessage(title, body, conversation);
+}
+
+// The same conversation id names another conversation in another account or server: a
+// notification raised before a switch opens nothing here.
+void ConversationsScreen::openNotified(const NotifiedConversation &conversation) {
+    raiseWindow();
+    if (conversation.serverId != m_server.id || conversation.accountId != m_account.id) {
+        Toast::showIn(window(), tr("Essa notificação é de outra conta"), Theme::danger);
+        return;
+    }
+    _open(conversation.conversationId);
 }
 
 void ConversationsScreen::_changeStatus(const QString &status) {
@@ -338,6 +373,11 @@ void ConversationsScreen::_changeTeam(std::optional<qint64> teamId) {
     m_team = teamId;
     m_filaBar->setSelectedTeam(teamId);
     _loadAll();
+}
+
+void ConversationsScreen::setAvailability(const QString &availability) {
+    m_availability = availability;
+    emit availabilityChanged(m_availability);
 }
 
 // The search narrows what is loaded and sends no request: a narrowed list too short to fill the

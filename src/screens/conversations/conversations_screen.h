@@ -4,6 +4,7 @@
 #include "services/cable_event.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "services/notified_conversation.h"
 
 #include "ui/newest_load.h"
 
@@ -78,6 +79,8 @@ signals:
     void allLoaded();
     // A tab's request ended, well or not.
     void tabLoaded(int index);
+    // The agent's availability in this account, as last known (empty: unknown).
+    void availabilityChanged(const QString &availability);
 
 private:
     QCoro::Task<> _bind();
@@ -91,8 +94,10 @@ private:
     void _onLiveEvent(const CableEvent &event);
     void _onLiveChanged(bool live);
     QCoro::Task<> _notify(QJsonObject data);
+    void openNotified(const NotifiedConversation &conversation);
     void _changeStatus(const QString &status);
     void _changeTeam(std::optional<qint64> teamId);
+    void setAvailability(const QString &availability);
     QCoro::Task<> _open(qint64 conversationId);
     QJsonObject shownConversation(qint64 conversationId) const;
     void _newConversation();

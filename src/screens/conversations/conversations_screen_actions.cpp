@@ -150,6 +150,9 @@ void ConversationsScreen::openDrawer() {
     if (m_selecting || !stack)
         return;
     auto *drawer = new ConversationsDrawer(m_server, m_account, m_availability);
+    // The value may arrive, or change back, while the drawer is open.
+    connect(this, &ConversationsScreen::availabilityChanged, drawer,
+            &ConversationsDrawer::setAvailability);
     using Entry = ConversationsDrawer::Entry;
     connect(drawer, &ConversationsDrawer::availabilityClicked, this, [this] {
         if (Navigator *stack = navigator())
@@ -224,9 +227,17 @@ QCoro::Task<> ConversationsScreen::_switchAccountSheet() {
     m_appBar->setAccountName(m_account.name);
     for (ConversationTab *tab : m_tabs) {
         tab->model()->setConversations({});
-        tab->updatePage();
+        tab->setLoading(true);
     }
     endSelection();
+    // Teams and availability are the old account's: none until the new account's arrive. A
+    // team filter names a team of the old account, which this one does not have.
+    m_teams.clear();
+    m_team.reset();
+    m_filaBar->setTeams(m_teams);
+    m_filaBar->setSelectedTeam(m_team);
+    showTeams();
+    setAvailability(QString());
     co_await _bind();
 }
 
@@ -237,7 +248,7 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
     if (!self || !chosen)
         co_return;
     const QString previous = m_availability;
-    m_availability = *chosen;
+    setAvailability(*chosen);
     try {
         auto pending = m_api->setAvailability(*chosen);
         co_await pending;
@@ -245,6 +256,6 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
         // The account was switched meanwhile; the new account's own value is loaded.
     } catch (const std::exception &) {
         if (self)
-            m_availability = previous;
+            setAvailability(previous);
     }
 }

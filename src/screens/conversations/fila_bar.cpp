@@ -3,10 +3,9 @@
 #include "models/json_values.h"
 #include "theme.h"
 #include "ui/chip.h"
+#include "ui/sideways_scroll_area.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QScrollBar>
 
 FilaBar::FilaBar(QWidget *parent)
     : QWidget(parent)
@@ -17,7 +16,7 @@ FilaBar::FilaBar(QWidget *parent)
     m_layout->setSpacing(8);
     m_layout->addStretch();
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new SidewaysScrollArea(this);
     scroll->setWidget(m_row);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
