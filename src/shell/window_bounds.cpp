@@ -77,4 +77,13 @@ QCoro::Task<> save(QWidget *window) {
     co_await Storage::setPreferenceReal(heightKey, bounds.height());
 }
 
+QSize firstSize(const QSize &available) {
+    const QSize column(480, 760);
+    const QSize panes(1200, 800);
+    // Two panes need 900 px and look right from 1200; a screen that small keeps one column.
+    if (available.width() < 1100 || available.height() < 700)
+        return column.boundedTo(available.isEmpty() ? column : available);
+    return panes.boundedTo(available * 0.9);
+}
+
 } // namespace WindowBounds

@@ -19,6 +19,9 @@ QCoro::Task<> restore(QWidget *window);
 // available areas); otherwise moved, and shrunk where larger, into the screen nearest to
 // their centre. No screens: the bounds as they are.
 QRect ontoScreens(const QRect &bounds, const QList<QRect> &screens);
+// The size of a first window (no stored bounds) on a screen with this much room: wide enough
+// for the list and a chat side by side where the screen allows, the single column otherwise.
+QSize firstSize(const QSize &available);
 // Stores the window's current bounds, all four keys.
 QCoro::Task<> save(QWidget *window);
 

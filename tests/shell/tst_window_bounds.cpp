@@ -92,6 +92,20 @@ private slots:
         QTEST(WindowBounds::ontoScreens(bounds, screens), "expected");
     }
 
+    void aFirstWindowTakesTheRoomOfItsScreen_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("full HD") << QSize(1920, 1040) << QSize(1200, 800);
+        QTest::newRow("laptop") << QSize(1280, 760) << QSize(1152, 684);
+        QTest::newRow("small screen") << QSize(1024, 728) << QSize(480, 728);
+        QTest::newRow("phone-sized") << QSize(400, 700) << QSize(400, 700);
+        QTest::newRow("unknown") << QSize() << QSize(480, 760);
+    }
+    void aFirstWindowTakesTheRoomOfItsScreen() {
+        QFETCH(QSize, available);
+        QTEST(WindowBounds::firstSize(available), "size");
+    }
+
     void everyMoveAndResizeStoresAllFourKeys() {
         QWidget window;
         window.setGeometry(platformPlacement);

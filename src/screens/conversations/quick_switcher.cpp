@@ -79,7 +79,9 @@ QuickSwitcher::QuickSwitcher(QList<Target> targets, QWidget *parent)
     layout->addWidget(m_field);
     layout->addWidget(m_list, 1);
     setStyleSheet(QStringLiteral("QWidget#quickSwitcher { background: white; border-radius: 12px; }"
-                                 "QLineEdit { padding: 8px; font-size: 15px; }"));
+                                 "QLineEdit { padding: 8px; font-size: 15px; }"
+                                 "QListWidget { border: none; font-size: 14px; }"
+                                 "QListWidget::item { padding: 7px 6px; }"));
     connect(m_field, &QLineEdit::textChanged, this, &QuickSwitcher::refill);
     connect(m_list, &QListWidget::itemActivated, this, &QuickSwitcher::chooseCurrent);
     connect(m_list, &QListWidget::itemClicked, this, &QuickSwitcher::chooseCurrent);
