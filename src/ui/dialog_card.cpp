@@ -54,11 +54,7 @@ QPushButton *DialogCard::addClosingAction(const QString &label, const QColor &co
 }
 
 void DialogCard::closeWith(const QVariant &value) {
-    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(widget)) {
-            if (navigator->top() == this)
-                navigator->pop(value);
-            return;
-        }
-    }
+    Navigator *navigator = Navigator::of(parentWidget());
+    if (navigator && navigator->top() == this)
+        navigator->pop(value);
 }

@@ -38,6 +38,14 @@ Navigator *Navigator::current() {
     return g_current;
 }
 
+Navigator *Navigator::of(QWidget *widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(widget))
+            return navigator;
+    }
+    return nullptr;
+}
+
 void Navigator::setCurrent(Navigator *navigator) {
     g_current = navigator;
 }

@@ -34,6 +34,8 @@ public:
     // Set by start-up; null until then.
     static Navigator *current();
     static void setCurrent(Navigator *navigator);
+    // The navigator `widget` is, or the nearest one holding it; null when none does.
+    static Navigator *of(QWidget *widget);
 
     QCoro::Task<QVariant> push(QWidget *screen);
     // Closes the top route with `result` and puts the screen in its place.

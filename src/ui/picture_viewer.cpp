@@ -5,11 +5,11 @@
 #include "image_loader.h"
 #include "spinner.h"
 #include "theme.h"
+#include "window_per_key.h"
 #include "zoomed_picture.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,8 +26,8 @@ namespace {
 constexpr qreal zoomStep = 1.25;
 const QColor viewerBackground{QRgb(0xFF202124)};
 
-QHash<QUrl, QPointer<PictureViewer>> &openViewers() {
-    static QHash<QUrl, QPointer<PictureViewer>> viewers;
+WindowPerKey<QUrl, PictureViewer> &openViewers() {
+    static WindowPerKey<QUrl, PictureViewer> viewers;
     return viewers;
 }
 
@@ -45,14 +45,8 @@ QToolButton *toolButton(const QString &icon, const QString &text, QWidget *paren
 } // namespace
 
 PictureViewer *PictureViewer::open(const QUrl &url, const QString &name, QWidget *parent) {
-    QPointer<PictureViewer> &viewer = openViewers()[url];
-    if (!viewer) {
-        viewer = new PictureViewer(url, name, parent ? parent->window() : nullptr);
-        viewer->QWidget::show();
-    }
-    viewer->raise();
-    viewer->activateWindow();
-    return viewer;
+    return openViewers().open(
+        url, [&] { return new PictureViewer(url, name, parent ? parent->window() : nullptr); });
 }
 
 PictureViewer::PictureViewer(const QUrl &url, const QString &name, QWidget *parent)

@@ -9,6 +9,7 @@
 #include "composer/round_send_button.h"
 #include "platform/attachment_picker.h"
 #include "platform/voice_recorder.h"
+#include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "theme.h"
 #include "ui/dialog_attachment_picker.h"
@@ -144,10 +145,7 @@ void ChatComposer::_toast(const QString &text) {
 }
 
 Navigator *ChatComposer::navigator() const {
-    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto *navigator = qobject_cast<Navigator *>(widget))
-            return navigator;
-    return Navigator::current();
+    return ScreenNavigation::navigatorOf(parentWidget());
 }
 
 void ChatComposer::paintEvent(QPaintEvent *) {

@@ -2,9 +2,8 @@
 
 #include "services/chatwoot_api.h"
 #include "ui/navigator.h"
+#include "ui/window_per_key.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -13,27 +12,20 @@ QString windowKey(const QString &serverId, qint64 accountId, qint64 conversation
     return QStringLiteral("%1|%2|%3").arg(serverId).arg(accountId).arg(conversationId);
 }
 
-QHash<QString, QPointer<ChatWindow>> &openWindows() {
-    static QHash<QString, QPointer<ChatWindow>> windows;
+WindowPerKey<QString, ChatWindow> &openWindows() {
+    static WindowPerKey<QString, ChatWindow> windows;
     return windows;
 }
 
 } // namespace
 
 ChatWindow *ChatWindow::find(const QString &serverId, qint64 accountId, qint64 conversationId) {
-    return openWindows().value(windowKey(serverId, accountId, conversationId));
+    return openWindows().find(windowKey(serverId, accountId, conversationId));
 }
 
 ChatWindow *ChatWindow::open(ChatScreen::Inputs inputs) {
-    QPointer<ChatWindow> &window =
-        openWindows()[windowKey(inputs.server.id, inputs.accountId, inputs.conversationId)];
-    if (!window) {
-        window = new ChatWindow(std::move(inputs));
-        window->show();
-    }
-    window->raise();
-    window->activateWindow();
-    return window;
+    const QString key = windowKey(inputs.server.id, inputs.accountId, inputs.conversationId);
+    return openWindows().open(key, [&] { return new ChatWindow(std::move(inputs)); });
 }
 
 ChatWindow::ChatWindow(ChatScreen::Inputs inputs)

@@ -63,11 +63,8 @@ private:
 namespace ScreenNavigation {
 
 Navigator *navigatorOf(QWidget *widget) {
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(w))
-            return navigator;
-    }
-    return Navigator::current();
+    Navigator *navigator = Navigator::of(widget);
+    return navigator ? navigator : Navigator::current();
 }
 
 QToolButton *addBackWhenStacked(AppBar *bar, QWidget *screen) {

@@ -9,6 +9,7 @@
 #include "screens/chat/chat_window.h"
 #include "screens/common/list_sources.h"
 #include "screens/common/open_conversation.h"
+#include "screens/common/screen_navigation.h"
 #include "screens/contacts/contacts_screen.h"
 #include "selection_app_bar.h"
 #include "services/chatwoot_api.h"
@@ -171,10 +172,7 @@ ConversationsScreen::~ConversationsScreen() {
 }
 
 Navigator *ConversationsScreen::navigator() const {
-    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto *navigator = qobject_cast<Navigator *>(widget))
-            return navigator;
-    return Navigator::current();
+    return ScreenNavigation::navigatorOf(parentWidget());
 }
 
 QCoro::Task<> ConversationsScreen::_bind() {

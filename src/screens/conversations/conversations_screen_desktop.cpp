@@ -45,9 +45,7 @@ bool ConversationsScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ConversationsScreen::watchNavigator() {
-    Navigator *navigator = nullptr;
-    for (QWidget *widget = parentWidget(); widget && !navigator; widget = widget->parentWidget())
-        navigator = qobject_cast<Navigator *>(widget);
+    Navigator *navigator = Navigator::of(parentWidget());
     if (navigator == m_watched || !navigator)
         return;
     if (m_watched) {
