@@ -1,10 +1,13 @@
 #include "windows_hello_biometric.h"
 
+#include "com_ref.h"
+
 #include <QCoroTimer>
 #include <QString>
 
 #include <chrono>
 #include <iterator>
+#include <utility>
 
 #include <windows.h>
 
@@ -76,33 +79,6 @@ enum Verification : INT32 { Verified = 0 };
 
 } // namespace hello
 
-// Owns one reference to a COM object.
-template <typename T> class ComRef {
-public:
-    ComRef() = default;
-    ComRef(const ComRef &) = delete;
-    ComRef &operator=(const ComRef &) = delete;
-    ~ComRef() { reset(); }
-
-    T *get() const { return m_object; }
-    T *operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-    // Where a call stores a new reference; the old one is let go first.
-    T **out() {
-        reset();
-        return &m_object;
-    }
-    void **outVoid() { return reinterpret_cast<void **>(out()); }
-    void reset() {
-        if (m_object)
-            m_object->Release();
-        m_object = nullptr;
-    }
-
-private:
-    T *m_object = nullptr;
-};
-
 class HString {
 public:
     explicit HString(const wchar_t *text, UINT32 length) {
@@ -139,7 +115,7 @@ private:
 };
 
 HString verifierClassName() {
-    return HString(verifierClass, UINT32(std::size(verifierClass) - 1));
+    return HString(hello::verifierClass, UINT32(std::size(hello::verifierClass) - 1));
 }
 
 constexpr std::chrono::milliseconds pollInterval(100);
@@ -175,30 +151,26 @@ QCoro::Task<bool> WindowsHelloBiometric::canCheckBiometrics() {
     co_return answer == hello::Available;
 }
 
+WindowsHelloBiometric::WindowsHelloBiometric(std::function<quintptr()> ownerWindow)
+    : m_ownerWindow(std::move(ownerWindow)) {}
+
 QCoro::Task<bool> WindowsHelloBiometric::authenticate(QString reason) {
+    // Only the desktop form, given our window, puts the prompt in front of it and returns the
+    // focus there; the plain form is meant for Store apps and leaves a desktop app's prompt
+    // behind its windows, so without a window of ours nothing is asked.
+    const HWND window = m_ownerWindow ? reinterpret_cast<HWND>(m_ownerWindow()) : nullptr;
+    if (!window)
+        co_return false;
     const Apartment apartment;
     const HString className = verifierClassName();
     const HString message(reason);
-    ComRef<hello::AsyncEnumOperation> operation;
-
-    // The desktop form keeps the prompt in front of our window; the plain form is the fallback
-    // when there is no active window of ours or the system lacks the desktop form.
-    const HWND window = GetActiveWindow();
     ComRef<hello::VerifierInterop> interop;
-    if (window &&
-        SUCCEEDED(RoGetActivationFactory(className.get(), hello::interopId, interop.outVoid()))) {
-        if (FAILED(interop->RequestVerificationForWindowAsync(
-                window, message.get(), hello::verificationOperationId, operation.outVoid())))
-            operation.reset();
-    }
-    if (!operation) {
-        ComRef<hello::VerifierStatics> statics;
-        if (SUCCEEDED(
-                RoGetActivationFactory(className.get(), hello::staticsId, statics.outVoid())) &&
-            FAILED(statics->RequestVerificationAsync(message.get(), operation.out())))
-            operation.reset();
-    }
-    if (!operation)
+    if (FAILED(RoGetActivationFactory(className.get(), hello::interopId, interop.outVoid())))
+        co_return false;
+    ComRef<hello::AsyncEnumOperation> operation;
+    if (FAILED(interop->RequestVerificationForWindowAsync(
+            window, message.get(), hello::verificationOperationId, operation.outVoid())) ||
+        !operation)
         co_return false;
     const std::optional<INT32> result = co_await finish(operation.get());
     co_return result == hello::Verified;

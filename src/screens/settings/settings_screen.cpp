@@ -1,6 +1,7 @@
 #include "settings_screen.h"
 
 #include "services/biometric.h"
+#include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
 #include "ui/app_bar.h"
@@ -119,7 +120,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     });
     connect(m_slider, &QSlider::sliderReleased, this, &SettingsScreen::applyScale);
     connect(m_notifications, &SwitchRow::toggled, this,
-            [](bool on) { Storage::setNotifications(on); });
+            [](bool on) { Notifications::setEnabled(on); });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();
     load();
