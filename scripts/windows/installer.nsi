@@ -4,7 +4,9 @@
 ; It installs for the current user (no administrator rights), adds a Start-menu shortcut that
 ; carries the app's AppUserModelID (Windows attributes the notifications to it) and an
 ; uninstaller listed under Apps & features.
-Unicode true
+; The program is 64-bit, and so is its installer (it then runs where only 64-bit Windows
+; programs do, such as a 64-bit Wine prefix).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -5,7 +5,7 @@
 # gathered in <build>/stage, then NSIS packs them (installer.nsi). Then, as a smoke test, the
 # installer runs silently in a throwaway Wine prefix and the installed program is started
 # offscreen with --smoke-test: it must reach the servers screen, with nothing but what the
-# installer put there.
+# installer put there; last, the uninstaller must take the program and its shortcut away.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows/env.sh
@@ -72,3 +72,10 @@ shortcut=$(find "$WINEPREFIX/drive_c/users" -name 'RUV CHAT.lnk' | head -n 1)
 report=$(timeout 300 wine "$installed/ruv-chat.exe" --smoke-test 2>/dev/null | tr -d '\r')
 echo "smoke test: $report"
 [ "$report" = "first screen: ServersScreen" ]
+wine "$installed/uninstall.exe" /S
+wineserver -w
+if [ -e "$installed/ruv-chat.exe" ] || [ -e "$shortcut" ]; then
+    echo "smoke test: the uninstaller left the program or its shortcut" >&2
+    exit 1
+fi
+echo "smoke test: installed, started, uninstalled"
