@@ -7,8 +7,9 @@
 #   - qtwebsockets and qthttpserver 6.4.2 and QCoro 0.8.0 from their release sources: a folder
 #     named by RUV_QTWEBSOCKETS_SRC / RUV_QTHTTPSERVER_SRC / RUV_QCORO_SRC, or else the upstream
 #     release archive.
-# Each module leaves a stamp, so an interrupted run resumes at the module it stopped in, and a
-# complete toolchain is left alone. Patches applied to the sources are in patches/.
+# Each module leaves a stamp, so an interrupted run resumes at the module it stopped in (and
+# within it, from its build folder), and a complete toolchain is left alone. Patches applied to
+# the sources are in patches/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows/env.sh
@@ -26,7 +27,8 @@ prefix=$RUV_WINDOWS_PREFIX
 mkdir -p "$work" "$prefix"
 started=$SECONDS
 
-step() { echo "=== windows toolchain: $* ($((SECONDS - started)) s so far)"; }
+# Progress goes to stderr: some steps run inside $(...), whose output is a path.
+step() { echo "=== windows toolchain: $* ($((SECONDS - started)) s so far)" >&2; }
 
 # The toolchain file is copied next to the prefix: Qt records its path, and every later
 # configure (our modules, the app) chain-loads it from there.
@@ -82,10 +84,12 @@ module() { # name source cmake-options...: configure, build and install one modu
         step "$name already built"
         return
     fi
-    local start=$SECONDS copy
-    step "$name: preparing"
-    copy=$(prepare "$name" "$source")
-    rm -rf "$work/build/$name"
+    local start=$SECONDS copy=$work/src/$name
+    if [ ! -d "$copy" ] || [ ! -d "$work/build/$name" ]; then
+        step "$name: preparing"
+        copy=$(prepare "$name" "$source")
+        rm -rf "$work/build/$name"
+    fi
     step "$name: configuring"
     cmake -S "$copy" -B "$work/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name-configure.log" 2>&1 ||
@@ -139,8 +143,7 @@ qt_module qthttpserver "$(upstream_source qthttpserver "${RUV_QTHTTPSERVER_SRC:-
 qt_module qcoro "$(upstream_source qcoro "${RUV_QCORO_SRC:-}" \
     "https://github.com/qcoro/qcoro/archive/refs/tags/v$qcoro_version.tar.gz")" \
     -DUSE_QT_VERSION=6 -DQCORO_BUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
-    -DQCORO_WITH_QML=OFF -DQCORO_WITH_QUICK=OFF -DQCORO_WITH_QTQUICK=OFF \
-    -DQCORO_WITH_QTQML=OFF -DQCORO_WITH_QTDBUS=ON
+    -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTQUICK=OFF -DQCORO_WITH_QTDBUS=OFF
 
 rm -rf "$work"
 touch "$RUV_WINDOWS_TOOLCHAIN/complete"
