@@ -13,7 +13,8 @@ source "$here/env.sh"
 # shellcheck source=scripts/windows/wine-env.sh
 source "$here/wine-env.sh"
 root=$(cd "$here/../.." && pwd)
-dir=$(cd "${1:-$root/build-windows}" && pwd)
+cd "$root"
+dir=$(cd "${1:-build-windows}" && pwd)
 version=$(sed -n 's/^project(RuvChat VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 stage=$dir/stage
 setup=$dir/RUV-CHAT-$version-setup.exe
