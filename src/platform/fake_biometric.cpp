@@ -1,12 +1,15 @@
 #include "fake_biometric.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 
 #include <stdexcept>
 #include <utility>
 
 QCoro::Task<bool> FakeBiometric::deviceSupported() {
     record(Operation::DeviceSupported);
+    if (probeLater)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_return supported;
 }
 

@@ -27,6 +27,8 @@ public:
     // Verifications wait for answerHeld() instead of answering at once, as a prompt that is
     // still open does.
     bool holdVerification = false;
+    // The device probe answers on a later turn of the event loop, as one over D-Bus does.
+    bool probeLater = false;
 
     // Answers every verification still held.
     void answerHeld(bool verified);

@@ -27,9 +27,15 @@ class QWebSocket;
 class ChatwootCable : public QObject {
     Q_OBJECT
 public:
+    // Real servers forget an agent's presence after 20 s at the shortest; a refresh as late as
+    // that lets the agent flicker offline whenever a frame is a little slow, so it comes with a
+    // margin.
+    static constexpr std::chrono::milliseconds ShortestPresenceExpiry = std::chrono::seconds(20);
+    static constexpr std::chrono::milliseconds DefaultPresenceInterval = std::chrono::seconds(15);
+
     ChatwootCable(QString address, QString pubsubToken, qint64 accountId, qint64 userId,
                   std::chrono::milliseconds reconnectDelay = std::chrono::seconds(3),
-                  std::chrono::milliseconds presenceInterval = std::chrono::seconds(20),
+                  std::chrono::milliseconds presenceInterval = DefaultPresenceInterval,
                   std::chrono::milliseconds silenceLimit = std::chrono::seconds(10),
                   std::chrono::milliseconds confirmLimit = std::chrono::seconds(10),
                   QObject *parent = nullptr);

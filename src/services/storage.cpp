@@ -2,6 +2,7 @@
 
 #include "async_mutex.h"
 #include "chunked_secure_store.h"
+#include "draft_store.h"
 #include "models/app_error.h"
 #include "models/ordered_json.h"
 #include "platform/secure_store_factory.h"
@@ -145,6 +146,8 @@ QCoro::Task<> Storage::removeServer(QString id) {
         servers.removeIf([&](const ServerConfig &s) { return s.id == id; });
     };
     co_await changeServers(change);
+    // Only once the server is gone: a refused removal keeps what belongs to it.
+    DraftStore::removeServer(id);
 }
 
 QCoro::Task<> Storage::setLast(QString serverId, qint64 accountId) {

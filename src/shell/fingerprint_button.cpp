@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int diameter = 112;
-constexpr int glyphSize = 64;
+constexpr int fingerprintGlyph = 64;
 
 } // namespace
 
@@ -30,8 +30,8 @@ void FingerprintButton::paintEvent(QPaintEvent *) {
     painter.setBrush(fill);
     painter.setPen(QPen(QColor(255, 255, 255, hasFocus() ? 230 : 102), 2));
     painter.drawEllipse(circle);
-    const QRect iconArea((width() - glyphSize) / 2, (height() - glyphSize) / 2, glyphSize,
-                         glyphSize);
-    painter.drawPixmap(iconArea, Icons::pixmap(QStringLiteral("fingerprint"), Qt::white, glyphSize,
+    const QRect iconArea((width() - fingerprintGlyph) / 2, (height() - fingerprintGlyph) / 2, fingerprintGlyph,
+                         fingerprintGlyph);
+    painter.drawPixmap(iconArea, Icons::pixmap(QStringLiteral("fingerprint"), Qt::white, fingerprintGlyph,
                                                devicePixelRatioF()));
 }

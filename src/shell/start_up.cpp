@@ -7,7 +7,9 @@
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,8 +23,6 @@
 namespace StartUp {
 
 namespace {
-
-constexpr QSize defaultSize(480, 760);
 
 QCoro::Task<double> storedTextScale() {
     try {
@@ -79,8 +79,10 @@ QCoro::Task<> run(QWidget *window) {
     if (!target)
         co_return;
     window->setWindowTitle(QStringLiteral("RUV CHAT"));
-    // A size that fits the app's single column on any screen; the position is the platform's.
-    window->resize(defaultSize);
+    // Stored bounds win; a first window takes the room its screen has. The position is the
+    // platform's.
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    window->resize(WindowBounds::firstSize(screen ? screen->availableSize() : QSize()));
     co_await restoreBounds(window);
     if (!target)
         co_return;

@@ -19,6 +19,8 @@ DialogCard::DialogCard(const QString &title, QWidget *parent)
 
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
+    // Titles may carry a name from the server: never read as markup.
+    heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::darkInk.name()));
     Theme::setFontRole(heading, FontRole::Title);

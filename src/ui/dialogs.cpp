@@ -18,6 +18,8 @@ QCoro::Task<std::optional<bool>> confirm(Navigator *navigator, const QString &ti
     auto *card = new DialogCard(title);
     auto *message = new QLabel(text, card);
     message->setObjectName(QStringLiteral("dialogText"));
+    // The text quotes names from the server: shown as they are, never as markup.
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::darkInk.name()));
     Theme::setFontRole(message, FontRole::Body);
@@ -50,6 +52,7 @@ QCoro::Task<std::optional<QVariantMap>> form(Navigator *navigator, const QString
 
     for (const FormField &field : fields) {
         auto *label = new QLabel(field.label, card);
+        label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name()));
         Theme::setFontRole(label, FontRole::Caption);
         QWidget *editor = nullptr;

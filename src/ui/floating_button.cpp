@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int fabHeight = 56;
-constexpr int glyphSize = 24;
+constexpr int fabGlyph = 24;
 constexpr int padding = 20;
 constexpr int gap = 12;
 
@@ -35,7 +35,7 @@ FloatingButton::FloatingButton(const QString &iconName, const QString &label, QW
 
 QSize FloatingButton::sizeHint() const {
     const QFontMetrics metrics(Theme::font(FontRole::Button));
-    return {padding + glyphSize + gap + metrics.horizontalAdvance(text()) + padding + 4, fabHeight};
+    return {padding + fabGlyph + gap + metrics.horizontalAdvance(text()) + padding + 4, fabHeight};
 }
 
 void FloatingButton::place() {
@@ -93,9 +93,9 @@ void FloatingButton::paintEvent(QPaintEvent *) {
         painter.drawRoundedRect(area.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
     }
 
-    const QRect iconRect(padding, (height() - glyphSize) / 2, glyphSize, glyphSize);
+    const QRect iconRect(padding, (height() - fabGlyph) / 2, fabGlyph, fabGlyph);
     painter.drawPixmap(iconRect,
-                       Icons::pixmap(m_iconName, Theme::onPrimary, glyphSize, devicePixelRatioF()));
+                       Icons::pixmap(m_iconName, Theme::onPrimary, fabGlyph, devicePixelRatioF()));
     painter.setPen(Theme::onPrimary);
     painter.setFont(Theme::font(FontRole::Button));
     const QRect textRect = rect().adjusted(iconRect.right() + 1 + gap, 0, -padding, 0);

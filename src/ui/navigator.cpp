@@ -2,9 +2,12 @@
 
 #include "route_overlay.h"
 #include "services/signal_or_gone.h"
+#include "shortcut_table.h"
+#include "shortcuts_help.h"
 
 #include <QApplication>
 #include <QShortcut>
+#include <algorithm>
 
 namespace {
 
@@ -12,14 +15,21 @@ QPointer<Navigator> g_current;
 
 } // namespace
 
-Navigator::Navigator(QWidget *parent)
+Navigator::Navigator(QWidget *parent, Placement placement)
     : QWidget(parent) {
     // Holds the keyboard focus when nothing else does, so that Escape works from the start.
     setFocusPolicy(Qt::StrongFocus);
+    // Two Escape shortcuts in one window would cancel each other: a nested navigator is asked
+    // by the window's.
+    if (placement == Placement::Nested)
+        return;
     // Escape alone, held-down repeats included, anywhere in this window.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &Navigator::maybePop);
+    auto *help = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::Help), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { ShortcutsHelp::show(this); });
 }
 
 Navigator::~Navigator() = default;
@@ -68,10 +78,37 @@ bool Navigator::pop(const QVariant &result) {
     return true;
 }
 
+QWidget *Navigator::take(QWidget *screen) {
+    const qsizetype at =
+        std::find_if(m_routes.cbegin(), m_routes.cend(),
+                     [screen](const Route *route) {
+                         return route->kind == Route::Kind::Screen && route->content == screen;
+                     }) -
+        m_routes.cbegin();
+    if (at <= 0 || at >= m_routes.size())
+        return nullptr;
+    while (m_routes.size() > at + 1)
+        closeRoute(m_routes.last(), {});
+    Route *route = m_routes.takeLast();
+    screen->hide();
+    screen->setParent(nullptr);
+    restack();
+    emit route->closed({});
+    emit changed();
+    return screen;
+}
+
 bool Navigator::maybePop() {
     if (isDrawerOpen()) {
         closeDrawer();
         return true;
+    }
+    // A pane inside the top screen closes what it shows first.
+    if (QWidget *screen = top()) {
+        for (Navigator *nested : screen->findChildren<Navigator *>()) {
+            if (nested->isVisible() && nested->maybePop())
+                return true;
+        }
     }
     if (m_routes.size() <= 1 || !m_routes.last()->dismissible)
         return false;

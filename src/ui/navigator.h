@@ -17,10 +17,17 @@
 // gives it, Escape or a click outside a dialog or sheet gives an empty QVariant. A caller that
 // does not want the value may drop the task. Tasks of routes still open when the navigator is
 // destroyed end with an empty QVariant on a later turn of the event loop.
+//
+// F1 over the window lists the app's keyboard shortcuts.
+//
+// A navigator may live inside a screen of another (a pane of its own): it is `Nested`, takes no
+// Escape of its own, and the window's navigator hands Escape to it first.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
-    explicit Navigator(QWidget *parent = nullptr);
+    enum class Placement { Window, Nested };
+
+    explicit Navigator(QWidget *parent = nullptr, Placement placement = Placement::Window);
     ~Navigator() override;
 
     // The window's navigator, for code outside every screen (the Escape binding, toasts).
@@ -43,6 +50,10 @@ public:
 
     // Closes the top route with `result`. The first screen is never closed: false then.
     bool pop(const QVariant &result = {});
+    // Takes a screen off the stack without deleting it, to put it elsewhere: the overlays above
+    // it close, its route ends with no value, and the caller owns the widget. Null when the
+    // widget is not one of this navigator's screens, or is the first one.
+    QWidget *take(QWidget *screen);
     // What Escape does: closes the drawer if it is open, otherwise the top route if it may be
     // closed. False when nothing was closed.
     bool maybePop();

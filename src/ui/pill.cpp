@@ -5,6 +5,8 @@
 Pill::Pill(const QString &text, const QColor &color, QWidget *parent)
     : QLabel(text, parent)
     , m_color(color) {
+    // A label's or a status's name from the server, never markup.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     applyColor();

@@ -12,6 +12,8 @@ constexpr qreal letterSpacing = 1.2;
 
 SectionCaption::SectionCaption(const QString &text, QWidget *parent)
     : QLabel(text, parent) {
+    // Some captions name a contact or a conversation: never markup.
+    setTextFormat(Qt::PlainText);
     Theme::setFontRole(this, FontRole::Caption);
     setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(Theme::mutedGrey.name()));
     spaceLetters();

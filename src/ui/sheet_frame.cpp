@@ -26,6 +26,8 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     if (!title.isEmpty()) {
         auto *heading = new QLabel(title, this);
         heading->setObjectName(QStringLiteral("sheetTitle"));
+        // Titles may carry a name from the server: never read as markup.
+        heading->setTextFormat(Qt::PlainText);
         heading->setWordWrap(true);
         heading->setContentsMargins(24, 12, 24, 8);
         heading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::darkInk.name()));

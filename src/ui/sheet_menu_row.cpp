@@ -9,7 +9,7 @@ namespace {
 
 constexpr int rowHeight = 56;
 constexpr int sidePadding = 24;
-constexpr int glyphSize = 24;
+constexpr int rowGlyph = 24;
 constexpr int iconGap = 20;
 
 } // namespace
@@ -32,7 +32,7 @@ SheetMenuRow::SheetMenuRow(const QString &iconName, const QColor &iconColor, con
 QSize SheetMenuRow::sizeHint() const {
     const QFontMetrics metrics(Theme::font(FontRole::BodyLarge));
     const int textWidth = metrics.horizontalAdvance(text());
-    return {2 * sidePadding + 2 * (glyphSize + iconGap) + textWidth,
+    return {2 * sidePadding + 2 * (rowGlyph + iconGap) + textWidth,
             std::max(rowHeight, metrics.height() + 24)};
 }
 
@@ -47,18 +47,18 @@ void SheetMenuRow::paintEvent(QPaintEvent *) {
         painter.fillRect(rect(), Theme::softLavender);
 
     const qreal ratio = devicePixelRatioF();
-    const int iconTop = (height() - glyphSize) / 2;
+    const int iconTop = (height() - rowGlyph) / 2;
     int textLeft = sidePadding;
     if (!m_iconName.isEmpty()) {
-        painter.drawPixmap(QRect(sidePadding, iconTop, glyphSize, glyphSize),
-                           Icons::pixmap(m_iconName, m_iconColor, glyphSize, ratio));
-        textLeft += glyphSize + iconGap;
+        painter.drawPixmap(QRect(sidePadding, iconTop, rowGlyph, rowGlyph),
+                           Icons::pixmap(m_iconName, m_iconColor, rowGlyph, ratio));
+        textLeft += rowGlyph + iconGap;
     }
     int textRight = width() - sidePadding;
     if (isChecked()) {
-        const QRect mark(width() - sidePadding - glyphSize, iconTop, glyphSize, glyphSize);
+        const QRect mark(width() - sidePadding - rowGlyph, iconTop, rowGlyph, rowGlyph);
         painter.drawPixmap(
-            mark, Icons::pixmap(QStringLiteral("check"), Theme::primary, glyphSize, ratio));
+            mark, Icons::pixmap(QStringLiteral("check"), Theme::primary, rowGlyph, ratio));
         textRight = mark.left() - iconGap;
     }
     QFont font = Theme::font(FontRole::BodyLarge);

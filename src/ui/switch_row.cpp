@@ -38,7 +38,9 @@ SwitchRow::SwitchRow(const QString &iconName, const QString &title, const QStrin
     row->addWidget(m_switch);
     setCursor(Qt::PointingHandCursor);
 
-    connect(m_switch, &ToggleSwitch::clicked, this, &SwitchRow::toggled);
+    // Whatever flips the switch (a click, the keyboard, a screen reader's toggle action, which
+    // never clicks) reaches the row the same way; values read from the store come in quietly.
+    connect(m_switch, &ToggleSwitch::toggled, this, &SwitchRow::toggled);
 }
 
 bool SwitchRow::isChecked() const {

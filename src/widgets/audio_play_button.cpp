@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int glyphSize = 22;
+constexpr int playGlyph = 22;
 constexpr qreal discOpacity = 0.18;
 
 } // namespace
@@ -49,7 +49,7 @@ void AudioPlayButton::paintEvent(QPaintEvent *) {
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
-    const QPixmap icon = Icons::pixmap(iconName(), m_color, glyphSize, devicePixelRatioF());
+    const QPixmap icon = Icons::pixmap(iconName(), m_color, playGlyph, devicePixelRatioF());
     const QSizeF logical = QSizeF(icon.size()) / icon.devicePixelRatio();
     painter.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2),
                        icon);

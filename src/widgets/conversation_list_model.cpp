@@ -71,6 +71,18 @@ void ConversationListModel::setSelection(bool selecting, const QList<qint64> &se
     emit dataChanged(index(first), index(last), roles);
 }
 
+void ConversationListModel::setOpenId(qint64 id) {
+    if (id == m_openId)
+        return;
+    const qint64 before = m_openId;
+    m_openId = id;
+    for (int row = 0; row < m_visible.size(); ++row) {
+        const qint64 rowId = m_all.at(m_visible.at(row)).id;
+        if (rowId == before || rowId == id)
+            emit dataChanged(index(row), index(row), {OpenRole, Qt::AccessibleDescriptionRole});
+    }
+}
+
 void ConversationListModel::setSearchText(const QString &text) {
     const QString search = text.trimmed().toLower();
     if (search == m_search)
@@ -133,6 +145,8 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
         return m_channels.value(entry->inboxId);
     case SelectedRole:
         return m_selected.contains(entry->id);
+    case OpenRole:
+        return m_openId != 0 && entry->id == m_openId;
     case SelectingRole:
         return m_selecting;
     default:
@@ -159,6 +173,8 @@ QString ConversationListModel::accessibleDescription(const Entry &entry) const {
         parts.append(tr("%1 não lidas").arg(unread));
     if (m_selected.contains(entry.id))
         parts.append(tr("selecionada"));
+    if (m_openId != 0 && entry.id == m_openId)
+        parts.append(tr("aberta"));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -169,5 +185,6 @@ QHash<int, QByteArray> ConversationListModel::roleNames() const {
     names.insert(ChannelTypeRole, "channelType");
     names.insert(SelectedRole, "selected");
     names.insert(SelectingRole, "selecting");
+    names.insert(OpenRole, "open");
     return names;
 }

@@ -17,6 +17,7 @@ public:
         ChannelTypeRole,                     // QString, the channel of its inbox or empty
         SelectedRole,                        // bool
         SelectingRole,                       // bool
+        OpenRole,                            // bool: its chat is open beside the list
     };
 
     explicit ConversationListModel(QObject *parent = nullptr);
@@ -28,6 +29,9 @@ public:
     // Inbox id -> channel type ("Channel::Whatsapp", ...).
     void setChannels(const QHash<qint64, QString> &channelTypeByInboxId);
     void setSelection(bool selecting, const QList<qint64> &selectedIds);
+    // The conversation whose chat is open; 0 for none.
+    void setOpenId(qint64 id);
+    qint64 openId() const { return m_openId; }
     // Keeps the conversations whose contact name or phone number contains the trimmed text,
     // without regard to letter case; blank text keeps all. Sends no request.
     void setSearchText(const QString &text);
@@ -60,6 +64,7 @@ private:
     QList<int> m_visible; // indexes into m_all, in order
     QHash<qint64, QString> m_channels;
     QSet<qint64> m_selected;
+    qint64 m_openId = 0;
     bool m_selecting = false;
     QString m_search; // trimmed, lower case
 };

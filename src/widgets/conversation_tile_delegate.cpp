@@ -113,7 +113,8 @@ ConversationTileDelegate::Shown ConversationTileDelegate::shown(const QModelInde
         shown.unread = QString::number(content.unreadCount);
     shown.labels = content.labels;
     const QColor white(Qt::white);
-    shown.background = selected ? blend(white, Theme::primary, SelectedTint) : white;
+    const bool open = index.data(ConversationListModel::OpenRole).toBool();
+    shown.background = selected || open ? blend(white, Theme::primary, SelectedTint) : white;
     return shown;
 }
 

@@ -252,13 +252,18 @@ MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &m
     int width = 0;
     if (!shown.writer.isEmpty()) {
         const int writerWidth =
-            qMin(maxInner, QFontMetrics(m.writer).horizontalAdvance(shown.writer) + 1);
+            estimate ? maxInner
+                     : qMin(maxInner, QFontMetrics(m.writer).horizontalAdvance(shown.writer) + 1);
         l.writer = QRect(m.padH, y, writerWidth, m.writerHeight);
         y += m.writerHeight + m.writerGap;
         width = writerWidth;
     }
     for (const ShownAttachment &piece : shown.attachments) {
-        const QSize size = attachmentSize(piece, maxInner);
+        // A chip's height does not depend on its label, whose width an estimate skips: shaping
+        // every file name of a long history was most of the cost of opening it.
+        const QSize size = estimate && piece.kind == ShownAttachment::Kind::Chip
+                               ? QSize(maxInner, m.chipHeight)
+                               : attachmentSize(piece, maxInner);
         l.pieces.append(QRect(QPoint(m.padH, y), size));
         y += size.height() + m.pieceGap;
         width = qMax(width, size.width());
@@ -278,7 +283,7 @@ MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &m
         y -= m.pieceGap;
     }
     y += m.metaTop;
-    int metaWidth = QFontMetrics(m.time).horizontalAdvance(shown.time);
+    int metaWidth = estimate ? 0 : QFontMetrics(m.time).horizontalAdvance(shown.time);
     if (!shown.tickIcon.isEmpty())
         metaWidth += m.metaGap + qRound(shown.tickSize * Theme::textScale());
     l.meta = QRect(m.padH, y, metaWidth, m.timeHeight);

@@ -73,6 +73,7 @@ private slots:
     void init();
     void subscribesWithTheIdentifierAsText();
     void confirmationKeepsPresenceFreshUntilTheConnectionIsLost();
+    void presenceIsRefreshedWellBeforeItExpires();
     void rejectionEndsLiveWithoutResubscribing();
     void framesItCannotUseAreDropped_data();
     void framesItCannotUseAreDropped();
@@ -173,6 +174,13 @@ void TstChatwootCable::confirmationKeepsPresenceFreshUntilTheConnectionIsLost() 
     QTRY_COMPARE_WITH_TIMEOUT(server().framesFrom(2).size(), 1, Patience);
     QTest::qWait(Quiet);
     QCOMPARE(server().framesFrom(2), QStringList{server().framesFrom(1).first()});
+}
+
+// A refresh due exactly when the server forgets the agent loses the race whenever the machine
+// or the network is a little slow; a quarter of the window is left for that.
+void TstChatwootCable::presenceIsRefreshedWellBeforeItExpires() {
+    QVERIFY(ChatwootCable::DefaultPresenceInterval <=
+            ChatwootCable::ShortestPresenceExpiry * 3 / 4);
 }
 
 void TstChatwootCable::rejectionEndsLiveWithoutResubscribing() {

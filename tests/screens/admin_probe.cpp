@@ -52,6 +52,30 @@ bool fill(Navigator *navigator, const QString &key, const QString &text) {
     return false;
 }
 
+bool confirmRefused(Navigator *navigator) {
+    QWidget *dialog = navigator->top();
+    QPushButton *confirm = dialogButton(navigator, "confirm");
+    if (!dialog || !confirm || confirm->isEnabled())
+        return false;
+    const QList<QLineEdit *> lines = dialog->findChildren<QLineEdit *>();
+    QStringList typed;
+    for (QLineEdit *line : lines)
+        typed << line->text();
+    confirm->click();
+    for (QLineEdit *line : lines) {
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    if (navigator->top() != dialog)
+        return false;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i]->text() != typed[i])
+            return false;
+    closeDialog(navigator, QStringLiteral("cancel"));
+    return true;
+}
+
 void closeDialog(Navigator *navigator, const QString &how) {
     if (how == QLatin1String("confirm") || how == QLatin1String("cancel"))
         dialogButton(navigator, how == QLatin1String("confirm") ? "confirm" : "cancel")->click();

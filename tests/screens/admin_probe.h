@@ -43,6 +43,10 @@ bool waitForLoad(AdminListScreen *screen);
 QPushButton *dialogButton(Navigator *navigator, const char *name);
 // Types into a field of the dialog on top: a one-line field or a text area.
 bool fill(Navigator *navigator, const QString &key, const QString &text);
+// The dialog on top cannot be confirmed yet: its confirming button is disabled, and neither a
+// press on it nor Enter in any one-line field closes it or drops what was typed. It is then
+// cancelled.
+bool confirmRefused(Navigator *navigator);
 // Closes the dialog on top: "confirm", "cancel", "outside" (a tap outside it) or "escape".
 void closeDialog(Navigator *navigator, const QString &how);
 

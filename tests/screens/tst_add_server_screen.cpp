@@ -65,6 +65,10 @@ private slots:
     void anHttpsOnlyServerOffersItsAddress();
     void savingTheSameAddressTwiceGivesTwoRecords();
     void backAfterValidationStoresNothing();
+    void editingAValidatedFieldDropsTheProfile_data();
+    void editingAValidatedFieldDropsTheProfile();
+    void anEditDuringValidationDropsItsAnswer();
+    void aRefusedSaveSaysSoAndKeepsTheForm();
 
 private:
     AddServerScreen *open();
@@ -283,6 +287,81 @@ void TestAddServerScreen::backAfterValidationStoresNothing() {
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(TestAwait::await(std::move(*m_closed)), QVariant());
     QVERIFY(storedServers().isEmpty());
+}
+
+void TestAddServerScreen::editingAValidatedFieldDropsTheProfile_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("address") << "addressField"
+                             << "x";
+    QTest::newRow("token") << "tokenField"
+                           << "9";
+    QTest::newRow("token emptied") << "tokenField"
+                                   << "";
+}
+
+// The profile and its save button speak for the address and token they were checked with: an
+// edit of either takes them away, and the next save stores only what was validated again.
+void TestAddServerScreen::editingAValidatedFieldDropsTheProfile() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    validate(m_server.baseUrl(), m_server.token());
+    QVERIFY(saveButton()->isVisible());
+
+    auto *edit = m_screen->findChild<QLineEdit *>(field);
+    edit->setFocus();
+    if (typed.isEmpty()) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    } else {
+        edit->end(false);
+        QTest::keyClicks(edit, typed);
+    }
+    QVERIFY(!profileCard());
+    QVERIFY(!saveButton()->isVisible());
+    QVERIFY(!errorBox()->isVisible());
+
+    // An error goes the same way as a profile.
+    RouteOverride refused;
+    refused.status = 401;
+    m_server.overrideRoute("GET", "/api/v1/profile", refused);
+    QTest::mouseClick(validateButton(), Qt::LeftButton);
+    QTRY_VERIFY(!validateButton()->isBusy());
+    QVERIFY(errorBox()->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("z"));
+    QVERIFY(!errorBox()->isVisible());
+}
+
+void TestAddServerScreen::anEditDuringValidationDropsItsAnswer() {
+    RouteOverride slow;
+    slow.delayMs = 300;
+    m_server.overrideRoute("GET", "/api/v1/profile", slow);
+    m_screen->findChild<QLineEdit *>(QStringLiteral("addressField"))->setText(m_server.baseUrl());
+    auto *token = m_screen->findChild<QLineEdit *>(QStringLiteral("tokenField"));
+    token->setText(m_server.token());
+    QTest::mouseClick(validateButton(), Qt::LeftButton);
+    QVERIFY(validateButton()->isBusy());
+    QTest::keyClicks(token, QStringLiteral("-other"));
+    QTRY_VERIFY(!validateButton()->isBusy());
+    QVERIFY(!profileCard());
+    QVERIFY(!saveButton()->isVisible());
+    QVERIFY(!errorBox()->isVisible());
+}
+
+void TestAddServerScreen::aRefusedSaveSaysSoAndKeepsTheForm() {
+    auto store = std::make_shared<MemorySecureStore>();
+    Storage::useBackends(store, std::make_shared<MemoryPreferences>());
+    validate(m_server.baseUrl(), m_server.token());
+    store->failNext();
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(errorBox()->isVisible());
+    QCOMPARE(errorBox()->message(), QStringLiteral("Não foi possível salvar o servidor."));
+    QCOMPARE(m_navigator->top(), m_screen.data());
+    QVERIFY(saveButton()->isVisible() && saveButton()->isEnabled());
+
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QCOMPARE(TestAwait::await(std::move(*m_closed)), QVariant(true));
+    QCOMPARE(storedServers().size(), 1);
 }
 
 QTEST_MAIN(TestAddServerScreen)

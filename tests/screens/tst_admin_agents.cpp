@@ -187,7 +187,10 @@ private slots:
         role->setCurrentIndex(roleIndex);
         QVERIFY(fill(navigator(), "name", name));
         QVERIFY(fill(navigator(), "email", email));
-        dialogButton(navigator(), "confirm")->click();
+        if (sent.isEmpty())
+            QVERIFY(confirmRefused(navigator()));
+        else
+            dialogButton(navigator(), "confirm")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent.isEmpty()) {
             QVERIFY(nothingHappened(m_server, m_window->window));

@@ -91,12 +91,14 @@ private slots:
         QTest::newRow("slash inside dropped")
             << "bom/dia"
             << "Olá" << true << 200 << body("bomdia", "Olá") << "Resposta criada";
-        QTest::newRow("trimmed before the slash goes")
+        QTest::newRow("blank behind the slash dropped")
             << "/ bomdia"
-            << "Olá" << true << 200 << body(" bomdia", "Olá") << "Resposta criada";
-        QTest::newRow("only slashes pass as an empty code")
-            << "//"
-            << "Olá" << true << 200 << body("", "Olá") << "Resposta criada";
+            << "Olá" << true << 200 << body("bomdia", "Olá") << "Resposta criada";
+        QTest::newRow("only slashes are no code") << "//"
+                                                  << "Olá" << true << 200 << QJsonObject() << "";
+        QTest::newRow("slashes and blanks are no code")
+            << " / / "
+            << "Olá" << true << 200 << QJsonObject() << "";
         QTest::newRow("blank shortcut") << "   "
                                         << "Olá" << true << 200 << QJsonObject() << "";
         QTest::newRow("blank message") << "oi"
@@ -126,7 +128,10 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("shortCodePrefix")->text(), QStringLiteral("/"));
         QVERIFY(fill(navigator(), "shortCode", shortcut));
         QVERIFY(fill(navigator(), "content", message));
-        dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
+        if (confirm && sent.isEmpty())
+            QVERIFY(confirmRefused(navigator()));
+        else
+            dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent.isEmpty()) {
             QVERIFY(nothingHappened(m_server, m_window->window));

@@ -211,7 +211,10 @@ private slots:
         QCOMPARE(dialog->findChild<QLineEdit *>("title")->placeholderText(),
                  QStringLiteral("ex: cliente_vip"));
         QVERIFY(fill(navigator(), "title", typed));
-        dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
+        if (confirm && sent == "-")
+            QVERIFY(confirmRefused(navigator()));
+        else
+            dialogButton(navigator(), confirm ? "confirm" : "cancel")->click();
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent == "-") {
             QVERIFY(nothingHappened(m_server, m_window->window));

@@ -168,7 +168,10 @@ private slots:
         QCOMPARE(dialogButton(navigator(), "confirm")->text(), QStringLiteral("Criar"));
         QVERIFY(fill(navigator(), "name", name));
         QVERIFY(fill(navigator(), "description", description));
-        closeDialog(navigator(), close);
+        if (close == "confirm" && sent.isEmpty())
+            QVERIFY(confirmRefused(navigator()));
+        else
+            closeDialog(navigator(), close);
         QTRY_COMPARE(navigator()->top(), screen);
 
         if (sent.isEmpty()) {
@@ -320,6 +323,40 @@ private slots:
         }
         // The list reloads after the change.
         QTRY_VERIFY(countOf(m_server, "GET", isTeam ? teamsPath : inboxesPath) == 1);
+    }
+
+    void aSecondPressWhileAChecklistRunsIsIgnored_data() {
+        QTest::addColumn<bool>("isTeam");
+        QTest::newRow("team") << true;
+        QTest::newRow("inbox") << false;
+    }
+
+    // A double click on a row opens one checklist: a second, stale one left beneath would undo
+    // the first one's save when saved in its turn. Once the first is settled, the row opens
+    // again.
+    void aSecondPressWhileAChecklistRunsIsIgnored() {
+        QFETCH(bool, isTeam);
+        const QString membersPath =
+            isTeam ? teamsPath + "/20/team_members" : accountPath + "/inbox_members/30";
+        answer(m_server, "GET", membersPath, 200, json({QJsonObject{{"id", 4}}}));
+        answer(m_server, "PATCH", isTeam ? membersPath : accountPath + "/inbox_members", 200);
+        AdminListScreen *screen =
+            isTeam ? static_cast<AdminListScreen *>(open<TeamsScreen>()) : open<InboxesScreen>();
+        QVERIFY(screen);
+        AdminRow *row = rowTitled(screen, isTeam ? "Suporte" : "Site");
+        QTest::mouseDClick(row, Qt::LeftButton);
+        row->click();
+        QTRY_VERIFY(qobject_cast<MemberChecklistSheet *>(navigator()->top()));
+        auto *sheet = static_cast<MemberChecklistSheet *>(navigator()->top());
+        row->click(); // while the checklist is open
+        sheet->saveButton()->click();
+        QTRY_COMPARE(toastColour(m_window->window), Theme::success);
+        QTRY_COMPARE(navigator()->top(), screen);
+        QCOMPARE(countOf(m_server, "GET", membersPath), 1);
+
+        QTRY_VERIFY(!screen->isEditingMembers());
+        rowTitled(screen, isTeam ? "Suporte" : "Site")->click();
+        QTRY_VERIFY(qobject_cast<MemberChecklistSheet *>(navigator()->top()));
     }
 
     // Without the current members, a checklist would start from nobody and saving it would

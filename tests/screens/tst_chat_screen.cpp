@@ -13,6 +13,7 @@
 #include "screens/standin_record.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "services/draft_store.h"
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "standin_cable.h"
@@ -37,12 +38,14 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -148,6 +151,7 @@ private slots:
     void aStartedVoiceSurvivesASmallScroll();
     void picturesOpenInAViewerAndFilesDownload();
     void screenReadersReachTheRowsAndTheMenu();
+    void aDraftSurvivesAKilledApp();
 
 private:
     ChatScreen *open(ChatwootCable *cable = nullptr, bool withToken = true);
@@ -156,6 +160,8 @@ private:
     int messageRequests(bool older) const;
 
     std::unique_ptr<StandinServer> m_standin;
+    // Each test starts without drafts.
+    std::unique_ptr<QTemporaryDir> m_drafts;
     std::shared_ptr<CountingNotifier> m_notifier;
     std::unique_ptr<NavigatorWindow> m_window;
     std::unique_ptr<ChatwootApi> m_api;
@@ -167,6 +173,8 @@ private:
 void ChatScreenTest::init() {
     m_standin = std::make_unique<StandinServer>();
     QVERIFY(m_standin->listen());
+    m_drafts = std::make_unique<QTemporaryDir>();
+    DraftStore::setFolder(m_drafts->path());
     Storage::useBackends(std::make_shared<MemorySecureStore>(),
                          std::make_shared<MemoryPreferences>());
     m_notifier = std::make_shared<CountingNotifier>();
@@ -856,6 +864,68 @@ void ChatScreenTest::screenReadersReachTheRowsAndTheMenu() {
         QVERIFY(menu->child(i)->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
     }
+}
+
+// What the agent typed is on disk, for the agent alone, shortly after the last key: an app
+// killed then brings it back in the same conversation. Sending forgets it; so does removing
+// the server.
+void ChatScreenTest::aDraftSurvivesAKilledApp() {
+    const QString typed = QStringLiteral("Bom dia! Segue o código:\nABC-123");
+    const QByteArray childFolder = qgetenv("RUV_TEST_DRAFT_CHILD");
+    if (!childFolder.isEmpty()) {
+        // The app that gets killed: it types, waits for the draft to be written, says so.
+        DraftStore::setFolder(QString::fromLocal8Bit(childFolder));
+        ChatScreen *chat = open();
+        chat->composer()->field()->setFocus();
+        chat->composer()->field()->insertPlainText(typed.left(typed.size() - 3));
+        QTest::keyClicks(chat->composer()->field(), QStringLiteral("123"));
+        const DraftStore::Key key{m_record.id, 1, m_conversationId};
+        QTRY_COMPARE_WITH_TIMEOUT(DraftStore::load(key), typed, 3000);
+        std::fputs("draft-written\n", stdout);
+        std::fflush(stdout);
+        QTest::qWait(60'000);
+        return;
+    }
+
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RUV_TEST_DRAFT_CHILD"), folder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("aDraftSurvivesAKilledApp")});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).contains("draft-written"),
+                             20'000);
+    child.kill();
+    QVERIFY(child.waitForFinished());
+
+    DraftStore::setFolder(folder.path());
+    QStringList files;
+    for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(QFile::permissions(files.first()) &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+
+    ChatScreen *chat = open();
+    QCOMPARE(chat->composer()->text(), typed);
+    QSignalSpy finished(chat->composer(), &ChatComposer::sendFinished);
+    chat->composer()->_sendText();
+    QVERIFY(finished.wait());
+    QVERIFY(!QFile::exists(files.first()));
+    m_window->navigator->pop();
+    QTRY_COMPARE(m_window->navigator->depth(), 1);
+
+    // Another conversation's draft goes with its server.
+    const DraftStore::Key other{m_record.id, 1, m_conversationId + 1};
+    QVERIFY(DraftStore::save(other, QStringLiteral("outro")));
+    TestAwait::await(Storage::upsertServer(m_record));
+    TestAwait::await(Storage::removeServer(m_record.id));
+    QCOMPARE(DraftStore::load(other), QString());
 }
 
 QTEST_MAIN(ChatScreenTest)

@@ -48,6 +48,7 @@ private slots:
     void startsAConversationInAChosenInbox_data();
     void startsAConversationInAChosenInbox();
     void failuresToStartAConversation();
+    void aSecondPressWhileStartingIsIgnored();
     void deletionNeedsConfirmation();
     void aFailedLoadOffersARetryInsteadOfTheForm();
 
@@ -315,6 +316,24 @@ void ContactScreenTest::failuresToStartAConversation() {
     QTRY_COMPARE(m_window->navigator->top(), m_screen);
     QCOMPARE(toastText(m_window->window), QStringLiteral("Não foi possível iniciar a conversa"));
     QCOMPARE(m_window->navigator->depth(), 2);
+}
+
+// A double click on "Iniciar conversa" opens one channel sheet, not a second one beneath it;
+// once that one is closed, the button works again.
+void ContactScreenTest::aSecondPressWhileStartingIsIgnored() {
+    answer(m_server, "GET", "/inboxes", 200, "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"}]}");
+    open();
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    SheetProbe::dismiss(m_window->navigator);
+    QTRY_COMPARE(m_window->navigator->top(), m_screen);
+    QCOMPARE(m_window->navigator->depth(), 2);
+    QCOMPARE(requestsTo(m_server, "GET", "/inboxes").size(), 1);
+
+    QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_window->navigator->top() != m_screen);
+    QCOMPARE(m_window->navigator->depth(), 3);
 }
 
 void ContactScreenTest::deletionNeedsConfirmation() {

@@ -9,6 +9,8 @@
 #include "widgets/contact_list_model.h"
 #include "widgets/contact_row.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -212,6 +214,22 @@ void ContactsScreenTest::labelChipsFilterAndGiveWayToTheSearch() {
     QTest::mouseClick(m_screen->labelBar()->chips().at(0), Qt::LeftButton);
     QTRY_COMPARE(shownNames().size(), 3);
     QCOMPARE(contactLoads(m_server), QStringList{"GET /contacts?page=1&sort=-last_activity_at"});
+
+    // A screen reader's toggle action chooses a chip as a press does; on the chosen chip it
+    // leaves it chosen.
+    const auto toggle = [](Chip *chip) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(chip);
+        reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    QSignalSpy byReader(m_screen, &ContactsScreen::loadFinished);
+    toggle(m_screen->labelBar()->chips().at(1));
+    QVERIFY(byReader.wait());
+    QCOMPARE(checkedChip(), QStringLiteral("vip"));
+    QCOMPARE(m_screen->selectedLabel(), std::optional<QString>("vip"));
+    QCOMPARE(shownNames(), QStringList{"Ana Souza"});
+    toggle(m_screen->labelBar()->chips().at(1));
+    QCOMPARE(checkedChip(), QStringLiteral("vip"));
+    QVERIFY(byReader.wait());
 }
 
 void ContactsScreenTest::withoutLabelsThereIsNoChipRow_data() {

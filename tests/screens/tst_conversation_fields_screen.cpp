@@ -92,7 +92,7 @@ void ConversationFieldsScreenTest::savesTheConversationAttributes_data() {
     // sent.
     QTest::newRow("untouched: as loaded") << false << QJsonObject{{"order", 41}, {"stale", "x"}};
     QTest::newRow("edited: merged over what it had")
-        << true << QJsonObject{{"order", "412"}, {"stale", "x"}};
+        << true << QJsonObject{{"order", 412}, {"stale", "x"}};
 }
 
 void ConversationFieldsScreenTest::savesTheConversationAttributes() {

@@ -28,6 +28,8 @@
 #include "widgets/conversation_list_view.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
@@ -283,6 +285,21 @@ void ConversationsScreenTest::statusFilterEmptiesTheTabsTeamFilterKeepsThem() {
     for (const RecordedRequest &request : conversationListRequests())
         QVERIFY(
             QUrlQuery(QString::fromLatin1(request.query)).hasQueryItem(QStringLiteral("team_id")));
+
+    // A screen reader's toggle chooses as a tap does; toggling the chosen chip keeps it.
+    m_standin->clearRequests();
+    QAccessible::queryAccessibleInterface(chips.first())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(chips.first()->isChecked() && !chips[1]->isChecked());
+    QVERIFY(loaded.wait(5000));
+    for (const RecordedRequest &request : conversationListRequests())
+        QVERIFY(
+            !QUrlQuery(QString::fromLatin1(request.query)).hasQueryItem(QStringLiteral("team_id")));
+    QAccessible::queryAccessibleInterface(chips.first())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(chips.first()->isChecked());
 }
 
 void ConversationsScreenTest::searchesNameAndPhoneWithoutRequests() {

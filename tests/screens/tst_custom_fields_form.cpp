@@ -4,14 +4,19 @@
 #include "ui/labelled_field.h"
 #include "ui/toggle_switch.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -170,23 +175,69 @@ private slots:
     void numbersAcceptOnlyDigitsAndMarks_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::newRow("whole") << "412"
+                               << "412" << QJsonValue(412);
         QTest::newRow("decimal comma") << "12,5"
-                                       << "12,5";
+                                       << "12,5" << QJsonValue(12.5);
+        QTest::newRow("decimal point") << "12.5"
+                                       << "12.5" << QJsonValue(12.5);
         QTest::newRow("negative") << "-3"
-                                  << "-3";
+                                  << "-3" << QJsonValue(-3);
         QTest::newRow("letters dropped") << "1a2b.x5"
-                                         << "12.5";
+                                         << "12.5" << QJsonValue(12.5);
+        QTest::newRow("one decimal mark only") << "1,2.3"
+                                               << "1,23" << QJsonValue(1.23);
+        QTest::newRow("a lone sign is no number") << "-"
+                                                  << "-" << QJsonValue();
     }
 
+    // A number goes out as a JSON number, whichever decimal mark the agent wrote.
     void numbersAcceptOnlyDigitsAndMarks() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        QFETCH(QJsonValue, sent);
         CustomFieldsForm form({definition("seats", "number")}, {});
         QSignalSpy changed(&form, &CustomFieldsForm::valuesChanged);
         QTest::keyClicks(form.controlFor("seats"), typed);
         QCOMPARE(qobject_cast<QLineEdit *>(form.controlFor("seats"))->text(), kept);
-        // Reported as typed, a text and not a number.
-        QCOMPARE(changed.last().first().toJsonObject().value("seats"), QJsonValue(kept));
+        const QJsonValue reported = changed.last().first().toJsonObject().value("seats");
+        QCOMPARE(reported.type(), sent.type());
+        QCOMPARE(reported, sent);
+    }
+
+    // The mouse wheel over a drop-down the agent did not pick scrolls the form and leaves
+    // the value alone; a focused drop-down takes it.
+    void onlyAFocusedListTakesTheWheel() {
+        QScrollArea area;
+        auto *form = new CustomFieldsForm(everyType(), QJsonObject{{"tier", "ouro"}});
+        area.setWidgetResizable(true);
+        area.setWidget(form);
+        area.resize(400, 200);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QSignalSpy changed(form, &CustomFieldsForm::valuesChanged);
+        auto *tier = qobject_cast<QComboBox *>(form->controlFor("tier"));
+        form->controlFor("plan")->setFocus();
+        const auto wheel = [tier] {
+            const QPointF inside(tier->width() / 2.0, tier->height() / 2.0);
+            QWheelEvent event(inside, tier->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the window system (sendEvent would take that away): an ignored turn
+            // then goes on to the form beneath.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(tier, &event);
+        };
+        wheel();
+        QCOMPARE(tier->currentText(), QStringLiteral("ouro"));
+        QVERIFY(!tier->hasFocus());
+        QVERIFY(changed.isEmpty());
+        QVERIFY(area.verticalScrollBar()->value() > 0);
+
+        tier->setFocus();
+        wheel();
+        QCOMPARE(tier->currentText(), QStringLiteral("prata"));
+        QCOMPARE(changed.last().first().toJsonObject().value("tier"), QJsonValue("prata"));
     }
 
     void pickerStartsOnTheStoredDay_data() {

@@ -15,6 +15,7 @@
 #include "widgets/chat_timeline_view.h"
 
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,8 @@ private:
 
 void ChatFaultsTest::initTestCase() {
     Theme::apply();
+    // Drafts typed here stay in the test's own folder.
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_server.listen());
     QVERIFY(m_files.isValid());
     Storage::useBackends(std::make_shared<MemorySecureStore>(),

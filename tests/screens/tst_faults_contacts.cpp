@@ -281,7 +281,7 @@ void ContactFaultsTest::conversationFields() {
     QVERIFY(!FaultMatrix::toastText(m_window->window).startsWith(u"✓"));
     QCOMPARE(m_window->navigator->top(), screen);
     QTRY_VERIFY(!screen->saveButton()->isBusy());
-    QCOMPARE(screen->customAttributes().value("order"), QJsonValue("7"));
+    QCOMPARE(screen->customAttributes().value("order"), QJsonValue(7));
     QCOMPARE(ContactsFixture::requestsTo(m_server, "POST", resolved).size(), 1);
 }
 

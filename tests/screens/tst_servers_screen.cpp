@@ -10,6 +10,8 @@
 #include "screens/servers/servers_empty_state.h"
 #include "screens/servers/servers_screen.h"
 #include "services/storage.h"
+#include "sheet_probe.h"
+#include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/floating_button.h"
 #include "ui/load_error_view.h"
@@ -17,6 +19,7 @@
 #include "ui/refreshable_list.h"
 #include "ui/section_caption.h"
 #include "ui/spinner.h"
+#include "ui/toast.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -85,6 +88,8 @@ private slots:
     void openingAnAccountStoresTheSelectionBeforePushing();
     void refreshReadsAgainWithoutTheBigSpinner();
     void failingStoreOffersAnotherTry();
+    void refusedWritesSaySo_data();
+    void refusedWritesSaySo();
 
 private:
     // Stores the servers, then shows the screen as the first of the stack and waits for its
@@ -326,6 +331,45 @@ void TestServersScreen::failingStoreOffersAnotherTry() {
     QVERIFY(!failure->isVisible());
     QCOMPARE(cards().size(), 1);
     QVERIFY(floatingButton()->isVisible());
+}
+
+void TestServersScreen::refusedWritesSaySo_data() {
+    QTest::addColumn<bool>("removing");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("removing a server") << true << "Não foi possível remover o servidor";
+    QTest::newRow("opening an account")
+        << false << "Não foi possível lembrar esta conta para a próxima abertura";
+}
+
+// A store that refuses a write is said in red; the list shows what the store still holds.
+void TestServersScreen::refusedWritesSaySo() {
+    QFETCH(bool, removing);
+    QList<ServerConfig> servers = threeServers.mid(0, 2);
+    servers[0].url = QStringLiteral("http://127.0.0.1:9/"); // the opened account stays offline
+    showScreen(servers);
+    if (removing) {
+        QTest::mouseClick(cards().first()->findChild<QToolButton *>(), Qt::LeftButton);
+        QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
+        m_store->failNext();
+        QTest::mouseClick(buttonWithText(m_navigator->top(), QStringLiteral("Remover")),
+                          Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        QCOMPARE(idsOf(storedServers()), QStringList({"1", "2"}));
+        QCOMPARE(cards().size(), 2);
+    } else {
+        m_preferences->setFailing(true);
+        AccountLine *line = cards()[0]->findChildren<AccountLine *>()[0];
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Space);
+        QTRY_VERIFY(!SheetProbe::toastText(m_window).isEmpty());
+        m_preferences->setFailing(false);
+        // The account opens all the same: only resuming it at the next start is lost.
+        QTRY_VERIFY(qobject_cast<ConversationsScreen *>(m_navigator->top()));
+    }
+    QTRY_VERIFY(SheetProbe::shownToast(m_window));
+    QFETCH(QString, toast);
+    QCOMPARE(SheetProbe::toastText(m_window), toast);
+    QCOMPARE(SheetProbe::shownToast(m_window)->background(), Theme::danger);
 }
 
 QTEST_MAIN(TestServersScreen)

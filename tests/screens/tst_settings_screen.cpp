@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "navigator_window.h"
 #include "platform/fake_biometric.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
@@ -6,11 +7,15 @@
 #include "services/biometric.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "sheet_probe.h"
 #include "theme.h"
 #include "ui/section_caption.h"
 #include "ui/switch_row.h"
 #include "ui/toggle_switch.h"
 #include "ui/value_slider.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -27,6 +32,12 @@ private slots:
     void showsTheStoredValues();
     void textScaleFollowsTheSliderAndAppliesOnRelease();
     void switchesAreStoredAtOnce();
+    void everyWayOfFlippingASwitchIsStored_data();
+    void everyWayOfFlippingASwitchIsStored();
+    void aChoiceMadeWhileLoadingIsKept_data();
+    void aChoiceMadeWhileLoadingIsKept();
+    void aRefusedWriteIsSaidAndUndone_data();
+    void aRefusedWriteIsSaidAndUndone();
 
 private:
     SettingsScreen *openScreen();
@@ -140,6 +151,120 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
                  QVariant(true));
     // Switching the lock on does not ask for a verification.
     QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 0);
+}
+
+enum class Flip { ClickSwitch, ClickRow, SpaceKey, ReaderToggle, ReaderPress };
+Q_DECLARE_METATYPE(Flip)
+
+void SettingsScreenTest::everyWayOfFlippingASwitchIsStored_data() {
+    QTest::addColumn<Flip>("flip");
+    QTest::newRow("click on the switch") << Flip::ClickSwitch;
+    QTest::newRow("click on the row") << Flip::ClickRow;
+    QTest::newRow("space bar") << Flip::SpaceKey;
+    QTest::newRow("screen reader toggle") << Flip::ReaderToggle;
+    QTest::newRow("screen reader press") << Flip::ReaderPress;
+}
+
+// The value a switch shows is the one stored, whatever flipped it: a screen reader's toggle
+// action changes the switch without a click.
+void SettingsScreenTest::everyWayOfFlippingASwitchIsStored() {
+    QFETCH(Flip, flip);
+    SettingsScreen *screen = openScreen();
+    SwitchRow *row = screen->notificationsRow();
+    QVERIFY(row->isChecked());
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(row->toggle());
+    QVERIFY(reader && reader->actionInterface());
+    switch (flip) {
+    case Flip::ClickSwitch:
+        QTest::mouseClick(row->toggle(), Qt::LeftButton);
+        break;
+    case Flip::ClickRow:
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+        break;
+    case Flip::SpaceKey:
+        QTest::keyClick(row->toggle(), Qt::Key_Space);
+        break;
+    case Flip::ReaderToggle:
+        reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        break;
+    case Flip::ReaderPress:
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        break;
+    }
+    QTRY_VERIFY(!row->isChecked());
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_notifications_enabled")),
+                 QVariant(false));
+}
+
+void SettingsScreenTest::aChoiceMadeWhileLoadingIsKept_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored on") << true;
+    QTest::newRow("stored off") << false;
+}
+
+// The stored values are read while the screen is already shown (the fingerprint probe takes a
+// while): the row starts from the stored default, and what the agent changed meanwhile is what
+// stays, on screen and in the store.
+void SettingsScreenTest::aChoiceMadeWhileLoadingIsKept() {
+    QFETCH(bool, stored);
+    TestAwait::await(Storage::setNotifications(stored));
+    TestAwait::await(Storage::setTextScale(1.2));
+    m_biometric->probeLater = true;
+    m_screen = std::make_unique<SettingsScreen>();
+    m_screen->resize(420, 700);
+    m_screen->show();
+    QVERIFY(!m_screen->isLoaded());
+    SwitchRow *row = m_screen->notificationsRow();
+    QVERIFY(row->isChecked()); // on unless stored off
+    QTest::mouseClick(row->toggle(), Qt::LeftButton);
+    ValueSlider *slider = m_screen->textScaleSlider();
+    slider->setValue(14);
+    QSignalSpy loaded(m_screen.get(), &SettingsScreen::loaded);
+    QVERIFY(loaded.wait());
+
+    QVERIFY(!row->isChecked());
+    QCOMPARE(m_preferences->entries().value(QStringLiteral("ruv_notifications_enabled")),
+             QVariant(false));
+    QCOMPARE(slider->value(), 14);
+    QCOMPARE(Theme::textScale(), 1.4);
+    QCOMPARE(m_preferences->entries().value(QStringLiteral("ruv_text_scale")).toDouble(), 1.4);
+}
+
+void SettingsScreenTest::aRefusedWriteIsSaidAndUndone_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("notifications") << "notifications";
+    QTest::newRow("fingerprint lock") << "biometric";
+    QTest::newRow("text size") << "scale";
+}
+
+// A store that refuses a change is said in red, and a switch goes back to the value still
+// stored.
+void SettingsScreenTest::aRefusedWriteIsSaidAndUndone() {
+    QFETCH(QString, control);
+    NavigatorWindow ui;
+    auto *screen = new SettingsScreen;
+    ui.navigator->push(screen);
+    if (!screen->isLoaded()) {
+        QSignalSpy loaded(screen, &SettingsScreen::loaded);
+        QVERIFY(loaded.wait());
+    }
+    m_preferences->setFailing(true);
+    SwitchRow *row = control == "notifications" ? screen->notificationsRow()
+                     : control == "biometric"   ? screen->biometricRow()
+                                                : nullptr;
+    bool before = false;
+    if (row) {
+        before = row->isChecked();
+        QTest::mouseClick(row->toggle(), Qt::LeftButton);
+    } else {
+        screen->textScaleSlider()->setValue(12);
+    }
+    QTRY_COMPARE(SheetProbe::toastText(ui.window),
+                 QStringLiteral("Não foi possível salvar o ajuste"));
+    QCOMPARE(SheetProbe::shownToast(ui.window)->background(), Theme::danger);
+    if (row)
+        QCOMPARE(row->isChecked(), before);
+    m_preferences->setFailing(false);
 }
 
 QTEST_MAIN(SettingsScreenTest)

@@ -6,6 +6,8 @@
 #include "shell/window_bounds.h"
 #include "shell/window_restore.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -42,8 +44,11 @@ private slots:
                                   << QRect(250, 120, 900, 700);
         QTest::newRow("left and top absent")
             << bounds(none, none, 900.0, 700.0) << QRect(100, 100, 900, 700);
-        QTest::newRow("off every screen, kept")
-            << bounds(-5000.0, 9000.0, 900.0, 700.0) << QRect(-5000, 9000, 900, 700);
+        // Offscreen, the one screen is 800 × 600 at the origin.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("off every screen, brought back")
+            << bounds(-5000.0, 9000.0, 500.0, 300.0)
+            << QRect(screen.left(), screen.bottom() - 299, 500, 300);
         QTest::newRow("width exactly 200") << bounds(10.0, 10.0, 200.0, 700.0) << platformPlacement;
         QTest::newRow("height under 200") << bounds(10.0, 10.0, 900.0, 150.0) << platformPlacement;
         QTest::newRow("only the width") << bounds(10.0, 10.0, 900.0, none) << platformPlacement;
@@ -62,6 +67,44 @@ private slots:
         window.setGeometry(platformPlacement);
         TestAwait::await(WindowBounds::restore(&window));
         QCOMPARE(window.geometry(), expected);
+    }
+
+    void boundsOffEveryScreenComeBackToTheNearest_data() {
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("on the second screen")
+            << QRect(2000, 100, 900, 700) << QRect(2000, 100, 900, 700);
+        QTest::newRow("a grip's worth showing")
+            << QRect(-800, -500, 900, 700) << QRect(-800, -500, 900, 700);
+        QTest::newRow("right of the last screen")
+            << QRect(4000, 300, 900, 700) << QRect(3840 - 900, 300, 900, 700);
+        QTest::newRow("a sliver on the first screen")
+            << QRect(-890, 100, 900, 700) << QRect(0, 100, 900, 700);
+        QTest::newRow("above, nearer the second")
+            << QRect(3000, -2000, 600, 400) << QRect(3000, 0, 600, 400);
+        QTest::newRow("larger than the screen it lands on")
+            << QRect(-3000, 0, 2500, 1500) << QRect(0, 0, 1920, 1040);
+    }
+
+    // Two screens side by side, 1920 × 1040 of room each; the window was last on a third.
+    void boundsOffEveryScreenComeBackToTheNearest() {
+        QFETCH(QRect, bounds);
+        const QList<QRect> screens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1920, 1040)};
+        QTEST(WindowBounds::ontoScreens(bounds, screens), "expected");
+    }
+
+    void aFirstWindowTakesTheRoomOfItsScreen_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("full HD") << QSize(1920, 1040) << QSize(1200, 800);
+        QTest::newRow("laptop") << QSize(1280, 760) << QSize(1152, 684);
+        QTest::newRow("small screen") << QSize(1024, 728) << QSize(480, 728);
+        QTest::newRow("phone-sized") << QSize(400, 700) << QSize(400, 700);
+        QTest::newRow("unknown") << QSize() << QSize(480, 760);
+    }
+    void aFirstWindowTakesTheRoomOfItsScreen() {
+        QFETCH(QSize, available);
+        QTEST(WindowBounds::firstSize(available), "size");
     }
 
     void everyMoveAndResizeStoresAllFourKeys() {

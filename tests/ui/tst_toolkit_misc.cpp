@@ -1,7 +1,24 @@
+#include "screens/admin/admin_row.h"
+#include "screens/common/custom_fields_form.h"
+#include "screens/navigator_window.h"
+#include "screens/servers/error_box.h"
+#include "screens/servers/profile_card.h"
+#include "screens/servers/server_card.h"
+#include "services/profile_result.h"
 #include "theme.h"
+#include "ui/app_bar.h"
+#include "ui/dialogs.h"
 #include "ui/floating_button.h"
+#include "ui/labelled_field.h"
+#include "ui/load_error_view.h"
+#include "ui/pill.h"
 #include "ui/section_caption.h"
+#include "ui/sheet_menu.h"
 #include "ui/spinner.h"
+#include "ui/toast.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -16,7 +33,68 @@ private slots:
     void floatingButtonStaysInTheBottomRightCornerAboveTheHost();
     void spinnerTurnsOnlyWhileShown();
     void sectionCaptionKeepsItsLookUnderTheApplicationStyle();
+    void serverTextIsNeverReadAsMarkup();
 };
+
+// Names, titles, messages and errors come from the server: every label that shows one shows
+// it as the characters it is, so a name like "<b>x</b>" reads as typed and no server can lay
+// out markup (or a link) in the app.
+void TestToolkitMisc::serverTextIsNeverReadAsMarkup() {
+    const QString markup = QStringLiteral("<b>x</b> <a href=\"http://e.test\">y</a>");
+    NavigatorWindow ui;
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new AppBar(markup));
+    column->addWidget(new SectionCaption(markup));
+    column->addWidget(new Pill(markup, Theme::primary));
+    auto *row = new AdminRow(new QWidget, markup);
+    row->setSubtitle(markup);
+    column->addWidget(row);
+    ServerConfig server;
+    server.url = QStringLiteral("https://chat.test");
+    server.agentName = markup;
+    server.accounts = {ChatAccount{1, markup, QStringLiteral("agent")}};
+    column->addWidget(new ServerCard(server));
+    ProfileResult profile;
+    profile.name = markup;
+    profile.accounts = server.accounts;
+    column->addWidget(new ProfileCard(profile));
+    auto *error = new ErrorBox;
+    error->setMessage(markup);
+    column->addWidget(error);
+    auto *failure = new LoadErrorView(QStringLiteral("Falhou"));
+    failure->setDetail(markup);
+    column->addWidget(failure);
+    column->addWidget(new LabelledField(markup, new QLineEdit));
+    CustomFieldDef field;
+    field.attributeKey = QStringLiteral("vip");
+    field.displayName = markup;
+    field.displayType = QStringLiteral("checkbox");
+    column->addWidget(new CustomFieldsForm({field}, {}));
+    ui.navigator->push(page);
+    auto confirming = Dialogs::confirm(ui.navigator, markup, markup, QStringLiteral("Não"),
+                                       QStringLiteral("Sim"), false);
+    const QList<SheetOption> options{{QStringLiteral("chat"), QStringLiteral("um")}};
+    auto choosing = SheetMenu::choose(ui.navigator, markup, options);
+    Toast::showIn(ui.window, markup, Theme::danger);
+
+    QStringList readAsMarkup;
+    int shown = 0;
+    for (const QLabel *label : ui.window->findChildren<QLabel *>()) {
+        if (!label->text().contains(markup))
+            continue;
+        ++shown;
+        const bool rich =
+            label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (rich)
+            readAsMarkup << QString::fromLatin1(label->metaObject()->className()) + u'/' +
+                                label->parentWidget()->metaObject()->className();
+    }
+    QVERIFY2(readAsMarkup.isEmpty(), qPrintable(readAsMarkup.join(u' ')));
+    // The places above that show it whole (a row title may be elided to fit).
+    QVERIFY2(shown >= 12, qPrintable(QString::number(shown)));
+}
 
 void TestToolkitMisc::floatingButtonStaysInTheBottomRightCornerAboveTheHost() {
     QWidget host;

@@ -6,6 +6,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_screen.h"
+#include "screens/conversations/quick_switcher.h"
 #include "screens/servers/add_server_screen.h"
 #include "screens/servers/servers_screen.h"
 #include "screens/settings/settings_screen.h"
@@ -65,6 +66,7 @@ public:
     ~Window() { Navigator::setCurrent(nullptr); }
 
     Navigator *navigator() const { return m_navigator; }
+    void resize(const QSize &size) { m_window.resize(size); }
 
     bool save(const QDir &folder, const QString &name) {
         settle();
@@ -166,6 +168,20 @@ int main(int argc, char *argv[]) {
         while (settle.elapsed() < 1500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ok &= window.save(folder, QStringLiteral("chat"));
+
+        // The same chat beside its list in a desktop-sized window, then the quick switcher.
+        window.resize(QSize(1280, 800));
+        ok &= waitUntil([list] { return list->isWide() && list->openChat(); });
+        ok &= window.save(folder, QStringLiteral("workspace"));
+        list->openSwitcher();
+        QuickSwitcher *switcher = nullptr;
+        ok &= waitUntil([&] {
+            switcher = qobject_cast<QuickSwitcher *>(window.navigator()->top());
+            return switcher != nullptr;
+        });
+        if (switcher)
+            switcher->field()->setText(QStringLiteral("ma"));
+        ok &= window.save(folder, QStringLiteral("switcher"));
     }
     {
         Window window;

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -171,11 +172,18 @@ QCoro::Task<> AdminListScreen::settleChange(QCoro::Task<> change, QString succes
     co_await reload;
 }
 
-QCoro::Task<> AdminListScreen::editMembers(QCoro::Task<QList<QJsonObject>> currentMembers,
-                                           QString title, MemberSaver save, QString successText,
+QCoro::Task<> AdminListScreen::editMembers(MemberFetcher fetchMembers, QString title,
+                                           MemberSaver save, QString successText,
                                            QString failureText) {
+    if (m_editingMembers || !m_api)
+        co_return;
     QPointer self(this);
-    auto choosing = chooseMembers(std::move(currentMembers), title);
+    m_editingMembers = true;
+    const auto over = qScopeGuard([self] {
+        if (self)
+            self->m_editingMembers = false;
+    });
+    auto choosing = chooseMembers(fetchMembers(m_api), title);
     const std::optional<QList<qint64>> chosen = co_await choosing;
     if (!self || !chosen || !m_api)
         co_return;

@@ -45,6 +45,8 @@ public:
     AdminPages *pages() const { return m_pages; }
     FloatingButton *floatingButton() const { return m_floating; }
     bool isLoading() const { return m_loading; }
+    // A member checklist is open, or its save not yet settled.
+    bool isEditingMembers() const { return m_editingMembers; }
     // The rows on show, top to bottom.
     const QList<QWidget *> &rows() const { return m_rows; }
     // The objects listed and the agents, as last loaded.
@@ -86,11 +88,14 @@ protected:
     QCoro::Task<> settleChange(QCoro::Task<> change, QString successText, QString failureText);
     // Sends the ticked agent ids of a member checklist.
     using MemberSaver = std::function<QCoro::Task<>(ChatwootApi *api, QList<qint64> agentIds)>;
+    // Fetches the current members of the object whose checklist opens.
+    using MemberFetcher = std::function<QCoro::Task<QList<QJsonObject>>(ChatwootApi *api)>;
     // The member checklist of one object over the loaded agents: its current members ticked;
     // when saved, the ticked ids in the order they were ticked go out through `save`, then the
-    // toasts and reload of settleChange().
-    QCoro::Task<> editMembers(QCoro::Task<QList<QJsonObject>> currentMembers, QString title,
-                              MemberSaver save, QString successText, QString failureText);
+    // toasts and reload of settleChange(). One at a time: a press while one runs (a double
+    // click) is ignored, so no second, stale checklist can undo the first one's save.
+    QCoro::Task<> editMembers(MemberFetcher fetchMembers, QString title, MemberSaver save,
+                              QString successText, QString failureText);
 
 private:
     // Gives the ticked ids, or nothing when the sheet was closed without saving or the members
@@ -115,4 +120,5 @@ private:
     FloatingButton *m_floating = nullptr;
     QList<QWidget *> m_rows;
     bool m_loading = true;
+    bool m_editingMembers = false;
 };

@@ -37,6 +37,8 @@ AdminRow::AdminRow(QWidget *leading, const QString &title, QWidget *parent)
     , m_layout(new QHBoxLayout(this)) {
     setText(title);
     setAccessibleName(title);
+    // A subtitle is the server's text (a canned message, a description): never markup.
+    m_subtitle->setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

@@ -95,6 +95,10 @@ QCoro::Task<> AgentsScreen::_addDialog() {
         {QStringLiteral("administrator"), tr("Administrador")},
     };
     dialog->addChoice(QStringLiteral("role"), tr("Papel"), roles, QStringLiteral("agent"));
+    dialog->setAcceptable([](const QVariantMap &values) {
+        return !values.value(QStringLiteral("name")).toString().trimmed().isEmpty() &&
+               !values.value(QStringLiteral("email")).toString().trimmed().isEmpty();
+    });
     auto asked = dialog->open(stack);
     const std::optional<QVariantMap> values = co_await asked;
     if (!self || !values || !api())
@@ -102,8 +106,6 @@ QCoro::Task<> AgentsScreen::_addDialog() {
     const QString name = values->value(QStringLiteral("name")).toString().trimmed();
     const QString address = values->value(QStringLiteral("email")).toString().trimmed();
     const QString role = values->value(QStringLiteral("role")).toString();
-    if (name.isEmpty() || address.isEmpty())
-        co_return;
     auto inviting = api()->createAgent(name, address, role);
     // A refused invitation says why in the server's own words.
     auto settled =

@@ -18,9 +18,10 @@ CannedScreen::CannedScreen(ChatwootApi *api, QWidget *parent)
 }
 
 QString CannedScreen::_shortCode(const QString &typed) {
-    QString code = typed.trimmed();
+    // The slashes go first, so no blank that stood behind one is left at the start.
+    QString code = typed;
     code.remove(u'/');
-    return code;
+    return code.trimmed();
 }
 
 QCoro::Task<AdminListing> CannedScreen::fetch(ChatwootApi *api) {
@@ -55,16 +56,18 @@ QCoro::Task<> CannedScreen::_createDialog() {
     dialog->addLine(QStringLiteral("shortCode"), tr("Atalho (ex: bomdia)"), QString(),
                     QStringLiteral("/"));
     dialog->addText(QStringLiteral("content"), tr("Mensagem"), 4);
+    // A code of slashes and blanks only is no code.
+    dialog->setAcceptable([](const QVariantMap &values) {
+        return !_shortCode(values.value(QStringLiteral("shortCode")).toString()).isEmpty() &&
+               !values.value(QStringLiteral("content")).toString().trimmed().isEmpty();
+    });
     auto asked = dialog->open(stack);
     const std::optional<QVariantMap> values = co_await asked;
     if (!self || !values || !api())
         co_return;
-    const QString typedCode = values->value(QStringLiteral("shortCode")).toString();
+    const QString code = _shortCode(values->value(QStringLiteral("shortCode")).toString());
     const QString content = values->value(QStringLiteral("content")).toString().trimmed();
-    // Emptiness is judged before the slashes go: "//" passes and is sent as "".
-    if (typedCode.trimmed().isEmpty() || content.isEmpty())
-        co_return;
-    auto creating = api()->createCannedResponse(_shortCode(typedCode), content);
+    auto creating = api()->createCannedResponse(code, content);
     auto settled = settleChange(std::move(creating), tr("Resposta criada"), tr("Falha ao criar"));
     co_await settled;
 }

@@ -1,6 +1,7 @@
 #include "creation_dialog.h"
 
 #include "theme.h"
+#include "ui/form_combo_box.h"
 #include "ui/navigator.h"
 
 #include <QComboBox>
@@ -30,11 +31,26 @@ CreationDialog::CreationDialog(const QString &title, const QString &confirmLabel
     m_confirm->style()->unpolish(m_confirm);
     m_confirm->style()->polish(m_confirm);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
-        QVariantMap values;
-        for (const auto &read : std::as_const(m_readers))
-            read(values);
-        closeWith(values);
+        const QVariantMap filled = values();
+        if (!m_acceptable || m_acceptable(filled))
+            closeWith(filled);
     });
+}
+
+void CreationDialog::setAcceptable(std::function<bool(const QVariantMap &)> acceptable) {
+    m_acceptable = std::move(acceptable);
+    judge();
+}
+
+QVariantMap CreationDialog::values() const {
+    QVariantMap filled;
+    for (const auto &read : std::as_const(m_readers))
+        read(filled);
+    return filled;
+}
+
+void CreationDialog::judge() {
+    m_confirm->setEnabled(!m_acceptable || m_acceptable(values()));
 }
 
 void CreationDialog::addField(const QString &label, QWidget *editor) {
@@ -55,8 +71,9 @@ QLineEdit *CreationDialog::addLine(const QString &key, const QString &label, con
     auto *edit = new QLineEdit(this);
     edit->setObjectName(key);
     edit->setPlaceholderText(hint);
-    // Enter in a one-line field confirms.
+    // Enter in a one-line field confirms, when the button could (a disabled one ignores it).
     connect(edit, &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
+    connect(edit, &QLineEdit::textChanged, this, &CreationDialog::judge);
     m_readers.append([edit, key](QVariantMap &values) { values.insert(key, edit->text()); });
     if (!prefix.isEmpty()) {
         // The fixed text sits inside the field, before where typing starts.
@@ -83,6 +100,7 @@ QPlainTextEdit *CreationDialog::addText(const QString &key, const QString &label
     edit->setObjectName(key);
     edit->setTabChangesFocus(true);
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * visibleLines + 36);
+    connect(edit, &QPlainTextEdit::textChanged, this, &CreationDialog::judge);
     m_readers.append([edit, key](QVariantMap &values) { values.insert(key, edit->toPlainText()); });
     addField(label, edit);
     return edit;
@@ -91,13 +109,14 @@ QPlainTextEdit *CreationDialog::addText(const QString &key, const QString &label
 QComboBox *CreationDialog::addChoice(const QString &key, const QString &label,
                                      const QList<std::pair<QString, QString>> &choices,
                                      const QString &initialValue) {
-    auto *box = new QComboBox(this);
+    auto *box = new FormComboBox(this);
     box->setObjectName(key);
     for (const auto &[value, text] : choices)
         box->addItem(text, value);
     box->setCurrentIndex(std::max(0, box->findData(initialValue)));
     // The arrow sits inside the rounded field instead of in a framed box of its own.
     box->setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: 36px; }"));
+    connect(box, &QComboBox::currentIndexChanged, this, &CreationDialog::judge);
     m_readers.append(
         [box, key](QVariantMap &values) { values.insert(key, box->currentData().toString()); });
     addField(label, box);

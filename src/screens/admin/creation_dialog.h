@@ -21,8 +21,9 @@ class QPushButton;
 
 // The small dialog that asks for a new object: labelled fields, a quiet "Cancelar" and a
 // filled confirming button. Confirming closes it with every field's text, untrimmed, under
-// its key; the caller decides what is missing. Cancelling, Escape or a click outside answer
-// nothing.
+// its key. The caller says what a confirmable dialog holds (its required fields filled): until
+// then the confirming button is disabled and Enter does nothing, so nothing typed is lost to a
+// dialog that closes only to be ignored. Cancelling, Escape or a click outside answer nothing.
 class CreationDialog : public DialogCard {
     Q_OBJECT
 public:
@@ -39,14 +40,19 @@ public:
                          const QString &initialValue);
 
     QPushButton *confirmButton() const { return m_confirm; }
+    // Judges the fields' values as confirming would answer them; re-judged after every edit.
+    void setAcceptable(std::function<bool(const QVariantMap &)> acceptable);
 
     // Hands the dialog to the navigator, which owns it from then on.
     QCoro::Task<std::optional<QVariantMap>> open(Navigator *navigator);
 
 private:
     void addField(const QString &label, QWidget *editor);
+    QVariantMap values() const;
+    void judge();
 
     QPushButton *m_confirm;
     QList<std::function<void(QVariantMap &)>> m_readers;
     QWidget *m_first = nullptr;
+    std::function<bool(const QVariantMap &)> m_acceptable;
 };

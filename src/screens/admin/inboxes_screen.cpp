@@ -47,15 +47,12 @@ QWidget *InboxesScreen::rowFor(const QJsonObject &inbox) {
 }
 
 QCoro::Task<> InboxesScreen::_manage(QJsonObject inbox) {
-    ChatwootApi *client = api();
-    if (!client)
-        co_return;
     const qint64 id = AdminJson::id(inbox);
+    const MemberFetcher fetch = [id](ChatwootApi *api) { return api->inboxMembers(id); };
     const MemberSaver save = [id](ChatwootApi *api, QList<qint64> agentIds) {
         return api->setInboxMembers(id, std::move(agentIds));
     };
-    auto editing = editMembers(client->inboxMembers(id),
-                               tr("Agentes em \"%1\"").arg(AdminJson::text(inbox, "name")), save,
-                               tr("Agentes do canal atualizados"), tr("Falha ao salvar"));
+    auto editing = editMembers(fetch, tr("Agentes em \"%1\"").arg(AdminJson::text(inbox, "name")),
+                               save, tr("Agentes do canal atualizados"), tr("Falha ao salvar"));
     co_await editing;
 }

@@ -23,6 +23,7 @@ const QString defaultColour = QStringLiteral("#6C5CE7");
 QLabel *smallText(const QString &text, const QString &objectName) {
     auto *label = new QLabel(text);
     label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name()));
     Theme::setFontRole(label, FontRole::Caption);
     return label;
@@ -164,13 +165,14 @@ QCoro::Task<> MarcadoresScreen::_createDialog() {
         co_return;
     auto *dialog = new CreationDialog(tr("Novo marcador"), tr("Criar"));
     dialog->addLine(QStringLiteral("title"), tr("Nome do marcador"), tr("ex: cliente_vip"));
+    dialog->setAcceptable([](const QVariantMap &values) {
+        return !_titleFrom(values.value(QStringLiteral("title")).toString()).isEmpty();
+    });
     auto asked = dialog->open(stack);
     const std::optional<QVariantMap> values = co_await asked;
     if (!self || !values || !api())
         co_return;
     const QString title = _titleFrom(values->value(QStringLiteral("title")).toString());
-    if (title.isEmpty())
-        co_return;
     auto creating = api()->createLabel(title);
     auto settled = settleChange(std::move(creating), tr("Marcador criado"), tr("Falha ao criar"));
     co_await settled;

@@ -50,14 +50,15 @@ QCoro::Task<> TeamsScreen::_createDialog() {
     auto *dialog = new CreationDialog(tr("Nova fila"), tr("Criar"));
     dialog->addLine(QStringLiteral("name"), tr("Nome da fila"));
     dialog->addLine(QStringLiteral("description"), tr("Descrição (opcional)"));
+    dialog->setAcceptable([](const QVariantMap &values) {
+        return !values.value(QStringLiteral("name")).toString().trimmed().isEmpty();
+    });
     auto asked = dialog->open(stack);
     const std::optional<QVariantMap> values = co_await asked;
     if (!self || !values || !api())
         co_return;
     const QString name = values->value(QStringLiteral("name")).toString().trimmed();
     const QString description = values->value(QStringLiteral("description")).toString().trimmed();
-    if (name.isEmpty())
-        co_return;
     auto creating = api()->createTeam(name, description);
     // The created team is not needed: the reload shows it.
     auto change = [](QCoro::Task<QJsonObject> task) -> QCoro::Task<> { co_await task; };
@@ -81,15 +82,13 @@ QCoro::Task<> TeamsScreen::_deleteTeam(QJsonObject team) {
 }
 
 QCoro::Task<> TeamsScreen::_manageMembers(QJsonObject team) {
-    ChatwootApi *client = api();
-    if (!client)
-        co_return;
     const qint64 id = AdminJson::id(team);
+    const MemberFetcher fetch = [id](ChatwootApi *api) { return api->teamMembers(id); };
     const MemberSaver save = [id](ChatwootApi *api, QList<qint64> agentIds) {
         return api->setTeamMembers(id, std::move(agentIds));
     };
-    auto editing = editMembers(client->teamMembers(id),
-                               tr("Agentes da fila \"%1\"").arg(AdminJson::text(team, "name")),
-                               save, tr("Agentes atualizados"), tr("Falha ao salvar agentes"));
+    auto editing =
+        editMembers(fetch, tr("Agentes da fila \"%1\"").arg(AdminJson::text(team, "name")), save,
+                    tr("Agentes atualizados"), tr("Falha ao salvar agentes"));
     co_await editing;
 }

@@ -3,10 +3,14 @@
 #include "chat_actions.h"
 #include "chat_composer.h"
 #include "chat_title_bar.h"
+#include "chat_window.h"
+#include "composer/composer_field.h"
+#include "composer/draft_keeper.h"
 #include "conversation_fields_screen.h"
 #include "message_actions_sheet.h"
 #include "models/json_values.h"
 #include "screens/common/open_conversation.h"
+#include "screens/common/screen_navigation.h"
 #include "screens/contacts/contact_screen.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
@@ -18,6 +22,7 @@
 #include "ui/load_error_view.h"
 #include "ui/navigator.h"
 #include "ui/picture_viewer.h"
+#include "ui/shortcut_table.h"
 #include "ui/spinner.h"
 #include "ui/toast.h"
 #include "widgets/chat_timeline_model.h"
@@ -26,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -131,12 +137,25 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     // are not really flowing: a shared cable that is down would never bring the message.
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });
     m_composer->setLiveCheck([this] { return isConnected(); });
+    m_draft = std::make_unique<DraftKeeper>(
+        m_composer->field(),
+        DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});
+    m_draft->setSendingCheck([composer = m_composer] { return composer->isSending(); });
+    connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
-        if (Navigator *navigator = Navigator::current())
-            navigator->pop();
+        Navigator *navigator = ScreenNavigation::navigatorOf(this);
+        // The first screen of its own window: back closes the window.
+        if ((!navigator || !navigator->pop()) && qobject_cast<ChatWindow *>(window()))
+            window()->close();
     });
     connect(m_titleBar, &ChatTitleBar::contactClicked, this, &ChatScreen::_openContact);
+    auto *popOut = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::PopOutChat), this);
+    popOut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(popOut, &QShortcut::activated, this, &ChatScreen::popOut);
+    auto *close = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::CloseChat), this);
+    close->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(close, &QShortcut::activated, m_titleBar, &ChatTitleBar::backClicked);
     connect(m_titleBar, &ChatTitleBar::menuChosen, this,
             [this](const QString &value) { _menu(value); });
     connect(m_errorView, &LoadErrorView::retryRequested, this, &ChatScreen::_retry);
@@ -409,7 +428,7 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
     const ChatMessage message = index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
     if (message.messageType == ChatMessage::Activity)
         co_return;
-    Navigator *navigator = Navigator::current();
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!navigator)
         co_return;
     QPointer<ChatScreen> self(this);
@@ -442,8 +461,22 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
         AttachmentDownloads::shared()->open(url, attachment.fileName);
 }
 
+void ChatScreen::popOut() {
+    if (qobject_cast<ChatWindow *>(window()))
+        return;
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (!navigator)
+        return;
+    if (!navigator->take(this))
+        return;
+    // Its draft is on disk before the window's chat reads it.
+    m_draft->write();
+    deleteLater();
+    ChatWindow::open(m_inputs);
+}
+
 void ChatScreen::_openContact() {
-    Navigator *navigator = Navigator::current();
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (m_inputs.contactId <= 0 || !navigator || !m_api)
         return;
     // From a chat the contact opens without the account's server and cable: it cannot start
@@ -454,7 +487,7 @@ void ChatScreen::_openContact() {
 
 QCoro::Task<> ChatScreen::_menu(const QString &value) {
     QPointer<ChatScreen> self(this);
-    Navigator *navigator = Navigator::current();
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
     ChatwootApi *api = m_api;
     if (!navigator || !api)
         co_return;
@@ -476,6 +509,9 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     } else if (value == QLatin1String("status")) {
         auto action = ChatActions::status(navigator, api, id, this);
         outcome = co_await action;
+    } else if (value == QLatin1String("popout")) {
+        popOut();
+        co_return;
     } else if (value == QLatin1String("assume")) {
         auto action = ChatActions::assignToMe(api, id, m_inputs.myAgentId, this);
         outcome = co_await action;

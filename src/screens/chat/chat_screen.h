@@ -12,9 +12,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include <chrono>
 
 class ChatComposer;
+class DraftKeeper;
 class ChatTimelineModel;
 class ChatTimelineView;
 class ChatTitleBar;
@@ -59,6 +62,9 @@ public:
     ChatTimelineModel *model() const { return m_model; }
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
+    qint64 conversationId() const { return m_inputs.conversationId; }
+    // Moves this chat to a window of its own: the typed text goes along, this screen closes.
+    void popOut();
     const QList<ChatMessage> &messages() const;
     bool isLoading() const { return _loading; }
     bool isLoadingOlder() const { return _loadingOlder; }
@@ -125,6 +131,8 @@ private:
     ChatTimelineModel *m_model = nullptr;
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
+    // Before the composer's field goes, it writes the last keys typed.
+    std::unique_ptr<DraftKeeper> m_draft;
 
     NewestLoad m_loads;
     // Live messages that arrived since the newest load started: its reply may predate them.

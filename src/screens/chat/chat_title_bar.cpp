@@ -97,7 +97,8 @@ QList<std::pair<QString, QString>> ChatTitleBar::menuEntries() {
             {QStringLiteral("transfer"), tr("Transferir / fila")},
             {QStringLiteral("snooze"), tr("Adiar (agendar retorno)")},
             {QStringLiteral("status"), tr("Mudar status")},
-            {QStringLiteral("assume"), tr("Assumir conversa")}};
+            {QStringLiteral("assume"), tr("Assumir conversa")},
+            {QStringLiteral("popout"), tr("Abrir em nova janela (Ctrl+Shift+O)")}};
 }
 
 void ChatTitleBar::setLive(bool live) {

@@ -4,11 +4,11 @@
 #include "models/json_values.h"
 #include "screen_navigation.h"
 #include "theme.h"
+#include "ui/form_combo_box.h"
 #include "ui/icons.h"
 #include "ui/labelled_field.h"
 #include "ui/toggle_switch.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -86,6 +88,20 @@ QString CustomFieldsForm::_icon(const QString &displayType) {
     return QStringLiteral("label_outline");
 }
 
+QJsonValue CustomFieldsForm::_number(const QString &typed) {
+    QString text = typed.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    // A whole number stays exact however long it is.
+    if (!text.contains(QLatin1Char('.'))) {
+        const qint64 whole = text.toLongLong(&ok);
+        if (ok)
+            return QJsonValue(whole);
+    }
+    const double real = text.toDouble(&ok);
+    return ok && std::isfinite(real) ? QJsonValue(real) : QJsonValue();
+}
+
 QDate CustomFieldsForm::_pickerStart(const QJsonValue &value, QDate today) {
     const QString text = value.isString() ? value.toString().trimmed() : QString();
     QDate date = QDate::fromString(text, Qt::ISODate);
@@ -129,11 +145,11 @@ QWidget *CustomFieldsForm::numberField(const CustomFieldDef &definition) {
     QLineEdit *edit = LabelledField::lineEdit(_icon(definition.displayType));
     edit->setText(JsonValues::text(m_values.value(key)));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Kept as typed: "12,5" stays text, the owner's server decides what it means.
-    static const QRegularExpression allowed(QStringLiteral("[0-9.,-]*"));
+    // One decimal mark, a point or the comma Brazilians write.
+    static const QRegularExpression allowed(QStringLiteral("-?[0-9]*[.,]?[0-9]*"));
     edit->setValidator(new QRegularExpressionValidator(allowed, edit));
     connect(edit, &QLineEdit::textEdited, this,
-            [this, key](const QString &text) { _set(key, text); });
+            [this, key](const QString &text) { _set(key, _number(text)); });
     m_controls.insert(key, edit);
     return new LabelledField(definition.displayName, edit, this);
 }
@@ -141,7 +157,7 @@ QWidget *CustomFieldsForm::numberField(const CustomFieldDef &definition) {
 QWidget *CustomFieldsForm::listField(const CustomFieldDef &definition) {
     const QString key = definition.attributeKey;
     const QStringList allowed = definition.allowedValues;
-    auto *box = new QComboBox;
+    auto *box = new FormComboBox;
     box->addItems(allowed);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A stored value that is not offered selects nothing but stays in the map.
@@ -166,7 +182,8 @@ QWidget *CustomFieldsForm::checkboxField(const CustomFieldDef &definition) {
     // Only the boolean true is on; the word "true" as text is not.
     const QJsonValue current = m_values.value(key);
     toggle->setChecked(current.isBool() && current.toBool());
-    connect(toggle, &ToggleSwitch::clicked, this, [this, key](bool on) { _set(key, on); });
+    // Toggled, not clicked: a screen reader's toggle action flips it without a click.
+    connect(toggle, &ToggleSwitch::toggled, this, [this, key](bool on) { _set(key, on); });
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 4, 4);
     layout->addWidget(title, 1);

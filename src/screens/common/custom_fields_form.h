@@ -37,6 +37,9 @@ public:
 
     // The icon at the start of a control of the display type.
     static QString _icon(const QString &displayType);
+    // A number field's text as the JSON number it stands for, read with a point or a comma as
+    // the decimal mark; null when it stands for none (empty, a lone sign).
+    static QJsonValue _number(const QString &typed);
     // The day a date picker opens on for a stored value: the value read as an ISO-8601 date or
     // date-time, otherwise today; a day outside the offered range gives its nearest end.
     static QDate _pickerStart(const QJsonValue &value, QDate today);

@@ -4,6 +4,7 @@
 #include "ui/chip.h"
 
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 
 ContactLabelBar::ContactLabelBar(QWidget *parent)
@@ -52,7 +53,11 @@ void ContactLabelBar::addChip(const QString &text, const std::optional<QString> 
     m_layout->insertWidget(m_layout->count() - 1, chip);
     m_chips.append(chip);
     m_chipLabels.append(label);
-    connect(chip, &Chip::clicked, this, [this, label] {
+    // Toggled, not clicked: a screen reader's toggle action flips a chip without a click, and
+    // must choose its label as a press does. The bar's own checking is not a choice.
+    connect(chip, &Chip::toggled, this, [this, label] {
+        if (m_settingChips)
+            return;
         setSelectedLabel(label);
         emit labelChosen(label);
     });
@@ -60,6 +65,7 @@ void ContactLabelBar::addChip(const QString &text, const std::optional<QString> 
 
 void ContactLabelBar::setSelectedLabel(const std::optional<QString> &label) {
     m_selected = label;
+    const QScopedValueRollback settling(m_settingChips, true);
     for (qsizetype i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(m_chipLabels[i] == label);
 }

@@ -35,4 +35,5 @@ private:
     QList<Chip *> m_chips;
     QList<std::optional<QString>> m_chipLabels;
     std::optional<QString> m_selected;
+    bool m_settingChips = false;
 };

@@ -25,6 +25,7 @@
 
 #include <QJsonValue>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -252,20 +253,28 @@ QCoro::Task<> ContactScreen::_save() {
 }
 
 QCoro::Task<> ContactScreen::_startConversation() {
-    if (!m_api || !m_server)
+    // A second press while the channels load (a double click) would open a second channel
+    // sheet beneath the first; once the sheet, then the progress dialog, is up, it covers the
+    // button.
+    if (!m_api || !m_server || _listingInboxes)
         co_return;
     QPointer self(this);
+    _listingInboxes = true;
     QList<QJsonObject> inboxes;
+    bool listed = false;
     try {
         auto pending = m_api->inboxes();
         inboxes = co_await pending;
+        listed = true;
     } catch (...) {
-        if (self)
-            Toast::failure(tr("Não foi possível listar canais"));
-        co_return;
     }
     if (!self)
         co_return;
+    _listingInboxes = false;
+    if (!listed) {
+        Toast::failure(tr("Não foi possível listar canais"));
+        co_return;
+    }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!navigator)
         co_return;

@@ -102,4 +102,5 @@ private:
     QStringList m_storedLabels;
     bool _loading = true;
     bool _saving = false;
+    bool _listingInboxes = false;
 };

@@ -101,6 +101,20 @@ QWidget *ConversationsDrawer::buildEntries(bool admin) {
     return entries;
 }
 
+QList<std::pair<ConversationsDrawer::Entry, QString>>
+ConversationsDrawer::screens(const ChatAccount &account) {
+    const bool admin = isAdmin(account);
+    QList<std::pair<Entry, QString>> found;
+    for (const EntrySpec &spec : entrySpecs) {
+        const bool leadsToScreen = spec.entry != Entry::Conversations &&
+                                   spec.entry != Entry::SwitchAccount &&
+                                   spec.entry != Entry::SwitchServer;
+        if (leadsToScreen && (admin || !spec.adminOnly))
+            found.append({spec.entry, tr(spec.label)});
+    }
+    return found;
+}
+
 bool ConversationsDrawer::isAdmin(const ChatAccount &account) {
     return account.isAdministrator();
 }

@@ -34,6 +34,8 @@ public:
 
     // Administrators manage the account's labels, teams, agents, inboxes and canned responses.
     static bool isAdmin(const ChatAccount &account);
+    // The lines that lead to a screen, with their labels, as this agent is offered them.
+    static QList<std::pair<Entry, QString>> screens(const ChatAccount &account);
 
     void setAvailability(const QString &availability);
     // A line whose section cannot be opened yet stays in its place, dimmed.

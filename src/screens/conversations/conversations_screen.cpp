@@ -1,10 +1,12 @@
 #include "conversations_screen.h"
 
+#include "chat_pane.h"
 #include "conversation_tab.h"
 #include "conversations_app_bar.h"
 #include "fila_bar.h"
 #include "models/json_values.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
 #include "screens/common/list_sources.h"
 #include "screens/common/open_conversation.h"
 #include "screens/contacts/contacts_screen.h"
@@ -23,6 +25,7 @@
 #include "widgets/conversation_list_view.h"
 
 #include <QLineEdit>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -71,7 +74,9 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     , m_bars(new QStackedWidget(this))
     , m_filaBar(new FilaBar(this))
     , m_tabPages(new QStackedWidget(this))
-    , m_newConversation(nullptr) {
+    , m_newConversation(nullptr)
+    , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_pane(new ChatPane) {
     m_reloadTimer->setSingleShot(true);
     m_reloadTimer->setInterval(m_tuning.reloadDebounce);
     connect(m_reloadTimer, &QTimer::timeout, this, [this] { _loadAll(); });
@@ -106,14 +111,32 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
                 &ConversationsScreen::_enterSelection);
     }
 
-    auto *layout = new QVBoxLayout(this);
+    auto *listSide = new QWidget;
+    listSide->setObjectName(QStringLiteral("conversationListSide"));
+    auto *layout = new QVBoxLayout(listSide);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bars);
     layout->addWidget(m_filaBar);
     layout->addWidget(m_tabPages, 1);
+    m_split->addWidget(listSide);
+    m_split->addWidget(m_pane);
+    m_split->setChildrenCollapsible(false);
+    m_split->setStretchFactor(1, 1);
+    m_pane->hide();
+    auto *whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(m_split);
+    connect(m_pane, &ChatPane::chatChanged, this, &ConversationsScreen::markOpen);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        if (m_wide)
+            Storage::setPreferenceReal(QStringLiteral("conversationListWidth"),
+                                       m_split->sizes().constFirst());
+    });
 
-    m_newConversation = new FloatingButton(QStringLiteral("add_comment"), QString(), this);
+    loadListWidth();
+
+    m_newConversation = new FloatingButton(QStringLiteral("add_comment"), QString(), listSide);
     m_newConversation->setAccessibleName(tr("Nova conversa"));
     m_newConversation->setToolTip(tr("Nova conversa"));
     connect(m_newConversation, &FloatingButton::clicked, this,
@@ -141,6 +164,8 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
 }
 
 ConversationsScreen::~ConversationsScreen() {
+    for (const QPointer<QObject> &shortcut : std::as_const(m_windowShortcuts))
+        delete shortcut.data();
     m_reloadTimer->stop();
     disposeCable();
 }
@@ -154,6 +179,8 @@ Navigator *ConversationsScreen::navigator() const {
 
 QCoro::Task<> ConversationsScreen::_bind() {
     QPointer<ConversationsScreen> self(this);
+    // A chat of the previous account does not stay beside this one's list.
+    m_pane->close();
     // The previous account's connection ends first: its events and its live state are not
     // this account's, and the new one is not live before it confirms.
     disposeCable();
@@ -394,6 +421,12 @@ void ConversationsScreen::applySearch(const QString &text) {
 // tab shows, and then it is read from the server first.
 QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
     QPointer<ConversationsScreen> self(this);
+    // A conversation is open in one place only.
+    if (ChatWindow *window = ChatWindow::find(m_server.id, m_account.id, conversationId)) {
+        window->raise();
+        window->activateWindow();
+        co_return;
+    }
     QJsonObject conversation = shownConversation(conversationId);
     if (conversation.isEmpty()) {
         try {
@@ -409,10 +442,7 @@ QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
     }
     auto *chat = new ChatScreen(
         ChatScreen::inputsFor(conversation, m_api.get(), m_server, m_account.id, m_cable));
-    auto pushed = navigator()->push(chat);
-    co_await pushed;
-    if (self)
-        _loadAll();
+    showChat(chat);
 }
 
 QJsonObject ConversationsScreen::shownConversation(qint64 conversationId) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server_config.h"
+#include "screens/conversations/conversations_drawer.h"
 #include "services/cable_event.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
@@ -20,12 +21,15 @@
 #include <memory>
 #include <optional>
 
+class ChatPane;
+class ChatScreen;
 class ChatwootApi;
 class ConversationTab;
 class ConversationsAppBar;
 class FilaBar;
 class FloatingButton;
 class Navigator;
+class QSplitter;
 class QStackedWidget;
 class QTimer;
 class SelectionAppBar;
@@ -36,6 +40,10 @@ class SelectionAppBar;
 // desktop notifications of new messages, bulk actions on a selection, and the
 // side drawer leading everywhere else. It owns the account's REST client and
 // cable.
+//
+// In a window at least `wideWidth` wide the list keeps the left side and a chat opens beside
+// it (ChatPane); in a narrower one a chat covers the list, as on a phone. A chat open when the
+// window crosses that width moves whole to the other place.
 class ConversationsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +81,24 @@ public:
 
     // Opens the side drawer (the menu button does the same).
     void openDrawer();
+
+    static constexpr int wideWidth = 900;
+    // The list beside the chat pane, or alone.
+    bool isWide() const { return m_wide; }
+    ChatPane *chatPane() const { return m_pane; }
+    QSplitter *splitter() const { return m_split; }
+    // The chat open from this list, beside it or over it; null when none is.
+    ChatScreen *openChat() const;
+    // Opens the conversation's chat where the window has room for it.
+    void openConversation(qint64 conversationId) { _open(conversationId); }
+    // Ctrl+K: the quick switcher over the window.
+    QCoro::Task<> openSwitcher();
+    // Goes where a line of the drawer leads.
+    void goTo(ConversationsDrawer::Entry entry);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 signals:
     // After every finished load of the three tabs together.
@@ -123,6 +149,14 @@ private:
     void switchServer();
     Navigator *navigator() const;
 
+    // Two panes or one.
+    void watchNavigator();
+    void arrange();
+    void showChat(ChatScreen *chat);
+    void markOpen(qint64 conversationId);
+    void bindShortcuts();
+    QCoro::Task<> loadListWidth();
+
     ServerConfig m_server;
     ChatAccount m_account;
     Tuning m_tuning;
@@ -137,6 +171,15 @@ private:
     std::array<ConversationTab *, 3> m_tabs{};
     NewestLoad m_allLoads;
     FloatingButton *m_newConversation;
+    QSplitter *m_split;
+    ChatPane *m_pane;
+    QPointer<ChatScreen> m_stackedChat;
+    QPointer<Navigator> m_watched;
+    // Bound on the window's navigator, so that they work while a chat covers this screen.
+    QList<QPointer<QObject>> m_windowShortcuts;
+    QList<QObject *> m_tabShortcuts;
+    bool m_wide = false;
+    std::optional<double> m_listWidth;
 
     bool m_live = false;
     // The cable's subscription was confirmed once since the last bind; a later

@@ -153,53 +153,57 @@ void ConversationsScreen::openDrawer() {
     // The value may arrive, or change back, while the drawer is open.
     connect(this, &ConversationsScreen::availabilityChanged, drawer,
             &ConversationsDrawer::setAvailability);
-    using Entry = ConversationsDrawer::Entry;
     connect(drawer, &ConversationsDrawer::availabilityClicked, this, [this] {
         if (Navigator *stack = navigator())
             stack->closeDrawer();
         _availabilitySheet();
     });
-    connect(drawer, &ConversationsDrawer::entryChosen, this, [this](Entry entry) {
-        Navigator *stack = navigator();
-        ChatwootApi *api = m_api.get();
-        switch (entry) {
-        case Entry::Contacts:
-            _go(new ContactsScreen(api, m_server, m_account.id, m_cable,
-                                   ConversationsDrawer::isAdmin(m_account)),
-                [this] { _loadAll(); });
-            return;
-        case Entry::Labels:
-            _go(new MarcadoresScreen(api, m_server, m_account.id, m_cable), {});
-            return;
-        case Entry::Teams:
-            _go(new TeamsScreen(api), [this] { _loadTeams(); });
-            return;
-        case Entry::Agents:
-            _go(new AgentsScreen(api, m_server, m_account.id, m_cable), {});
-            return;
-        case Entry::Inboxes:
-            _go(new InboxesScreen(api), {});
-            return;
-        case Entry::Canned:
-            _go(new CannedScreen(api), {});
-            return;
-        case Entry::Settings:
-            _go(new SettingsScreen, {});
-            return;
-        case Entry::SwitchAccount:
-            stack->closeDrawer();
-            _switchAccountSheet();
-            return;
-        case Entry::SwitchServer:
-            stack->closeDrawer();
-            switchServer();
-            return;
-        default:
-            stack->closeDrawer();
-            return;
-        }
-    });
+    connect(drawer, &ConversationsDrawer::entryChosen, this, &ConversationsScreen::goTo);
     stack->openDrawer(drawer);
+}
+
+void ConversationsScreen::goTo(ConversationsDrawer::Entry entry) {
+    using Entry = ConversationsDrawer::Entry;
+    Navigator *stack = navigator();
+    ChatwootApi *api = m_api.get();
+    if (!stack)
+        return;
+    switch (entry) {
+    case Entry::Contacts:
+        _go(new ContactsScreen(api, m_server, m_account.id, m_cable,
+                               ConversationsDrawer::isAdmin(m_account)),
+            [this] { _loadAll(); });
+        return;
+    case Entry::Labels:
+        _go(new MarcadoresScreen(api, m_server, m_account.id, m_cable), {});
+        return;
+    case Entry::Teams:
+        _go(new TeamsScreen(api), [this] { _loadTeams(); });
+        return;
+    case Entry::Agents:
+        _go(new AgentsScreen(api, m_server, m_account.id, m_cable), {});
+        return;
+    case Entry::Inboxes:
+        _go(new InboxesScreen(api), {});
+        return;
+    case Entry::Canned:
+        _go(new CannedScreen(api), {});
+        return;
+    case Entry::Settings:
+        _go(new SettingsScreen, {});
+        return;
+    case Entry::SwitchAccount:
+        stack->closeDrawer();
+        _switchAccountSheet();
+        return;
+    case Entry::SwitchServer:
+        stack->closeDrawer();
+        switchServer();
+        return;
+    default:
+        stack->closeDrawer();
+        return;
+    }
 }
 
 QCoro::Task<> ConversationsScreen::_go(QWidget *screen, std::function<void()> after) {

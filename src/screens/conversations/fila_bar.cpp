@@ -51,8 +51,16 @@ Chip *FilaBar::addChip(const QString &text, std::optional<qint64> teamId) {
     m_layout->insertWidget(m_layout->count() - 1, chip);
     m_chips.append(chip);
     m_chipTeams.append(teamId);
-    connect(chip, &Chip::clicked, this, [this, teamId] {
-        // A tap on the selected chip keeps it selected.
+    // Toggled, not clicked: a screen reader's toggle action chooses as a tap does.
+    connect(chip, &Chip::toggled, this, [this, chip, teamId](bool checked) {
+        if (m_syncing)
+            return;
+        if (!checked) {
+            // The selected chip stays selected: one is always chosen.
+            const QSignalBlocker quiet(chip);
+            chip->setChecked(true);
+            return;
+        }
         setSelectedTeam(teamId);
         emit teamChosen(teamId);
     });
@@ -61,6 +69,8 @@ Chip *FilaBar::addChip(const QString &text, std::optional<qint64> teamId) {
 
 void FilaBar::setSelectedTeam(std::optional<qint64> teamId) {
     m_selected = teamId;
+    m_syncing = true;
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(m_chipTeams[i] == teamId);
+    m_syncing = false;
 }

@@ -32,4 +32,6 @@ private:
     QList<Chip *> m_chips;
     QList<std::optional<qint64>> m_chipTeams;
     std::optional<qint64> m_selected;
+    // The chips are being set to the selection, not chosen.
+    bool m_syncing = false;
 };

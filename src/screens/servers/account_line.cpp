@@ -12,7 +12,7 @@ constexpr int lineSidePadding = 16;
 constexpr int lineVerticalPadding = 10;
 constexpr int iconGap = 12;
 
-int glyphSize() {
+int accountGlyph() {
     return qRound(Theme::pixelSize(FontRole::BodyLarge) * 1.3);
 }
 
@@ -30,9 +30,9 @@ AccountLine::AccountLine(const ChatAccount &account, QWidget *parent)
 
 QSize AccountLine::sizeHint() const {
     const QFontMetrics metrics(Theme::font(FontRole::BodyLarge));
-    const int height = std::max(metrics.height(), glyphSize()) + 2 * lineVerticalPadding;
+    const int height = std::max(metrics.height(), accountGlyph()) + 2 * lineVerticalPadding;
     const int width =
-        2 * lineSidePadding + 2 * (glyphSize() + iconGap) + metrics.horizontalAdvance(text());
+        2 * lineSidePadding + 2 * (accountGlyph() + iconGap) + metrics.horizontalAdvance(text());
     return {width, height};
 }
 
@@ -44,7 +44,7 @@ void AccountLine::paintEvent(QPaintEvent *) {
         painter.setBrush(Theme::softLavender);
         painter.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 10, 10);
     }
-    const int icon = glyphSize();
+    const int icon = accountGlyph();
     const int iconTop = (height() - icon) / 2;
     const qreal ratio = devicePixelRatioF();
     painter.drawPixmap(lineSidePadding, iconTop,

@@ -7,6 +7,7 @@
 
 #include "add_server_header.h"
 #include "models/server_config.h"
+#include "platform/storage_error.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 #include "services/storage.h"
@@ -82,6 +83,8 @@ AddServerScreen::AddServerScreen(QWidget *parent)
     });
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setAction([this] { _save(); });
+    connect(m_address, &QLineEdit::textChanged, this, &AddServerScreen::fieldsEdited);
+    connect(m_token, &QLineEdit::textChanged, this, &AddServerScreen::fieldsEdited);
 
     auto *header = new AddServerHeader(this);
     connect(header->backButton(), &QToolButton::clicked, this, [this] {
@@ -137,6 +140,18 @@ QWidget *AddServerScreen::buildForm() {
     return card;
 }
 
+// A profile, error or offer speaks for the fields as they were validated; once either field
+// changes it no longer does, and the save button would store what was never checked.
+void AddServerScreen::fieldsEdited() {
+    ++m_fieldsVersion;
+    if (m_saving || (!m_profile && !m_error && !m_suggestedAddress))
+        return;
+    m_profile.reset();
+    m_error.reset();
+    m_suggestedAddress.reset();
+    render();
+}
+
 // Shows the state as it is now: one call after each change, so that the pieces never
 // disagree.
 void AddServerScreen::render() {
@@ -173,6 +188,7 @@ QCoro::Task<> AddServerScreen::_validate() {
 
     const QString address = m_address->text();
     const QString token = m_token->text().trimmed();
+    const int version = m_fieldsVersion;
     std::optional<ProfileResult> profile;
     QString error;
     std::optional<QString> suggested;
@@ -189,6 +205,12 @@ QCoro::Task<> AddServerScreen::_validate() {
     }
     if (!self)
         co_return;
+    m_busy = false;
+    if (version != m_fieldsVersion) {
+        // The fields changed while the server answered: the answer is about other values.
+        render();
+        co_return;
+    }
     m_suggestedAddress = suggested;
 
     if (profile && profile->accounts.isEmpty())
@@ -197,7 +219,10 @@ QCoro::Task<> AddServerScreen::_validate() {
         m_profile = std::move(profile);
     else
         m_error = error;
-    m_busy = false;
+    if (m_profile) {
+        m_validatedAddress = address;
+        m_validatedToken = token;
+    }
     render();
 }
 
@@ -210,26 +235,30 @@ QCoro::Task<> AddServerScreen::_save() {
 
     ServerConfig server;
     server.id = newServerId();
-    server.url = m_address->text().trimmed();
-    server.token = m_token->text().trimmed();
+    server.url = m_validatedAddress.trimmed();
+    server.token = m_validatedToken;
     server.agentId = m_profile->agentId;
     server.pubsubToken = m_profile->pubsubToken;
     server.agentName = m_profile->name;
     server.agentEmail = m_profile->email;
     server.accounts = m_profile->accounts;
+    bool saved = false;
     try {
         auto pending = Storage::upsertServer(server);
         co_await pending;
-    } catch (...) {
-        // The failure is the caller's to report; the form stays usable for another try.
-        if (self) {
-            m_saving = false;
-            m_saveButton->setEnabled(true);
-        }
-        throw;
+        saved = true;
+    } catch (const StorageError &) {
+        // Said in the error box below; the form stays filled for another try.
     }
     if (!self)
         co_return;
+    m_saving = false;
+    m_saveButton->setEnabled(true);
+    if (!saved) {
+        m_error = tr("Não foi possível salvar o servidor.");
+        render();
+        co_return;
+    }
     if (Navigator *navigator = ScreenNavigation::navigatorOf(this))
         navigator->pop(true);
 }

@@ -29,6 +29,7 @@ private:
     void render();
     QCoro::Task<> _validate();
     QCoro::Task<> _save();
+    void fieldsEdited();
 
     QLineEdit *m_address;
     QLineEdit *m_token;
@@ -39,6 +40,12 @@ private:
     QVBoxLayout *m_profileSlot;
     PrimaryButton *m_saveButton;
 
+    // The address and token the held profile was validated with: a save stores these, and
+    // an edit of either field drops the profile.
+    QString m_validatedAddress;
+    QString m_validatedToken;
+    // Counts edits of the fields, so a validation that an edit overtook drops its answer.
+    int m_fieldsVersion = 0;
     bool m_busy = false;
     bool m_saving = false;
     std::optional<QString> m_error;

@@ -16,6 +16,7 @@
 #include "ui/refreshable_list.h"
 #include "ui/section_caption.h"
 #include "ui/spinner.h"
+#include "ui/toast.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -141,10 +142,18 @@ QCoro::Task<> ServersScreen::_load() {
 
 QCoro::Task<> ServersScreen::_openAccount(ServerConfig server, ChatAccount account) {
     QPointer self(this);
-    auto pending = Storage::setLast(server.id, account.id);
-    co_await pending;
+    bool remembered = false;
+    try {
+        auto pending = Storage::setLast(server.id, account.id);
+        co_await pending;
+        remembered = true;
+    } catch (const StorageError &) {
+        // The account still opens; only resuming it at the next start is lost, and said.
+    }
     if (!self)
         co_return;
+    if (!remembered)
+        Toast::failure(tr("Não foi possível lembrar esta conta para a próxima abertura"));
     // The conversation list goes on top of this screen; coming back reloads nothing.
     if (Navigator *navigator = ScreenNavigation::navigatorOf(this))
         navigator->push(new ConversationsScreen(server, account));
@@ -178,10 +187,18 @@ QCoro::Task<> ServersScreen::_removeServer(ServerConfig server) {
     const std::optional<bool> answer = co_await asked;
     if (!self || !answer.value_or(false))
         co_return;
-    auto removal = Storage::removeServer(server.id);
-    co_await removal;
+    bool removed = false;
+    try {
+        auto removal = Storage::removeServer(server.id);
+        co_await removal;
+        removed = true;
+    } catch (const StorageError &) {
+        // Said below; the list is read again so it shows what the store still holds.
+    }
     if (!self)
         co_return;
+    if (!removed)
+        Toast::failure(tr("Não foi possível remover o servidor"));
     auto reload = _load();
     co_await reload;
 }

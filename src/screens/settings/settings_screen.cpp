@@ -1,5 +1,6 @@
 #include "settings_screen.h"
 
+#include "platform/storage_error.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
 #include "services/storage.h"
@@ -7,8 +8,10 @@
 #include "ui/app_bar.h"
 #include "ui/section_caption.h"
 #include "ui/switch_row.h"
+#include "ui/toast.h"
 #include "ui/value_slider.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +50,38 @@ QCoro::Task<std::tuple<double, bool, bool, bool>> readSettings() {
     co_return std::make_tuple(scale, notifications, biometric, available);
 }
 
+void sayNotSaved() {
+    Toast::failure(
+        QCoreApplication::translate("SettingsScreen", "Não foi possível salvar o ajuste"));
+}
+
+// Stores a switch's new value; a refusal puts the switch back to what is still stored and
+// says so, so the screen never shows a setting that is not kept.
+QCoro::Task<> storeSwitch(QPointer<SwitchRow> row, bool on, QCoro::Task<> (*write)(bool)) {
+    bool stored = false;
+    try {
+        auto pending = write(on);
+        co_await pending;
+        stored = true;
+    } catch (const StorageError &) {
+    }
+    if (stored)
+        co_return;
+    if (row && row->isChecked() == on)
+        row->setCheckedQuietly(!on);
+    sayNotSaved();
+}
+
+QCoro::Task<> storeTextScale(double scale) {
+    try {
+        auto pending = Storage::setTextScale(scale);
+        co_await pending;
+    } catch (const StorageError &) {
+        // The size applies for this run all the same; only the next start loses it.
+        sayNotSaved();
+    }
+}
+
 } // namespace
 
 SettingsScreen::SettingsScreen(QWidget *parent)
@@ -66,6 +101,8 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setValue(sliderPosition(m_scale));
+    // Notifications are on unless stored off: the row shows that until the stored value is read.
+    m_notifications->setCheckedQuietly(true);
     m_slider->setAccessibleName(tr("Tamanho do texto"));
     m_slider->setValueText([](int position) { return QStringLiteral("%1%").arg(position * 10); });
     m_smallA->setAccessibleName(QString());
@@ -113,14 +150,18 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     layout->addWidget(scroll, 1);
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
+        m_scaleChosen = true;
         showScale(position / 10.0);
         // Keys move the slider without a drag; their step is final at once.
         if (!m_slider->isSliderDown())
             applyScale();
     });
     connect(m_slider, &QSlider::sliderReleased, this, &SettingsScreen::applyScale);
-    connect(m_notifications, &SwitchRow::toggled, this,
-            [](bool on) { Notifications::setEnabled(on); });
+    connect(m_notifications, &SwitchRow::toggled, this, [this](bool on) {
+        m_notificationsChosen = true;
+        // Through Notifications, which tells its listeners (the Windows tray icon) once stored.
+        storeSwitch(m_notifications, on, &Notifications::setEnabled);
+    });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();
     load();
@@ -137,17 +178,20 @@ QCoro::Task<> SettingsScreen::load() {
     if (!self)
         co_return;
     const auto [scale, notifications, biometric, available] = settings;
-    m_scale = scale;
-    {
+    // What the agent already chose while the values were read stays: it is stored already.
+    if (!m_scaleChosen) {
+        m_scale = scale;
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(sliderPosition(scale));
     }
-    m_notifications->setCheckedQuietly(notifications);
+    if (!m_notificationsChosen)
+        m_notifications->setCheckedQuietly(notifications);
     if (available) {
         m_biometric = new SwitchRow(QStringLiteral("fingerprint"), tr("Bloqueio por digital"),
                                     tr("Pedir biometria ao abrir o app"), m_page);
         m_biometric->setCheckedQuietly(biometric);
-        connect(m_biometric, &SwitchRow::toggled, this, [](bool on) { Storage::setBiometric(on); });
+        connect(m_biometric, &SwitchRow::toggled, this,
+                [this](bool on) { storeSwitch(m_biometric, on, &Storage::setBiometric); });
         m_page->findChild<QFrame *>(QStringLiteral("settingsSwitches"))
             ->layout()
             ->addWidget(m_biometric);
@@ -165,7 +209,7 @@ void SettingsScreen::showScale(double scale) {
 void SettingsScreen::applyScale() {
     const double scale = m_slider->value() / 10.0;
     Theme::setTextScale(scale);
-    Storage::setTextScale(scale);
+    storeTextScale(scale);
 }
 
 // The sample grows with the slider on top of the scale that every text already has.

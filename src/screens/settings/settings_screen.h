@@ -40,4 +40,7 @@ private:
     QWidget *m_page;
     double m_scale = 1.0;
     bool m_loaded = false;
+    // The agent changed these before the stored values were read.
+    bool m_scaleChosen = false;
+    bool m_notificationsChosen = false;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int glyphSize = 22;
+constexpr int sendGlyph = 22;
 constexpr int busySize = 26;
 
 } // namespace
@@ -89,7 +89,7 @@ void RoundSendButton::paintEvent(QPaintEvent *) {
         painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
     }
     const QPixmap icon =
-        Icons::pixmap(m_iconName, Theme::onPrimary, glyphSize, devicePixelRatioF());
+        Icons::pixmap(m_iconName, Theme::onPrimary, sendGlyph, devicePixelRatioF());
     const QSizeF logical = QSizeF(icon.size()) / icon.devicePixelRatio();
     painter.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2),
                        icon);

@@ -1,0 +1,276 @@
+#include "common/await_task.h"
+#include "conversations_opener.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/chat/chat_composer.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
+#include "screens/chat/composer/composer_field.h"
+#include "screens/common/open_conversation.h"
+#include "screens/conversations/chat_pane.h"
+#include "screens/conversations/conversation_tab.h"
+#include "screens/conversations/conversations_app_bar.h"
+#include "screens/conversations/conversations_screen.h"
+#include "screens/conversations/quick_switcher.h"
+#include "screens/navigator_window.h"
+#include "screens/standin_record.h"
+#include "services/draft_store.h"
+#include "services/notifications.h"
+#include "services/storage.h"
+#include "standin_cable.h"
+#include "standin_server.h"
+#include "ui/shortcut_table.h"
+#include "widgets/chat_timeline_model.h"
+#include "widgets/chat_timeline_view.h"
+#include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+// The desktop workspace: the list and a chat side by side in a wide window, one at a time in a
+// narrow one.
+class WorkspaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aChatMovesWholeAcrossTheWidth();
+    void aPoppedOutChatIsLiveAndOpenOnce();
+    void shortcutsLeaveAltGrToTheKeyboard_data();
+    void shortcutsLeaveAltGrToTheKeyboard();
+    void everyShortcutActs();
+
+private:
+    ConversationsScreen *open();
+
+    std::unique_ptr<StandinServer> m_standin;
+    std::unique_ptr<NavigatorWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_drafts;
+    ServerConfig m_record;
+};
+
+void WorkspaceTest::init() {
+    m_standin = std::make_unique<StandinServer>();
+    QVERIFY(m_standin->listen());
+    Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                         std::make_shared<MemoryPreferences>());
+    Notifications::useNotifier(std::make_shared<SilentNotifier>());
+    OpenConversation::set(0);
+    m_drafts = std::make_unique<QTemporaryDir>();
+    DraftStore::setFolder(m_drafts->path());
+    m_record = standinRecord(*m_standin);
+    TestAwait::await(Storage::upsertServer(m_record));
+    m_window = std::make_unique<NavigatorWindow>();
+}
+
+void WorkspaceTest::cleanup() {
+    m_window.reset();
+    Notifications::resetNotifier();
+    Storage::resetBackends();
+    m_standin.reset();
+}
+
+ConversationsScreen *WorkspaceTest::open() {
+    ConversationsScreen::Tuning tuning;
+    tuning.reconnectDelay = 100ms;
+    return openConversations(m_window->navigator, m_record, m_record.accounts.first(), tuning);
+}
+
+// A chat open when the window crosses 900 px moves whole, the same screen with its typed text,
+// from over the list to beside it and back; beside the list, its row is marked and its sheets
+// stay in its pane.
+void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
+    ConversationsScreen *list = open();
+    QVERIFY(!list->isWide());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    QVERIFY(id > 0);
+    emit list->tab(0)->view()->tapped(id);
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = qobject_cast<ChatScreen *>(m_window->navigator->top())));
+    QTRY_VERIFY(!chat->isLoading());
+    chat->composer()->field()->insertPlainText(QStringLiteral("Já vou verificar"));
+
+    m_window->window->resize(1280, 800);
+    QTRY_VERIFY(list->isWide());
+    QCOMPARE(m_window->navigator->top(), list);
+    QCOMPARE(list->chatPane()->chat(), chat);
+    QVERIFY(chat->isVisible());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("Já vou verificar"));
+    QCOMPARE(list->tab(0)->model()->openId(), id);
+    QVERIFY(list->splitter()->sizes().constFirst() >= 300);
+    QVERIFY(list->splitter()->sizes().constFirst() <= 640);
+
+    // A sheet of the chat covers the chat alone; Escape closes it, then the chat.
+    emit chat->timeline()->longPressed(chat->model()->index(chat->model()->rowCount() - 1, 0));
+    QTRY_COMPARE(list->chatPane()->navigator()->depth(), 3);
+    QCOMPARE(m_window->navigator->depth(), 1);
+    QTest::keyClick(m_window->window, Qt::Key_Escape);
+    QTRY_COMPARE(list->chatPane()->navigator()->depth(), 2);
+
+    m_window->window->resize(480, 800);
+    QTRY_VERIFY(!list->isWide());
+    QTRY_COMPARE(m_window->navigator->top(), chat);
+    QCOMPARE(chat->composer()->text(), QStringLiteral("Já vou verificar"));
+    QVERIFY(!list->chatPane()->chat());
+
+    // Wide again, Escape closes the chat and leaves the pane empty.
+    m_window->window->resize(1280, 800);
+    QTRY_COMPARE(list->chatPane()->chat(), chat);
+    QTest::keyClick(m_window->window, Qt::Key_Escape);
+    QTRY_VERIFY(!list->chatPane()->chat());
+    QCOMPARE(list->tab(0)->model()->openId(), 0);
+    QCOMPARE(m_window->navigator->top(), list);
+
+    // Opened in a wide window, a chat goes straight beside the list.
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    QCOMPARE(m_window->navigator->depth(), 1);
+}
+
+// Ctrl+Shift+O moves a chat, typed text and all, to a window of its own that stays live; the
+// same conversation asked for again brings that window forward instead of opening twice.
+void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ChatScreen *chat = list->chatPane()->chat();
+    QTRY_VERIFY(!chat->isLoading());
+    chat->composer()->field()->insertPlainText(QStringLiteral("rascunho que viaja"));
+
+    chat->composer()->field()->setFocus();
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ChatWindow *window = nullptr;
+    QTRY_VERIFY((window = ChatWindow::find(m_record.id, m_record.accounts.first().id, id)));
+    QVERIFY(!list->chatPane()->chat());
+    QCOMPARE(window->chat()->composer()->text(), QStringLiteral("rascunho que viaja"));
+    QTRY_VERIFY(window->chat()->isConnected());
+
+    QJsonObject created{{"id", 9001},
+                        {"content", "chegou na janela"},
+                        {"message_type", 0},
+                        {"private", false},
+                        {"created_at", 1900000000},
+                        {"status", "sent"},
+                        {"conversation_id", id},
+                        {"account_id", m_record.accounts.first().id}};
+    m_standin->cable().broadcast(QStringLiteral("message.created"), created);
+    QTRY_VERIFY(!window->chat()->messages().isEmpty() &&
+                window->chat()->messages().last().id == 9001);
+
+    emit list->tab(0)->view()->tapped(id);
+    QTest::qWait(100);
+    QVERIFY(!list->chatPane()->chat());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(
+        std::count_if(windows.cbegin(), windows.cend(),
+                      [](QWidget *w) { return qobject_cast<ChatWindow *>(w) && w->isVisible(); }),
+        1);
+    window->close();
+    QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+}
+
+// The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:
+// no shortcut may take one of them, nor hold Ctrl and Alt at all.
+void WorkspaceTest::shortcutsLeaveAltGrToTheKeyboard_data() {
+    QTest::addColumn<QKeySequence>("altGr");
+    QTest::addColumn<QString>("types");
+    const std::pair<Qt::Key, const char *> layout[] = {
+        {Qt::Key_Q, "/"},     {Qt::Key_W, "?"},           {Qt::Key_E, "°"},
+        {Qt::Key_1, "¹"},     {Qt::Key_2, "²"},           {Qt::Key_3, "³"},
+        {Qt::Key_4, "£"},     {Qt::Key_5, "¢"},           {Qt::Key_6, "¬"},
+        {Qt::Key_Equal, "§"}, {Qt::Key_BracketLeft, "ª"}, {Qt::Key_BracketRight, "º"},
+        {Qt::Key_C, "₢"},
+    };
+    for (const auto &[key, typed] : layout)
+        QTest::newRow(typed) << QKeySequence(Qt::CTRL | Qt::ALT | key) << QString::fromUtf8(typed);
+}
+
+void WorkspaceTest::shortcutsLeaveAltGrToTheKeyboard() {
+    QFETCH(QKeySequence, altGr);
+    for (const ShortcutTable::Entry &entry : ShortcutTable::all()) {
+        QVERIFY2(entry.keys != altGr, qPrintable(entry.keysText));
+        const Qt::KeyboardModifiers held = entry.keys[0].keyboardModifiers();
+        QVERIFY2(!(held & Qt::ControlModifier && held & Qt::AltModifier),
+                 qPrintable(entry.keysText));
+    }
+}
+
+// Each binding of the table does what F1 says it does.
+void WorkspaceTest::everyShortcutActs() {
+    using ShortcutTable::Action;
+    const auto press = [this](Action action) {
+        const QKeyCombination keys = ShortcutTable::keys(action)[0];
+        QWidget *focus =
+            QApplication::focusWidget() ? QApplication::focusWidget() : m_window->window;
+        QTest::keyClick(focus, keys.key(), keys.keyboardModifiers());
+    };
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window));
+    list->tab(0)->view()->setFocus();
+
+    press(Action::SecondTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 1);
+    press(Action::ThirdTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 2);
+    press(Action::FirstTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 0);
+
+    press(Action::SearchList);
+    QVERIFY(list->appBar()->isSearchOpen());
+    QTRY_VERIFY(list->appBar()->searchField()->hasFocus());
+    list->appBar()->setSearchOpen(false);
+    list->tab(0)->view()->setFocus();
+
+    // The switcher finds a conversation by its contact and opens it beside the list.
+    const qint64 wantedId = list->tab(2)->model()->idAt(3);
+    const QString name = list->tab(2)->model()->index(3).data().toString();
+    press(Action::QuickSwitcher);
+    QuickSwitcher *switcher = nullptr;
+    QTRY_VERIFY((switcher = qobject_cast<QuickSwitcher *>(m_window->navigator->top())));
+    switcher->field()->setText(name + QStringLiteral(" #%1").arg(wantedId));
+    QCOMPARE(switcher->list()->count(), 1);
+    QTest::keyClick(switcher->field(), Qt::Key_Return);
+    QTRY_VERIFY(list->chatPane()->chat() && list->chatPane()->chat()->conversationId() == wantedId);
+
+    // ... and a screen by its name.
+    press(Action::QuickSwitcher);
+    QTRY_VERIFY((switcher = qobject_cast<QuickSwitcher *>(m_window->navigator->top())));
+    switcher->field()->setText(QStringLiteral("ajust"));
+    QCOMPARE(switcher->list()->count(), 1);
+    QTest::keyClick(switcher->field(), Qt::Key_Escape);
+    QTRY_COMPARE(m_window->navigator->top(), list);
+
+    // Ctrl+W in the chat closes it.
+    list->chatPane()->chat()->composer()->field()->setFocus();
+    press(Action::CloseChat);
+    QTRY_VERIFY(!list->chatPane()->chat());
+
+    press(Action::Help);
+    QTRY_COMPARE(m_window->navigator->top()->objectName(), QStringLiteral("shortcutsHelp"));
+    const QList<QLabel *> labels = m_window->navigator->top()->findChildren<QLabel *>();
+    for (const ShortcutTable::Entry &entry : ShortcutTable::all())
+        QVERIFY2(
+            std::any_of(labels.cbegin(), labels.cend(),
+                        [&](const QLabel *label) { return label->text() == entry.description; }),
+            qPrintable(entry.description));
+}
+
+QTEST_MAIN(WorkspaceTest)
+#include "tst_workspace.moc"
