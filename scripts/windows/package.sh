@@ -25,7 +25,8 @@ mkdir -p "$stage"
 cp "$dir/src/ruv-chat.exe" "$stage/"
 # The plugins Qt loads for this app; the folders keep Qt's names, which it looks for beside
 # the program.
-plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll
+# The offscreen platform runs the smoke test below, and the app on a machine without a display.
+plugins=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll
     tls/qcertonlybackend.dll multimedia/windowsmediaplugin.dll)
 for format in "$RUV_WINDOWS_PREFIX"/plugins/imageformats/*.dll; do
     plugins+=("imageformats/$(basename "$format")")
