@@ -2,6 +2,7 @@
 
 #include "services/download_name.h"
 #include "services/file_download.h"
+#include "ui/application_scoped.h"
 #include "ui/toast.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,7 @@ AttachmentDownloads::~AttachmentDownloads() {
 AttachmentDownloads *AttachmentDownloads::shared() {
     static AttachmentDownloads *downloads = [] {
         auto *created = new AttachmentDownloads();
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, created,
-                         [created] { delete created; });
+        deleteBeforeApplicationEnds(created);
         return created;
     }();
     return downloads;

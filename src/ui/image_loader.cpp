@@ -1,6 +1,7 @@
 #include "image_loader.h"
 
 #include "services/signal_or_gone.h"
+#include "ui/application_scoped.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -48,8 +49,7 @@ ImageLoader *ImageLoader::shared() {
     static ImageLoader *loader = [] {
         auto *created = new ImageLoader();
         created->moveToThread(QCoreApplication::instance()->thread());
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, created,
-                         [created] { delete created; });
+        deleteBeforeApplicationEnds(created);
         return created;
     }();
     return loader;
