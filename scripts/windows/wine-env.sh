@@ -9,6 +9,9 @@ wine_prefix_up() {
     export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # Wine passes no QT_* variable to the program; WINE<NAME> reaches it as <NAME>.
     export WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1
+    # Offscreen, Qt on Windows reads fonts from one folder (Wine maps Z: to /): the same
+    # DejaVu faces the Linux tests measure.
+    export WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu
     wineboot --init >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     wineserver -w

@@ -907,9 +907,11 @@ void ChatScreenTest::aDraftSurvivesAKilledApp() {
     for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         files << it.next();
     QCOMPARE(files.size(), 1);
+#ifndef Q_OS_WIN // there the profile folder's access list keeps it to its user
     QCOMPARE(QFile::permissions(files.first()) &
                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
+#endif
 
     ChatScreen *chat = open();
     QCOMPARE(chat->composer()->text(), typed);

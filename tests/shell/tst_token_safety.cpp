@@ -21,10 +21,12 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,15 +155,27 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
         inSecureStore |= value.contains(secretToken);
     QVERIFY(inSecureStore);
 
-    QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // Windows places the app's folders by the user's profile, whatever the environment says,
+    // and keeps the preferences in the registry: both are read as well.
+    QStringList folders{m_home.path()};
+    for (const auto location :
+         {QStandardPaths::AppLocalDataLocation, QStandardPaths::AppDataLocation,
+          QStandardPaths::CacheLocation, QStandardPaths::AppConfigLocation})
+        folders << QStandardPaths::writableLocation(location);
     int read = 0;
-    while (files.hasNext()) {
-        QFile file(files.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(!file.readAll().contains(secretToken.toUtf8()), qPrintable(file.fileName()));
-        ++read;
+    for (const QString &folder : std::as_const(folders)) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(secretToken.toUtf8()), qPrintable(file.fileName()));
+            ++read;
+        }
     }
     QVERIFY2(read > 0, "the app wrote no file at all: the scan proves nothing");
+    QSettings preferences(QStringLiteral("RUV CHAT"), QStringLiteral("RUV CHAT"));
+    for (const QString &key : preferences.allKeys())
+        QVERIFY2(!preferences.value(key).toString().contains(secretToken), qPrintable(key));
 
     int api = 0;
     for (const RecordedRequest &request : standin.requests()) {
