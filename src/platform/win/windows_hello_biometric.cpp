@@ -3,6 +3,7 @@
 #include "com_ref.h"
 
 #include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <chrono>
@@ -119,15 +120,23 @@ HString verifierClassName() {
 }
 
 constexpr std::chrono::milliseconds pollInterval(100);
+// The availability question is asked at every start; a system that never answers it must not
+// hold the app on its spinner.
+constexpr std::chrono::seconds availabilityDeadline(3);
 
-// Waits on the GUI thread until the operation ends; its result, or nothing when it failed or
-// was cancelled. The caller keeps the operation alive meanwhile.
-QCoro::Task<std::optional<INT32>> finish(hello::AsyncEnumOperation *operation) {
+// Waits on the GUI thread until the operation ends; its result, or nothing when it failed, was
+// cancelled or outlasted the deadline. The caller keeps the operation alive meanwhile.
+QCoro::Task<std::optional<INT32>> finish(hello::AsyncEnumOperation *operation,
+                                         QDeadlineTimer deadline = QDeadlineTimer::Forever) {
     ComRef<hello::AsyncInfo> info;
     if (FAILED(operation->QueryInterface(hello::asyncInfoId, info.outVoid())))
         co_return std::nullopt;
     INT32 status = hello::Started;
     while (SUCCEEDED(info->get_Status(&status)) && status == hello::Started) {
+        if (deadline.hasExpired()) {
+            info->Cancel();
+            break;
+        }
         auto pause = QCoro::sleepFor(pollInterval);
         co_await pause;
     }
@@ -185,6 +194,7 @@ QCoro::Task<std::optional<int>> WindowsHelloBiometric::availability() {
     ComRef<hello::AsyncEnumOperation> operation;
     if (FAILED(statics->CheckAvailabilityAsync(operation.out())))
         co_return std::nullopt;
-    const std::optional<INT32> answer = co_await finish(operation.get());
+    const std::optional<INT32> answer =
+        co_await finish(operation.get(), QDeadlineTimer(availabilityDeadline));
     co_return answer;
 }
