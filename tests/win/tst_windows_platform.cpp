@@ -55,6 +55,12 @@ bool makeShortcut(const QString &path) {
            SUCCEEDED(file->Save(path.toStdWString().c_str(), TRUE));
 }
 
+// Wine's ntdll exports its version; Windows' does not.
+bool runsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 } // namespace
 
 // The Windows code paths of the app, run for real (under Wine in CI): the tray notifier, the
@@ -163,8 +169,10 @@ void WindowsPlatformTest::shortcutCarriesTheAppId() {
     QVERIFY(makeShortcut(shortcut));
     QCOMPARE(AppUserModelId::ofShortcut(shortcut), std::nullopt);
     QVERIFY(AppUserModelId::stampShortcut(shortcut));
-    QCOMPARE(AppUserModelId::ofShortcut(shortcut), std::optional(AppUserModelId::id));
     QVERIFY(!AppUserModelId::stampShortcut(folder.filePath(QStringLiteral("missing.lnk"))));
+    if (runsUnderWine())
+        QSKIP("Wine's shortcuts keep no properties: the stamp is read back on Windows only.");
+    QCOMPARE(AppUserModelId::ofShortcut(shortcut), std::optional(AppUserModelId::id));
 }
 
 QTEST_MAIN(WindowsPlatformTest)
