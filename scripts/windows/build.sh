@@ -17,6 +17,6 @@ shift || true
 cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$RUV_WINDOWS_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DRUV_WERROR=ON \
-    -DRUV_TOOLS=OFF -DRUV_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine "$@" >/dev/null
+    -DRUV_TOOLS=OFF -DRUV_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" "$@" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$dir" ${RUV_BUILD_TARGETS:+--target $RUV_BUILD_TARGETS}
