@@ -71,7 +71,9 @@ for file in ruv-chat.exe uninstall.exe platforms/qwindows.dll tls/qschannelbacke
 done
 shortcut=$(find "$WINEPREFIX/drive_c/users" -name 'RUV CHAT.lnk' | head -n 1)
 [ -n "$shortcut" ] || { echo "smoke test: no Start-menu shortcut" >&2; exit 1; }
-report=$(timeout 300 wine "$installed/ruv-chat.exe" --smoke-test 2>/dev/null | tr -d '\r')
+# Through a file: Wine's services, started by the app, would hold a pipe open after it ends.
+timeout 300 wine "$installed/ruv-chat.exe" --smoke-test >"$dir/smoke-test.txt" 2>/dev/null || true
+report=$(tr -d '\r' <"$dir/smoke-test.txt")
 echo "smoke test: $report"
 [ "$report" = "first screen: ServersScreen" ]
 wine "$installed/uninstall.exe" /S

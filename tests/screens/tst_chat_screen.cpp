@@ -737,6 +737,8 @@ void ChatScreenTest::aStartedVoiceSurvivesASmallScroll() {
     ChatTimelineView *view = chat->timeline();
     QTRY_COMPARE(view->players().size(), 1);
     const QPointer<AudioMessagePlayer> player = view->players().constFirst();
+    // A system that cannot decode the file stops the player on its own (Wine does).
+    QSignalSpy undecodable(player->mediaPlayer(), &QMediaPlayer::errorOccurred);
     QTest::mouseClick(player->playButton(), Qt::LeftButton);
     QTRY_COMPARE(player->state(), QMediaPlayer::PlayingState);
     QTest::mouseClick(player->playButton(), Qt::LeftButton);
@@ -747,6 +749,8 @@ void ChatScreenTest::aStartedVoiceSurvivesASmallScroll() {
     QTRY_VERIFY(view->visualRect(voice).top() >= view->viewport()->height());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    if (!undecodable.isEmpty())
+        QSKIP("This system cannot play the voice message, so it is not kept as a started one.");
     QVERIFY(player);
     QCOMPARE(view->players(), QList<AudioMessagePlayer *>{player.data()});
 
