@@ -5,7 +5,10 @@
 #   2. the fuzz targets built with clang, replaying every committed input (scripts/fuzz.sh);
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
 #      then the end-to-end session under LeakSanitizer;
-#   4. every fuzz target for RUV_FUZZ_SECONDS seconds, as many at once as there are cores.
+#   4. when the Windows toolchain is built (scripts/windows/toolchain.sh), the Windows
+#      cross-build, its tests under Wine and the installer's smoke test (scripts/windows/);
+#      otherwise one line saying it was skipped;
+#   5. every fuzz target for RUV_FUZZ_SECONDS seconds, as many at once as there are cores.
 # Tests run in a private D-Bus session with an unlocked gnome-keyring (for the real secure
 # store), an X server for the notification daemon, and widgets offscreen.
 set -euo pipefail
@@ -33,6 +36,8 @@ ASAN_OPTIONS=detect_leaks=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     stage "tests under sanitizers" bash scripts/ctest-headless.sh build-asan
 stage "leak check" bash scripts/leak-check.sh build-asan
+
+stage "windows" bash scripts/windows/stage.sh
 
 stage "fuzzing" bash scripts/fuzz.sh
 echo "=== all stages: $((SECONDS - started)) s"

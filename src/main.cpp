@@ -1,18 +1,35 @@
+#include "shell/smoke_run.h"
 #include "shell/start_up.h"
 
 #include <QApplication>
 #include <QWidget>
 
+#ifdef Q_OS_WIN
+#include "platform/win/app_user_model_id.h"
+#endif
+
 int main(int argc, char *argv[]) {
+#ifdef Q_OS_WIN
+    AppUserModelId::claimForProcess();
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RUV CHAT"));
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ruv_logo.png")));
+    const QStringList arguments = QApplication::arguments();
+
+#ifdef Q_OS_WIN
+    // The installer has the program write its identity on the Start-menu shortcut it made.
+    if (arguments.value(1) == QStringLiteral("--stamp-shortcut"))
+        return AppUserModelId::stampShortcut(arguments.value(2)) ? 0 : 1;
+#endif
 
     int code = 0;
     {
         QWidget window;
         StartUp::run(&window);
+        if (arguments.contains(QStringLiteral("--smoke-test")))
+            new SmokeRun(&window);
         code = app.exec();
     }
     // Work still waiting on the closed window (requests, open routes) was cancelled with it and

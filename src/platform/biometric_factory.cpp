@@ -10,7 +10,8 @@
 
 std::unique_ptr<BiometricBackend> createPlatformBiometric() {
 #ifdef Q_OS_WIN
-    return std::make_unique<WindowsHelloBiometric>();
+    // The shell installs one that knows the application's window once there is one.
+    return std::make_unique<WindowsHelloBiometric>(nullptr);
 #else
     return std::make_unique<FprintdBiometric>();
 #endif

@@ -2,8 +2,8 @@
 
 #include "secure_store.h"
 
-// The secure store of the platform through QtKeychain: the Secret Service (gnome-keyring,
-// KWallet) on Linux, the Credential Store on Windows. It never falls back to a plain file.
+// The secure store on Linux through QtKeychain: the Secret Service (gnome-keyring, KWallet).
+// It never falls back to a plain file.
 class KeychainSecureStore : public SecureStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;

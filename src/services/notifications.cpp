@@ -2,6 +2,7 @@
 
 #include "platform/notifier.h"
 #include "platform/notifier_factory.h"
+#include "storage.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -116,6 +117,11 @@ QCoro::Task<> Notifications::showMessage(QString title, QString body,
 QCoro::Task<> Notifications::clear() {
     const std::shared_ptr<Notifier> current = notifier();
     co_await current->closeAll();
+}
+
+QCoro::Task<> Notifications::setEnabled(bool enabled) {
+    co_await Storage::setNotifications(enabled);
+    emit events()->enabledChanged(enabled);
 }
 
 bool Notifications::isReady() {

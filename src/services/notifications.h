@@ -28,6 +28,9 @@ public:
     // NotifierError when the platform refuses it.
     static QCoro::Task<> clear();
 
+    // Stores the agent's choice to be notified or not and tells the listeners of events().
+    static QCoro::Task<> setEnabled(bool enabled);
+
     // True once the platform has been set up.
     static bool isReady();
     // Clicks on notifications, reported with their conversation.

@@ -5,7 +5,7 @@
 #include "draft_store.h"
 #include "models/app_error.h"
 #include "models/ordered_json.h"
-#include "platform/keychain_secure_store.h"
+#include "platform/secure_store_factory.h"
 #include "platform/settings_preferences.h"
 
 #include <QJsonArray>
@@ -39,7 +39,7 @@ Backends &backends() {
 std::shared_ptr<SecureStore> secureStore() {
     auto &store = backends().secureStore;
     if (!store)
-        store = std::make_shared<ChunkedSecureStore>(std::make_shared<KeychainSecureStore>());
+        store = std::make_shared<ChunkedSecureStore>(createPlatformSecureStore());
     return store;
 }
 

@@ -31,7 +31,9 @@ Gate::Gate(Navigator *navigator, QWidget *parent)
         setState(State::Booting);
         boot();
     });
-    boot();
+    // From the event loop, not from here: stores that answer at once would open the destination
+    // before the navigator has placed the gate, which would then cover it.
+    QMetaObject::invokeMethod(this, [this] { boot(); }, Qt::QueuedConnection);
 }
 
 void Gate::setState(State state) {
@@ -63,13 +65,16 @@ QCoro::Task<> Gate::boot() {
         if (!self)
             co_return;
         m_destination = destination;
-        const bool wanted = co_await Storage::biometricEnabled();
+        // The device is asked only when a lock is wanted: the question can be slow to answer.
+        bool wanted = false;
+        if (!servers.isEmpty())
+            wanted = co_await Storage::biometricEnabled();
         if (!self)
             co_return;
-        const bool available = co_await Biometric::available();
+        if (wanted)
+            lock = co_await Biometric::available();
         if (!self)
             co_return;
-        lock = !servers.isEmpty() && wanted && available;
     } catch (const StorageError &) {
         // The gate never spins for ever: the agent can read the stores again.
         if (self)

@@ -14,7 +14,9 @@
 #include <QWidget>
 
 #ifdef Q_OS_WIN
+#include "platform/win/windows_hello_biometric.h"
 #include "platform/win/windows_notifier.h"
+#include "services/biometric.h"
 #include "win/system_tray_notifier_tray.h"
 #endif
 
@@ -29,6 +31,29 @@ QCoro::Task<double> storedTextScale() {
         co_return 1.0;
     }
 }
+
+#ifdef Q_OS_WIN
+// Notifications are balloons of the window's tray icon, which is there only while the agent
+// has them on; Windows Hello's prompt belongs to the window.
+QCoro::Task<> useWindowsFacilities(QWidget *window) {
+    QPointer<QWidget> target(window);
+    Biometric::setBackend(std::make_unique<WindowsHelloBiometric>(
+        [target] { return target ? quintptr(target->window()->winId()) : quintptr(0); }));
+    auto *tray = new SystemTrayNotifierTray(window);
+    QObject::connect(Notifications::events(), &NotificationsEvents::enabledChanged, tray,
+                     &SystemTrayNotifierTray::setPresent);
+    Notifications::useNotifier(std::make_shared<WindowsNotifier>(tray));
+    bool enabled = true;
+    try {
+        auto stored = Storage::notificationsEnabled();
+        enabled = co_await stored;
+    } catch (const std::exception &) {
+        // Unreadable preferences: notifications are on by default.
+    }
+    if (target)
+        tray->setPresent(enabled);
+}
+#endif
 
 QCoro::Task<> restoreBounds(QWidget *window) {
     try {
@@ -46,9 +71,8 @@ QCoro::Task<> run(QWidget *window) {
     Theme::setTextScale(co_await storedTextScale());
 
 #ifdef Q_OS_WIN
-    // Notifications on Windows are balloons of the window's tray icon.
-    Notifications::useNotifier(
-        std::make_shared<WindowsNotifier>(new SystemTrayNotifierTray(window)));
+    auto facilities = useWindowsFacilities(window);
+    co_await facilities;
 #endif
     Notifications::init();
 

@@ -18,9 +18,11 @@ const QList<std::pair<const char *, Fault>> &all() {
     return kinds;
 }
 
+// Short enough for the tests, long enough that an answer on a loaded machine (or under Wine)
+// is not taken for a server that never answers; the deadline fault waits far longer.
 ApiDeadlines shortDeadlines() {
     using namespace std::chrono_literals;
-    return ApiDeadlines{400ms, 400ms, 400ms, 400ms};
+    return ApiDeadlines{1000ms, 1000ms, 1000ms, 1000ms};
 }
 
 RouteOverride routeFor(Fault fault) {

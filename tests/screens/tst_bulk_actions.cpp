@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "common/berlin_time.h"
 #include "screens/common/choice_row.h"
 #include "screens/common/snooze_options.h"
 #include "screens/conversations/bulk_run.h"
@@ -17,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-
-#include <ctime>
 
 using Times = QList<QDateTime>;
 
@@ -91,8 +90,8 @@ private:
 private slots:
     void initTestCase() {
         // A zone with a daylight-saving change, so that the fixed hours are put to the test.
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        if (!useBerlinTime())
+            QSKIP("The system is not on Berlin's time (Windows takes no zone from TZ).");
         Theme::apply();
         QVERIFY(m_server.listen());
     }

@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "common/berlin_time.h"
 #include "screens/chat/chat_actions.h"
 #include "screens/common/chat_agent_avatar.h"
 #include "screens/common/chat_choice_row.h"
@@ -15,8 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
-
-#include <ctime>
 
 using Outcome = ChatActions::Outcome;
 
@@ -115,8 +114,8 @@ private:
 private slots:
     void initTestCase() {
         // A zone with a daylight-saving change, for the day names around one.
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        if (!useBerlinTime())
+            QSKIP("The system is not on Berlin's time (Windows takes no zone from TZ).");
         Theme::apply();
         QVERIFY(m_server.listen());
     }

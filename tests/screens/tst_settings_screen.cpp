@@ -5,6 +5,7 @@
 #include "platform/memory_secure_store.h"
 #include "screens/settings/settings_screen.h"
 #include "services/biometric.h"
+#include "services/notifications.h"
 #include "services/storage.h"
 #include "sheet_probe.h"
 #include "theme.h"
@@ -134,9 +135,13 @@ void SettingsScreenTest::textScaleFollowsTheSliderAndAppliesOnRelease() {
 void SettingsScreenTest::switchesAreStoredAtOnce() {
     SettingsScreen *screen = openScreen();
     QVERIFY(screen->notificationsRow()->isChecked()); // on unless stored off
+    // Listeners (the Windows tray icon) learn of the change once it is stored.
+    QSignalSpy told(Notifications::events(), &NotificationsEvents::enabledChanged);
     QTest::mouseClick(screen->notificationsRow()->toggle(), Qt::LeftButton);
     QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_notifications_enabled")),
                  QVariant(false));
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(told.first().first(), QVariant(false));
 
     QVERIFY(screen->biometricRow());
     QVERIFY(!screen->biometricRow()->isChecked());

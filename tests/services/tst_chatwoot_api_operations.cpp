@@ -572,7 +572,13 @@ private slots:
 
     void sendAttachmentStreamsOneFilePart() {
         QTemporaryDir dir;
+#ifdef Q_OS_WIN // where a file name holds no quote
+        const QString path = dir.filePath("nota fiscal.pdf");
+        const QByteArray sentName = "filename=\"nota fiscal.pdf\"";
+#else
         const QString path = dir.filePath("nota \"fiscal\".pdf");
+        const QByteArray sentName = "filename=\"nota \\\"fiscal\\\".pdf\"";
+#endif
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(70000, 'x'));
@@ -591,8 +597,7 @@ private slots:
         const QByteArray body = request.body;
         const qsizetype type = body.indexOf("name=\"message_type\"");
         const qsizetype flag = body.indexOf("name=\"private\"");
-        const qsizetype filePart =
-            body.indexOf("name=\"attachments[]\"; filename=\"nota \\\"fiscal\\\".pdf\"");
+        const qsizetype filePart = body.indexOf("name=\"attachments[]\"; " + sentName);
         QVERIFY(type > 0 && flag > type && filePart > flag);
         QVERIFY(body.contains("\r\n\r\noutgoing\r\n"));
         QVERIFY(body.contains("\r\n\r\ntrue\r\n"));

@@ -123,11 +123,11 @@ void TestFileDownload::aDownloadNeverReplacesAFile() {
     }
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("do agente"));
+    kept.close(); // Windows replaces no file that is open
 
     auto *chosen =
         FileDownload::toPath(&m_network, media(QStringLiteral("contrato.pdf")), kept.fileName());
     QCOMPARE(outcomeOf(chosen), FileDownload::Outcome::Saved);
-    kept.close();
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), served);
     delete chosen;

@@ -111,20 +111,25 @@ void GateTest::opensTheRightFirstScreen_data() {
     QTest::addColumn<qint64>("lastAccount");
     QTest::addColumn<bool>("biometricAvailable");
     QTest::addColumn<qint64>("openedAccount"); // 0: the servers screen
+    QTest::addColumn<int>("readTurns");        // 0: the secure store answers at once
 
     const QList<ServerConfig> two = {server(QStringLiteral("1"), {11}),
                                      server(QStringLiteral("2"), {21, 22})};
     QTest::newRow("no servers, lock wanted")
-        << QList<ServerConfig>() << QString() << qint64(0) << true << qint64(0);
-    QTest::newRow("no last selection") << two << QString() << qint64(0) << false << qint64(0);
+        << QList<ServerConfig>() << QString() << qint64(0) << true << qint64(0) << 1;
+    QTest::newRow("no last selection") << two << QString() << qint64(0) << false << qint64(0) << 1;
     QTest::newRow("valid last selection")
-        << two << QStringLiteral("2") << qint64(22) << false << qint64(22);
+        << two << QStringLiteral("2") << qint64(22) << false << qint64(22) << 1;
     QTest::newRow("server removed")
-        << two << QStringLiteral("9") << qint64(22) << false << qint64(0);
+        << two << QStringLiteral("9") << qint64(22) << false << qint64(0) << 1;
     QTest::newRow("account no longer listed")
-        << two << QStringLiteral("1") << qint64(22) << false << qint64(0);
+        << two << QStringLiteral("1") << qint64(22) << false << qint64(0) << 1;
     QTest::newRow("lock wanted, no biometrics")
-        << two << QStringLiteral("1") << qint64(11) << false << qint64(11);
+        << two << QStringLiteral("1") << qint64(11) << false << qint64(11) << 1;
+    QTest::newRow("stores answer at once")
+        << two << QStringLiteral("2") << qint64(22) << false << qint64(22) << 0;
+    QTest::newRow("stores answer at once, no servers")
+        << QList<ServerConfig>() << QString() << qint64(0) << false << qint64(0) << 0;
 }
 
 void GateTest::opensTheRightFirstScreen() {
@@ -133,11 +138,13 @@ void GateTest::opensTheRightFirstScreen() {
     QFETCH(qint64, lastAccount);
     QFETCH(bool, biometricAvailable);
     QFETCH(qint64, openedAccount);
+    QFETCH(int, readTurns);
     std::optional<std::pair<QString, qint64>> last;
     if (!lastServer.isEmpty())
         last = std::make_pair(lastServer, lastAccount);
     store(servers, last, true);
     m_biometric->enrolled = biometricAvailable;
+    m_secrets->setReadTurns(readTurns);
 
     startGate();
 

@@ -17,14 +17,16 @@
 #include "widgets/conversation_list_view.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,15 +155,27 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
         inSecureStore |= value.contains(secretToken);
     QVERIFY(inSecureStore);
 
-    QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // Windows places the app's folders by the user's profile, whatever the environment says,
+    // and keeps the preferences in the registry: both are read as well.
+    QStringList folders{m_home.path()};
+    for (const auto location :
+         {QStandardPaths::AppLocalDataLocation, QStandardPaths::AppDataLocation,
+          QStandardPaths::CacheLocation, QStandardPaths::AppConfigLocation})
+        folders << QStandardPaths::writableLocation(location);
     int read = 0;
-    while (files.hasNext()) {
-        QFile file(files.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(!file.readAll().contains(secretToken.toUtf8()), qPrintable(file.fileName()));
-        ++read;
+    for (const QString &folder : std::as_const(folders)) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(secretToken.toUtf8()), qPrintable(file.fileName()));
+            ++read;
+        }
     }
     QVERIFY2(read > 0, "the app wrote no file at all: the scan proves nothing");
+    QSettings preferences(QStringLiteral("RUV CHAT"), QStringLiteral("RUV CHAT"));
+    for (const QString &key : preferences.allKeys())
+        QVERIFY2(!preferences.value(key).toString().contains(secretToken), qPrintable(key));
 
     int api = 0;
     for (const RecordedRequest &request : standin.requests()) {
@@ -201,20 +215,33 @@ void TokenSafetyTest::failuresNeverQuoteTheToken() {
 }
 
 void TokenSafetyTest::aSelfSignedServerIsRefused() {
-    QTemporaryDir dir;
-    const QString certPath = dir.filePath(QStringLiteral("cert.pem"));
-    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
-                   "-out", certPath});
-    QVERIFY(openssl.waitForFinished(60000));
-    QCOMPARE(openssl.exitCode(), 0);
-    QFile certFile(certPath), keyFile(keyPath);
-    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-    const QSslCertificate certificate(certFile.readAll());
-    const QSslKey key(keyFile.readAll(), QSsl::Rsa);
+#ifdef Q_OS_WIN
+    // The test needs a TLS server of its own, and Qt 6.4's Schannel backend serves only with a
+    // certificate whose key lives in a Windows store; it loads no key from a file.
+    QSKIP("Qt 6.4 on Windows cannot serve TLS with a key of the test's own");
+#endif
+    // A certificate for 127.0.0.1 with its key (EC P-256, valid until 2126), made once with
+    // openssl and kept here as PKCS #12, so that the test needs no openssl program.
+    QByteArray bundle = QByteArray::fromBase64(
+        "MIIDkgIBAzCCA1gGCSqGSIb3DQEHAaCCA0kEggNFMIIDQTCCAjcGCSqGSIb3DQEHBqCCAigwggIkAgEAMIICHQYJ"
+        "KoZIhvcNAQcBMBwGCiqGSIb3DQEMAQMwDgQIPASAiwit13YCAggAgIIB8KdSPEAExlwrJY4pKuyrgS6vrdYhFoNH"
+        "KIHjvB4xaCbJ9zK4Du/ZTe0W9uLMzGPCwyFhu6ohXB5fy/IW8OsBBWMhzt0jDg6B29KUn2AbAx2jUMV2yy4qdvke"
+        "5wInsNTmQEaQSJzaObHBBuOFOn+V8LrAJMVeu6DZedC2+NpEjVhEUl9gZhwh50xC7lH60pEz1FOhtl2pLbXaOPXL"
+        "96lRL8pMcTXppAgqVlAgOm5trD9pmCXX1cPcPgF5Qy9ZzDwXgQyhPZiJguu19wVLXle2bmcNr2Kw09O0r8OXSPnv"
+        "DJnEujHTwDDoNdn+qP6AL/EJWo8vTfsfz2JKnakBtC8VpFGiltauh9eEx1R1Pqv1/JrzSzRMmC3uofkSML3D/jy4"
+        "9VmS0nMN8luuAUgB9suUyo002Z7SjlrmuSIuFyHHiXhn5jLHKvQbt2sS9s7Os+60wRyl5eWAMCTjB/Yx53JSDlg8"
+        "JXiBb4HpqQjY1COCr76hSW4I+ITSENaBAVkpoe0Ig7U6oVFd0ObJjX5/XeC/ZHgAkbrPyvdQi3+ibRyBsMNe0mnA"
+        "Rs0Ke6AnoWU/crv0dR37rBWywW7LJBAdG1+KqheA7w3sUxRPdG80CqO1UpApfhsAQbAl23RViT4AaiPd88jh5dWV"
+        "DbVuT5x65pdkbgkwggECBgkqhkiG9w0BBwGggfQEgfEwge4wgesGCyqGSIb3DQEMCgECoIG0MIGxMBwGCiqGSIb3"
+        "DQEMAQMwDgQINOJg2WqYfwACAggABIGQK2FsRPjVVPYmLvNLCRxpES2ROA5yFy5QV4j45l7XwZi9Npi4zGpP5RTB"
+        "XykyoklusiqN9MHnsFkgQvFya87USkhqlo2+ipOrUA4w9NYVIkMGE1tbw0P60NTZsn2JfOPWzStysZR0s1v8hvw8"
+        "46PPVSfHPHtGlhA1yN6wOpBCLvJot5tg6UvR1CvuwnBb03ImMSUwIwYJKoZIhvcNAQkVMRYEFOtW3PTHOX7xtTDx"
+        "nxnnFAOqU+eHMDEwITAJBgUrDgMCGgUABBRD2KaWf49mdwLuKB4m1rUfthAhuQQIeGBmIC8fXwsCAggA");
+    QBuffer bundleFile(&bundle);
+    QVERIFY(bundleFile.open(QIODevice::ReadOnly));
+    QSslKey key;
+    QSslCertificate certificate;
+    QVERIFY(QSslCertificate::importPkcs12(&bundleFile, &key, &certificate, nullptr, "ruv"));
     QVERIFY(!certificate.isNull() && !key.isNull());
 
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();

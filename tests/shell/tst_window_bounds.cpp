@@ -4,6 +4,7 @@
 #include "services/storage.h"
 #include "shell/win_state_saver.h"
 #include "shell/window_bounds.h"
+#include "shell/window_restore.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -131,6 +132,35 @@ private slots:
         QCOMPARE(stored("win_h"), 640.0);
         QCOMPARE(stored("win_l"), double(bounds.left()));
         QCOMPARE(stored("win_t"), double(bounds.top()));
+    }
+
+    // A click on a notification brings the window back as the agent left it.
+    void toFrontRestoresThePreviousState_data() {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<Qt::WindowStates>("expected");
+        QTest::newRow("normal") << Qt::WindowStates() << Qt::WindowStates();
+        QTest::newRow("maximised")
+            << Qt::WindowStates(Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("minimised from normal")
+            << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates();
+        QTest::newRow("minimised from maximised")
+            << (Qt::WindowMinimized | Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("minimised from full screen") << (Qt::WindowMinimized | Qt::WindowFullScreen)
+                                                    << Qt::WindowStates(Qt::WindowFullScreen);
+    }
+
+    void toFrontRestoresThePreviousState() {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(Qt::WindowStates, expected);
+        QWidget window;
+        window.setGeometry(platformPlacement);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setWindowState(before);
+
+        WindowRestore::toFront(&window);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowState() & ~Qt::WindowActive, expected);
     }
 
 private:

@@ -306,7 +306,10 @@ void TstStandinRoutes::uploadedFileIsServedBack_data() {
     QTest::newRow("video") << "clipe.webm" << QByteArray() << "video";
     QTest::newRow("document") << "contrato.pdf" << QByteArray("%PDF-1.4\n") << "file";
     QTest::newRow("image by content") << "captura de tela" << png << "image";
+#ifndef Q_OS_WIN
+    // Windows forbids quotes in file names, so there no attachment can carry one.
     QTest::newRow("quotes in the name") << "nota \"final\".txt" << QByteArray() << "file";
+#endif
 }
 
 void TstStandinRoutes::uploadedFileIsServedBack() {

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,14 +135,17 @@ void StorageTest::freshMachineDefaults() {
 void StorageTest::settingsRoundTrip_data() {
     QTest::addColumn<bool>("realFile");
     QTest::newRow("in memory") << false;
-    // An INI file keeps every value as text; the types must come back all the same.
+    // An INI file (Linux) keeps every value as text; the types must come back all the same.
+    // Windows keeps them in the registry.
     QTest::newRow("QSettings file") << true;
 }
 
 void StorageTest::settingsRoundTrip() {
     QFETCH(bool, realFile);
+    // A place of its own, so that a run on a developer's machine leaves the app's alone.
+    const QString application = QStringLiteral("RUV CHAT test %1").arg(QTest::currentDataTag());
     if (realFile)
-        Storage::useBackends(m_store, std::make_shared<SettingsPreferences>());
+        Storage::useBackends(m_store, std::make_shared<SettingsPreferences>(application));
     TestAwait::await(Storage::setNotifications(false));
     TestAwait::await(Storage::setBiometric(true));
     TestAwait::await(Storage::setTextScale(1.25));
@@ -152,7 +156,22 @@ void StorageTest::settingsRoundTrip() {
     QCOMPARE(TestAwait::await(Storage::textScale()), 1.25);
     QCOMPARE(TestAwait::await(Storage::getLast()), std::pair(QStringLiteral("17"), qint64(3)));
     if (realFile) {
-        QVERIFY(QFile::exists(m_configHome.filePath(QStringLiteral("RUV CHAT/RUV CHAT.conf"))));
+        QSettings native(QStringLiteral("RUV CHAT"), application);
+#ifdef Q_OS_WIN
+        // Windows keeps them in the user's part of the registry.
+        QCOMPARE(native.fileName(),
+                 QStringLiteral("\\HKEY_CURRENT_USER\\Software\\RUV CHAT\\") + application);
+        const QSettings registry(QStringLiteral("HKEY_CURRENT_USER\\Software\\RUV CHAT\\") +
+                                     application,
+                                 QSettings::NativeFormat);
+        QCOMPARE(registry.value(QStringLiteral("ruv_text_scale")).toDouble(), 1.25);
+        QCOMPARE(registry.value(QStringLiteral("ruv_last")), QVariant(QStringLiteral("17:3")));
+#else
+        QCOMPARE(native.fileName(),
+                 m_configHome.filePath(QStringLiteral("RUV CHAT/%1.conf").arg(application)));
+        QVERIFY(QFile::exists(native.fileName()));
+#endif
+        native.clear();
         return;
     }
     // The keys are what earlier versions stored; renaming one would drop a user's setting.

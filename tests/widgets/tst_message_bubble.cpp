@@ -1,3 +1,4 @@
+#include "common/berlin_time.h"
 #include "standin_server.h"
 #include "theme.h"
 #include "ui/image_loader.h"
@@ -11,8 +12,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-
-#include <ctime>
 
 using Shown = MessageBubbleDelegate::Shown;
 using Kind = MessageBubbleDelegate::ShownAttachment::Kind;
@@ -128,8 +127,8 @@ private:
 
 void TestMessageBubble::initTestCase() {
     // A zone with daylight saving, for the labels around its changes.
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    if (!useBerlinTime())
+        QSKIP("The system is not on Berlin's time (Windows takes no zone from TZ).");
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_server.listen());
 }

@@ -1,10 +1,14 @@
 #include "windows_hello_biometric.h"
 
+#include "com_ref.h"
+
 #include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <chrono>
 #include <iterator>
+#include <utility>
 
 #include <windows.h>
 
@@ -76,33 +80,6 @@ enum Verification : INT32 { Verified = 0 };
 
 } // namespace hello
 
-// Owns one reference to a COM object.
-template <typename T> class ComRef {
-public:
-    ComRef() = default;
-    ComRef(const ComRef &) = delete;
-    ComRef &operator=(const ComRef &) = delete;
-    ~ComRef() { reset(); }
-
-    T *get() const { return m_object; }
-    T *operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-    // Where a call stores a new reference; the old one is let go first.
-    T **out() {
-        reset();
-        return &m_object;
-    }
-    void **outVoid() { return reinterpret_cast<void **>(out()); }
-    void reset() {
-        if (m_object)
-            m_object->Release();
-        m_object = nullptr;
-    }
-
-private:
-    T *m_object = nullptr;
-};
-
 class HString {
 public:
     explicit HString(const wchar_t *text, UINT32 length) {
@@ -139,19 +116,27 @@ private:
 };
 
 HString verifierClassName() {
-    return HString(verifierClass, UINT32(std::size(verifierClass) - 1));
+    return HString(hello::verifierClass, UINT32(std::size(hello::verifierClass) - 1));
 }
 
 constexpr std::chrono::milliseconds pollInterval(100);
+// The availability question is asked at every start; a system that never answers it must not
+// hold the app on its spinner.
+constexpr std::chrono::seconds availabilityDeadline(3);
 
-// Waits on the GUI thread until the operation ends; its result, or nothing when it failed or
-// was cancelled. The caller keeps the operation alive meanwhile.
-QCoro::Task<std::optional<INT32>> finish(hello::AsyncEnumOperation *operation) {
+// Waits on the GUI thread until the operation ends; its result, or nothing when it failed, was
+// cancelled or outlasted the deadline. The caller keeps the operation alive meanwhile.
+QCoro::Task<std::optional<INT32>> finish(hello::AsyncEnumOperation *operation,
+                                         QDeadlineTimer deadline = QDeadlineTimer::Forever) {
     ComRef<hello::AsyncInfo> info;
     if (FAILED(operation->QueryInterface(hello::asyncInfoId, info.outVoid())))
         co_return std::nullopt;
     INT32 status = hello::Started;
     while (SUCCEEDED(info->get_Status(&status)) && status == hello::Started) {
+        if (deadline.hasExpired()) {
+            info->Cancel();
+            break;
+        }
         auto pause = QCoro::sleepFor(pollInterval);
         co_await pause;
     }
@@ -175,30 +160,26 @@ QCoro::Task<bool> WindowsHelloBiometric::canCheckBiometrics() {
     co_return answer == hello::Available;
 }
 
+WindowsHelloBiometric::WindowsHelloBiometric(std::function<quintptr()> ownerWindow)
+    : m_ownerWindow(std::move(ownerWindow)) {}
+
 QCoro::Task<bool> WindowsHelloBiometric::authenticate(QString reason) {
+    // Only the desktop form, given our window, puts the prompt in front of it and returns the
+    // focus there; the plain form is meant for Store apps and leaves a desktop app's prompt
+    // behind its windows, so without a window of ours nothing is asked.
+    const HWND window = m_ownerWindow ? reinterpret_cast<HWND>(m_ownerWindow()) : nullptr;
+    if (!window)
+        co_return false;
     const Apartment apartment;
     const HString className = verifierClassName();
     const HString message(reason);
-    ComRef<hello::AsyncEnumOperation> operation;
-
-    // The desktop form keeps the prompt in front of our window; the plain form is the fallback
-    // when there is no active window of ours or the system lacks the desktop form.
-    const HWND window = GetActiveWindow();
     ComRef<hello::VerifierInterop> interop;
-    if (window &&
-        SUCCEEDED(RoGetActivationFactory(className.get(), hello::interopId, interop.outVoid()))) {
-        if (FAILED(interop->RequestVerificationForWindowAsync(
-                window, message.get(), hello::verificationOperationId, operation.outVoid())))
-            operation.reset();
-    }
-    if (!operation) {
-        ComRef<hello::VerifierStatics> statics;
-        if (SUCCEEDED(
-                RoGetActivationFactory(className.get(), hello::staticsId, statics.outVoid())) &&
-            FAILED(statics->RequestVerificationAsync(message.get(), operation.out())))
-            operation.reset();
-    }
-    if (!operation)
+    if (FAILED(RoGetActivationFactory(className.get(), hello::interopId, interop.outVoid())))
+        co_return false;
+    ComRef<hello::AsyncEnumOperation> operation;
+    if (FAILED(interop->RequestVerificationForWindowAsync(
+            window, message.get(), hello::verificationOperationId, operation.outVoid())) ||
+        !operation)
         co_return false;
     const std::optional<INT32> result = co_await finish(operation.get());
     co_return result == hello::Verified;
@@ -213,6 +194,7 @@ QCoro::Task<std::optional<int>> WindowsHelloBiometric::availability() {
     ComRef<hello::AsyncEnumOperation> operation;
     if (FAILED(statics->CheckAvailabilityAsync(operation.out())))
         co_return std::nullopt;
-    const std::optional<INT32> answer = co_await finish(operation.get());
+    const std::optional<INT32> answer =
+        co_await finish(operation.get(), QDeadlineTimer(availabilityDeadline));
     co_return answer;
 }

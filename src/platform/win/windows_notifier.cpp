@@ -26,7 +26,7 @@ QCoro::Task<> WindowsNotifier::show(QString title, QString body, qint64 conversa
 
 QCoro::Task<> WindowsNotifier::closeAll() {
     if (m_tray && m_shownConversation)
-        m_tray->hideBalloon();
+        m_tray->withdrawBalloons();
     m_shownConversation.reset();
     co_return;
 }

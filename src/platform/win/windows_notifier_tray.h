@@ -12,11 +12,13 @@ class WindowsNotifierTray : public QObject {
 public:
     using QObject::QObject;
 
-    // False when the desktop has no notification area or it takes no messages.
+    // False when the icon is not there (notifications off), or the desktop has no notification
+    // area or it takes no messages.
     virtual bool isAvailable() const = 0;
     // Replaces the balloon on show, if any.
     virtual void showBalloon(const QString &title, const QString &body) = 0;
-    virtual void hideBalloon() = 0;
+    // Takes away every balloon shown, including those kept in the notification centre.
+    virtual void withdrawBalloons() = 0;
 
 signals:
     void balloonClicked();

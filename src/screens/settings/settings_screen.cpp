@@ -2,6 +2,7 @@
 
 #include "platform/storage_error.h"
 #include "services/biometric.h"
+#include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
 #include "ui/app_bar.h"
@@ -158,7 +159,8 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     connect(m_slider, &QSlider::sliderReleased, this, &SettingsScreen::applyScale);
     connect(m_notifications, &SwitchRow::toggled, this, [this](bool on) {
         m_notificationsChosen = true;
-        storeSwitch(m_notifications, on, &Storage::setNotifications);
+        // Through Notifications, which tells its listeners (the Windows tray icon) once stored.
+        storeSwitch(m_notifications, on, &Notifications::setEnabled);
     });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();

@@ -1,30 +1,50 @@
 #include "system_tray_notifier_tray.h"
 
+#include "shell/window_restore.h"
+
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+namespace {
+
+QIcon trayLogo() {
+    return QIcon(QStringLiteral(":/assets/images/ruv_logo.png"));
+}
+
+} // namespace
+
 SystemTrayNotifierTray::SystemTrayNotifierTray(QWidget *window)
     : WindowsNotifierTray(window)
-    , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/images/ruv_logo.png")), this)) {
+    , m_icon(new QSystemTrayIcon(trayLogo(), this)) {
     m_icon->setToolTip(QStringLiteral("RUV CHAT"));
-    m_icon->show();
     connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this, window] {
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
+        WindowRestore::toFront(window);
         emit balloonClicked();
     });
 }
 
 bool SystemTrayNotifierTray::isAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+    return m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+           QSystemTrayIcon::supportsMessages();
+}
+
+void SystemTrayNotifierTray::setPresent(bool present) {
+    m_icon->setVisible(present);
+}
+
+bool SystemTrayNotifierTray::isPresent() const {
+    return m_icon->isVisible();
 }
 
 void SystemTrayNotifierTray::showBalloon(const QString &title, const QString &body) {
-    m_icon->showMessage(title, body, QIcon(QStringLiteral(":/assets/images/ruv_logo.png")));
+    m_icon->showMessage(title, body, trayLogo());
 }
 
-void SystemTrayNotifierTray::hideBalloon() {
-    // The shell drops a balloon whose texts are empty.
-    m_icon->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 1);
+void SystemTrayNotifierTray::withdrawBalloons() {
+    if (!m_icon->isVisible())
+        return;
+    // The shell keeps an icon's past balloons in the notification centre until the icon goes:
+    // taking it away and back withdraws every one of them, not only the balloon on show.
+    m_icon->hide();
+    m_icon->show();
 }
