@@ -33,7 +33,8 @@ Gate::Gate(Navigator *navigator, QWidget *parent)
     });
     // From the event loop, not from here: stores that answer at once would open the destination
     // before the navigator has placed the gate, which would then cover it.
-    QMetaObject::invokeMethod(this, [this] { boot(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { boot(); }, Qt::QueuedConnection);
 }
 
 void Gate::setState(State state) {
