@@ -61,6 +61,15 @@ size_t signature(const ChatMessage &message, const QString &writer) {
     return seed;
 }
 
+// What a row's measure was taken for. A timeline model numbers each change of a row, which
+// makes telling a cached height current one lookup at any length of message; other models
+// have their content hashed.
+size_t signatureOf(const QModelIndex &index, const ChatMessage &message) {
+    if (const auto *timeline = qobject_cast<const ChatTimelineModel *>(index.model()))
+        return size_t(timeline->revision(index.row()));
+    return signature(message, writerOf(index, message));
+}
+
 } // namespace
 
 MessageBubbleDelegate::MessageBubbleDelegate(QAbstractItemView *view)
@@ -312,7 +321,7 @@ QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &,
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
-    const size_t sig = signature(message, writerOf(index, message));
+    const size_t sig = signatureOf(index, message);
     const qint64 key = message.id;
     auto found = m_heights.constFind(key);
     if (found == m_heights.cend() || found->signature != sig) {
@@ -358,7 +367,7 @@ void MessageBubbleDelegate::refine() {
         const int height = rowHeight(s, layout(message, s, m_width));
         if (height != found->height)
             changed = row;
-        *found = {height, signature(message, s.writer), true};
+        *found = {height, signatureOf(index, message), true};
     }
     m_refineFrom = row;
     if (changed >= 0)
@@ -461,7 +470,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         // A row on screen gets its exact height now rather than at its turn.
         const int height = rowHeight(s, l);
         const bool moved = height != found->height;
-        *found = {height, signature(message, s.writer), true};
+        *found = {height, signatureOf(index, message), true};
         if (moved)
             emit const_cast<MessageBubbleDelegate *>(this)->sizeHintChanged(index);
     }
