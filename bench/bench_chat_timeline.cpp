@@ -123,8 +123,8 @@ void measure(int count, bool report = true) {
         pages << msSince(clock);
     }
 
-    // What an idle step of exact measuring, or a picture of another size, costs the view: every
-    // row's height read again from the delegate's cache.
+    // A full layout at the same width (a reset that keeps the messages) reads every row's
+    // cached height: the least any layout of the whole timeline costs.
     clock.restart();
     view.doItemsLayout();
     const double relayoutMs = msSince(clock);
@@ -143,7 +143,7 @@ void measure(int count, bool report = true) {
     std::printf("  a page of %d older messages inserted at the top and repainted: %.1f ms "
                 "(median of %d)\n",
                 OlderPage, median(pages), Repeats);
-    std::printf("  every row's height read again: %.1f ms\n", relayoutMs);
+    std::printf("  a full layout, every row's cached height read again: %.1f ms\n", relayoutMs);
 }
 
 } // namespace

@@ -35,6 +35,20 @@ ChatTimelineView::ChatTimelineView(QWidget *parent)
     , m_olderSpinner(new Spinner(viewport())) {
     ChatTimelineAccessible::install();
     setItemDelegate(m_delegate);
+    // A row whose measure changed is measured again alone, not the whole timeline as item
+    // views do.
+    disconnect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, nullptr);
+    connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this,
+            &ChatTimelineView::rowSizeChanged);
+    m_remeasureTimer.setSingleShot(true);
+    m_remeasureTimer.setInterval(0);
+    connect(&m_remeasureTimer, &QTimer::timeout, this, [this] {
+        const int first = m_changedFirst;
+        const int last = m_changedLast;
+        m_changedFirst = m_changedLast = -1;
+        if (first >= 0)
+            remeasure(first, last);
+    });
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(NoSelection);

@@ -96,6 +96,9 @@ protected:
 
 private:
     QList<int> measure(int first, int last) const;
+    // Measures these rows again and moves the rows below them.
+    void remeasure(int first, int last);
+    void rowSizeChanged(const QModelIndex &index);
     // Lays everything out when the rows or the width no longer match what was measured.
     void layoutIfStale() const;
     void keepAnchor();
@@ -108,6 +111,10 @@ private:
     RowOffsets m_rows;
     // The viewport width the rows were measured at; -1 before the first layout.
     int m_layoutWidth = -1;
+    // Rows whose measure the delegate said changed, measured again on the next turn; -1 for none.
+    int m_changedFirst = -1;
+    int m_changedLast = -1;
+    QTimer m_remeasureTimer;
     // The distance from the newest end the agent has chosen; layout changes restore it.
     int m_anchor = 0;
     bool m_restoring = false;

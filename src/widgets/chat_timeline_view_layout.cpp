@@ -45,6 +45,7 @@ void ChatTimelineView::layoutIfStale() const {
 void ChatTimelineView::reset() {
     QAbstractItemView::reset();
     m_rows.assign({});
+    m_changedFirst = m_changedLast = -1;
     scheduleDelayedItemsLayout();
     schedulePlayers();
 }
@@ -56,6 +57,12 @@ void ChatTimelineView::rowsInserted(const QModelIndex &parent, int start, int en
     if (parent == rootIndex()) {
         const bool current = m_rows.count() + (end - start + 1) == model()->rowCount(rootIndex()) &&
                              m_layoutWidth == viewport()->width();
+        // Rows waiting to be measured again move with the rows inserted above them.
+        const int count = end - start + 1;
+        if (m_changedFirst >= start)
+            m_changedFirst += count;
+        if (m_changedLast >= start)
+            m_changedLast += count;
         if (current) {
             m_rows.insert(start, measure(start, end));
             updateGeometries();
@@ -71,32 +78,45 @@ void ChatTimelineView::rowsInserted(const QModelIndex &parent, int start, int en
 // again once they are gone.
 void ChatTimelineView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) {
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    m_changedFirst = m_changedLast = -1;
     scheduleDelayedItemsLayout();
 }
 
 void ChatTimelineView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                    const QList<int> &roles) {
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
-    const int rows = model()->rowCount(rootIndex());
-    if (topLeft.parent() != rootIndex() || rows != m_rows.count() ||
-        m_layoutWidth != viewport()->width())
-        return;
-    const int first = std::max(0, topLeft.row());
-    const int last = std::min(rows - 1, bottomRight.row());
-    const QList<int> heights = measure(first, last);
-    bool moved = false;
-    for (int row = first; row <= last; ++row) {
-        const int height = heights.at(row - first);
-        if (height != m_rows.height(row)) {
-            m_rows.setHeight(row, height);
-            moved = true;
-        }
-    }
-    if (moved) {
-        updateGeometries();
-        viewport()->update();
-    }
+    if (topLeft.parent() == rootIndex())
+        remeasure(topLeft.row(), bottomRight.row());
     schedulePlayers();
+}
+
+// The delegate's word that a row's height changed: an estimate made exact, a picture arrived.
+// The rows named within one turn are measured again together.
+void ChatTimelineView::rowSizeChanged(const QModelIndex &index) {
+    if (!index.isValid() || index.parent() != rootIndex()) {
+        scheduleDelayedItemsLayout();
+        return;
+    }
+    const int row = index.row();
+    m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
+    m_changedLast = std::max(m_changedLast, row);
+    m_remeasureTimer.start();
+}
+
+void ChatTimelineView::remeasure(int first, int last) {
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    // A layout still to come measures every row anyway.
+    if (rows != m_rows.count() || m_layoutWidth != viewport()->width())
+        return;
+    first = std::max(0, first);
+    last = std::min(rows - 1, last);
+    if (first > last)
+        return;
+    const int before = m_rows.total();
+    m_rows.replace(first, measure(first, last));
+    if (m_rows.total() != before)
+        updateGeometries();
+    viewport()->update();
 }
 
 void ChatTimelineView::updateGeometries() {

@@ -346,15 +346,18 @@ void MessageBubbleDelegate::scheduleRefine(int row) const {
         m_refiner->start();
 }
 
-// One idle step: exact heights for estimated rows, newest first, then one relayout when any
-// height changed. The view stays anchored at the newest end, so what the agent reads holds.
+// One idle step: exact heights for estimated rows, newest first; the view hears of the newest
+// and the oldest row whose height changed and measures that band again. It stays anchored at
+// the newest end, so what the agent reads holds.
 void MessageBubbleDelegate::refine() {
     const QAbstractItemModel *model = m_view->model();
     if (!model)
         return;
     QElapsedTimer clock;
     clock.start();
-    int changed = -1;
+    // The rows whose height changed lie between these two; a view measures that band again.
+    int newestChanged = -1;
+    int oldestChanged = -1;
     int row = qMin(m_refineFrom, model->rowCount() - 1);
     for (; row >= 0 && clock.elapsed() < RefineBudgetMs; --row) {
         const QModelIndex index = model->index(row, 0);
@@ -365,13 +368,18 @@ void MessageBubbleDelegate::refine() {
             continue;
         const Shown s = shownOf(index, message, false);
         const int height = rowHeight(s, layout(message, s, m_width));
-        if (height != found->height)
-            changed = row;
+        if (height != found->height) {
+            newestChanged = qMax(newestChanged, row);
+            oldestChanged = row;
+        }
         *found = {height, signatureOf(index, message), true};
     }
     m_refineFrom = row;
-    if (changed >= 0)
-        emit sizeHintChanged(model->index(changed, 0));
+    if (oldestChanged >= 0) {
+        emit sizeHintChanged(model->index(oldestChanged, 0));
+        if (newestChanged != oldestChanged)
+            emit sizeHintChanged(model->index(newestChanged, 0));
+    }
     if (row >= 0)
         m_refiner->start();
 }

@@ -34,10 +34,15 @@ void RowOffsets::insert(int first, const QList<int> &heights) {
     }
 }
 
-void RowOffsets::setHeight(int row, int height) {
-    const int delta = height - this->height(row);
-    if (delta != 0)
-        shiftFrom(row + 1, delta);
+void RowOffsets::replace(int first, const QList<int> &heights) {
+    const int last = first + int(heights.size());
+    const int oldBottom = m_tops.at(last);
+    int y = m_tops.at(first);
+    for (qsizetype i = 0; i < heights.size(); ++i) {
+        y += heights.at(i);
+        m_tops[first + 1 + i] = y;
+    }
+    shiftFrom(last + 1, y - oldBottom);
 }
 
 void RowOffsets::shiftFrom(int index, int by) {

@@ -18,7 +18,8 @@ public:
     // Replaces every row.
     void assign(const QList<int> &heights);
     void insert(int first, const QList<int> &heights);
-    void setHeight(int row, int height);
+    // New heights for the rows from `first` on, one per row.
+    void replace(int first, const QList<int> &heights);
 
 private:
     void shiftFrom(int index, int by);

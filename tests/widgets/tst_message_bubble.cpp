@@ -556,6 +556,10 @@ void TestMessageBubble::estimatedRowsBecomeExact() {
         Timeline alone({messages.at(row)});
         QTRY_COMPARE(timeline.height(row), alone.height(0));
     }
+    // The rows made exact moved those around them as a layout from scratch would.
+    const QList<QRect> settled = rowRects(timeline.view);
+    timeline.view.doItemsLayout();
+    QCOMPARE(rowRects(timeline.view), settled);
 }
 
 void TestMessageBubble::aChangeMeasuresOnlyItsRows_data() {
