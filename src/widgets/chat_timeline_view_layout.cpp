@@ -10,8 +10,9 @@
 
 namespace {
 
-// Pixels a wheel notch or an arrow of the scroll bar moves, per line.
-constexpr int timelineLineStep = 20;
+// Pixels an arrow of the scroll bar moves, and a wheel notch per line: about a one-line message,
+// as a list view of such rows steps.
+constexpr int timelineLineStep = 40;
 
 } // namespace
 
@@ -55,10 +56,10 @@ void ChatTimelineView::reset() {
 void ChatTimelineView::rowsInserted(const QModelIndex &parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent == rootIndex()) {
-        const bool current = m_rows.count() + (end - start + 1) == model()->rowCount(rootIndex()) &&
+        const int count = end - start + 1;
+        const bool current = m_rows.count() + count == model()->rowCount(rootIndex()) &&
                              m_layoutWidth == viewport()->width();
         // Rows waiting to be measured again move with the rows inserted above them.
-        const int count = end - start + 1;
         if (m_changedFirst >= start)
             m_changedFirst += count;
         if (m_changedLast >= start)
@@ -93,7 +94,7 @@ void ChatTimelineView::dataChanged(const QModelIndex &topLeft, const QModelIndex
 // The delegate's word that a row's height changed: an estimate made exact, a picture arrived.
 // The rows named within one turn are measured again together.
 void ChatTimelineView::rowSizeChanged(const QModelIndex &index) {
-    if (!index.isValid() || index.parent() != rootIndex()) {
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()) {
         scheduleDelayedItemsLayout();
         return;
     }
