@@ -1,6 +1,7 @@
 // The chat timeline with 20, 1 000 and 10 000 messages of mixed kinds (or the counts given as
 // arguments): building the model, the first paint of a window-sized view at the newest end, one
-// scroll step towards older messages, a live message appended. Prints figures only.
+// scroll step towards older messages, a live message appended, a page of older messages arriving
+// at the top. Prints figures only.
 #include "peak_rss.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
@@ -8,15 +9,26 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr int ScrollSteps = 400;
 constexpr int ScrollStepPx = 40;
+constexpr int OlderPage = 20;
+// Single changes take well under a scheduler slice: the median of several is what a busy
+// machine can still tell apart.
+constexpr int Repeats = 9;
 
 double msSince(const QElapsedTimer &clock) {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples.at(samples.size() / 2);
 }
 
 // Texts of several lengths and markers, a note now and then, activity lines and attachments.
@@ -62,12 +74,14 @@ QList<ChatMessage> messages(int count) {
 }
 
 void measure(int count, bool report = true) {
-    const QList<ChatMessage> list = messages(count);
+    QList<ChatMessage> list = messages(count);
 
     QElapsedTimer clock;
     clock.start();
     ChatTimelineModel model;
-    model.setMessages(list);
+    // The model keeps the only copy, as after a loaded page: a list still shared would be
+    // copied whole by the first change.
+    model.setMessages(std::exchange(list, {}));
     const double modelMs = msSince(clock);
 
     ChatTimelineView view;
@@ -87,12 +101,33 @@ void measure(int count, bool report = true) {
     const double scrollMs = steps > 0 ? msSince(clock) / steps : 0;
 
     view.setOffset(0);
+    QList<double> appends;
+    for (int i = 1; i <= Repeats; ++i) {
+        ChatMessage live = model.messages().at(count - 1 - i % 5);
+        live.id = count + i;
+        clock.restart();
+        model.append(live);
+        view.grab();
+        appends << msSince(clock);
+    }
+
+    // Older ids come before the first one; the reader stays where they were.
+    QList<double> pages;
+    for (int page = 1; page <= Repeats; ++page) {
+        QList<ChatMessage> older = messages(OlderPage);
+        for (int i = 0; i < OlderPage; ++i)
+            older[i].id = i - page * OlderPage;
+        clock.restart();
+        model.prependOlder(older);
+        view.grab();
+        pages << msSince(clock);
+    }
+
+    // A full layout at the same width (a reset that keeps the messages) reads every row's
+    // cached height: the least any layout of the whole timeline costs.
     clock.restart();
-    ChatMessage live = list.constLast();
-    live.id = count + 1;
-    model.append(live);
-    view.grab();
-    const double appendMs = msSince(clock);
+    view.doItemsLayout();
+    const double relayoutMs = msSince(clock);
 
     if (!report)
         return;
@@ -103,7 +138,12 @@ void measure(int count, bool report = true) {
                 first.width(), first.height(), openMs);
     std::printf("  one scroll step of %d px towards older, repainted: %.2f ms (average of %d)\n",
                 ScrollStepPx, scrollMs, steps);
-    std::printf("  a live message appended and repainted: %.1f ms\n", appendMs);
+    std::printf("  a live message appended and repainted: %.1f ms (median of %d)\n",
+                median(appends), Repeats);
+    std::printf("  a page of %d older messages inserted at the top and repainted: %.1f ms "
+                "(median of %d)\n",
+                OlderPage, median(pages), Repeats);
+    std::printf("  a full layout, every row's cached height read again: %.1f ms\n", relayoutMs);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ LIVE_MS=$(figure "$WORK/live" "frame received to painted: median")
 LIVE_UPPER=$(figure "$WORK/live" "server broadcast to painted: median")
 
 "$BIN/bench_conversation_list" 20 1000 10000 >"$WORK/list"
-"$BIN/bench_chat_timeline" 20 1000 10000 >"$WORK/timeline"
+"$BIN/bench_chat_timeline" 20 1000 10000 50000 >"$WORK/timeline"
 
 kill "$SERVER_PID" 2>/dev/null || true
 SERVER_PID=
@@ -105,6 +105,10 @@ LOAD_END=$(cut -d' ' -f1-3 /proc/loadavg)
 scaled() { awk -v n="$2" -v key="$3" -v head="$4" '
     /^[^ ]/ { inside = ($0 == head ": " n); next }
     inside && index($0, key) { s = substr($0, index($0, key)); sub(/^[^:]*: /, "", s); print s + 0; exit }' "$1"; }
+# Met when each live append is at most 16 ms and the longer timelines' within 1.5 x the 1 000's.
+append_verdict() { awk -v a="$1" -v b="$2" -v c="$3" 'BEGIN {
+    if (a == "" || b == "" || c == "") { print "not measured"; exit }
+    print (a <= 16 && b <= 16 && c <= 16 && b <= 1.5 * a && c <= 1.5 * a) ? "met" : "missed" }'; }
 verdict() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || a == "n/a") print "not measured"; else if (a + 0 <= b + 0) print "met"; else print "missed" }'; }
 
 START_LIMIT=$(awk -v f="$FLOOR_MS" 'BEGIN { printf "%.1f", 1.5 * f }')
@@ -139,6 +143,10 @@ CORES=$(nproc)
         step=$(scaled "$WORK/timeline" "$n" "scroll step" messages)
         echo "| Chat timeline, $n rows: opening / one scroll step | ≤ 150 ms / ≤ 4 ms | $open ms / $step ms | $(verdict "$open" 150) / $(verdict "$step" 4) |"
     done
+    append_1k=$(scaled "$WORK/timeline" 1000 "live message appended" messages)
+    append_10k=$(scaled "$WORK/timeline" 10000 "live message appended" messages)
+    append_50k=$(scaled "$WORK/timeline" 50000 "live message appended" messages)
+    echo "| Chat timeline: a live message appended and repainted at 1 000 / 10 000 / 50 000 rows | ≤ 16 ms, 10 000 and 50 000 within 1.5 × the 1 000 | $append_1k ms / $append_10k ms / $append_50k ms | $(append_verdict "$append_1k" "$append_10k" "$append_50k") |"
     echo
     echo "Opening is data in hand to the first painted view (model built, view shown and painted);"
     echo "a scroll step is 40 px, repainted. A scroll step of 0 means every row fits on screen."
@@ -155,7 +163,7 @@ CORES=$(nproc)
     echo "\$ bench_app idle $IDLE_SECONDS"; cat "$WORK/idle"
     echo "\$ bench_live_bubble"; cat "$WORK/live"
     echo "\$ bench_conversation_list 20 1000 10000"; cat "$WORK/list"
-    echo "\$ bench_chat_timeline 20 1000 10000"; cat "$WORK/timeline"
+    echo "\$ bench_chat_timeline 20 1000 10000 50000"; cat "$WORK/timeline"
     echo '```'
     # The written analysis below the marker outlives a new run.
     if [ -f "$OUT" ] && grep -q '^<!-- analysis -->' "$OUT"; then

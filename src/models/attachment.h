@@ -24,3 +24,5 @@ struct Attachment {
 
     friend bool operator==(const Attachment &, const Attachment &) = default;
 };
+
+Q_DECLARE_TYPEINFO(Attachment, Q_RELOCATABLE_TYPE);

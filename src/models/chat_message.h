@@ -30,3 +30,7 @@ struct ChatMessage {
 
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };
+
+// Only implicitly shared members and plain values: a long timeline grows by moving its bytes
+// rather than copying every message.
+Q_DECLARE_TYPEINFO(ChatMessage, Q_RELOCATABLE_TYPE);

@@ -19,6 +19,13 @@ QString attachmentKind(const Attachment &attachment) {
     return ChatTimelineModel::tr("Arquivo");
 }
 
+// Shared by every timeline, so that a delegate moved to another model never takes one row's
+// measure for another's.
+quint64 nextRevision() {
+    static quint64 next = 0;
+    return ++next;
+}
+
 } // namespace
 
 ChatTimelineModel::ChatTimelineModel(QObject *parent)
@@ -26,11 +33,18 @@ ChatTimelineModel::ChatTimelineModel(QObject *parent)
 
 void ChatTimelineModel::setMessages(const QList<ChatMessage> &messages) {
     beginResetModel();
+    // Shared with the caller's list until either changes: a caller that lets its list go (as
+    // a loaded page does) leaves the model the only owner, and a live message then costs no
+    // copy of the conversation.
     m_messages = messages;
+    m_revisions.clear();
+    m_revisions.reserve(messages.size());
     m_ids.clear();
     m_ids.reserve(messages.size());
-    for (const ChatMessage &message : messages)
+    for (const ChatMessage &message : messages) {
         m_ids.insert(message.id);
+        m_revisions.append(nextRevision());
+    }
     endResetModel();
 }
 
@@ -38,9 +52,13 @@ void ChatTimelineModel::prependOlder(const QList<ChatMessage> &older) {
     if (older.isEmpty())
         return;
     beginInsertRows({}, 0, int(older.size()) - 1);
-    m_messages = older + m_messages;
-    for (const ChatMessage &message : older)
-        m_ids.insert(message.id);
+    // One by one at the front: a list that grows there keeps spare room there, so most pages
+    // cost their own length and only a growth of the block moves the conversation.
+    for (auto it = older.crbegin(); it != older.crend(); ++it) {
+        m_messages.prepend(*it);
+        m_revisions.prepend(nextRevision());
+        m_ids.insert(it->id);
+    }
     endInsertRows();
 }
 
@@ -50,6 +68,7 @@ void ChatTimelineModel::append(const ChatMessage &message) {
     const int row = int(m_messages.size());
     beginInsertRows({}, row, row);
     m_messages.append(message);
+    m_revisions.append(nextRevision());
     m_ids.insert(message.id);
     endInsertRows();
 }
@@ -64,7 +83,9 @@ bool ChatTimelineModel::update(const ChatMessage &message) {
     if (found == m_messages.end() || found->id != message.id)
         return false;
     *found = message;
-    const QModelIndex changed = index(int(found - m_messages.begin()));
+    const int row = int(found - m_messages.begin());
+    m_revisions[row] = nextRevision();
+    const QModelIndex changed = index(row);
     emit dataChanged(changed, changed);
     return true;
 }
@@ -75,6 +96,8 @@ void ChatTimelineModel::setMyAgentId(qint64 id) {
     // Captions change row heights, which a view measures again only after a reset.
     beginResetModel();
     m_myAgentId = id;
+    for (quint64 &revision : m_revisions)
+        revision = nextRevision();
     endResetModel();
 }
 

@@ -28,6 +28,10 @@ public:
     // new one in place. False when no row shows that id.
     bool update(const ChatMessage &message);
     const QList<ChatMessage> &messages() const { return m_messages; }
+    // A number that changes whenever the row's message, or how it is shown, changes, and is
+    // never given to another row of any timeline: what a row was measured at can be told
+    // current without looking at its content.
+    quint64 revision(int row) const { return m_revisions.at(row); }
 
     // The signed-in agent: that agent's own messages speak as "Você", those of every other
     // agent and of a bot by name. 0 (unknown) takes every agent's message as the agent's own.
@@ -51,6 +55,7 @@ public:
 
 private:
     QList<ChatMessage> m_messages;
+    QList<quint64> m_revisions; // one per row
     QSet<qint64> m_ids;
     qint64 m_myAgentId = 0;
 };

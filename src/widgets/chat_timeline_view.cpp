@@ -28,18 +28,29 @@ constexpr int overlayMargin = 12;
 } // namespace
 
 ChatTimelineView::ChatTimelineView(QWidget *parent)
-    : QListView(parent)
+    : QAbstractItemView(parent)
     , m_delegate(new MessageBubbleDelegate(this))
     , m_glide(new QPropertyAnimation(this, "offset", this))
     , m_scrollDown(new QToolButton(this))
     , m_olderSpinner(new Spinner(viewport())) {
     ChatTimelineAccessible::install();
     setItemDelegate(m_delegate);
+    // A row whose measure changed is measured again alone, not the whole timeline as item
+    // views do.
+    disconnect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, nullptr);
+    connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this,
+            &ChatTimelineView::rowSizeChanged);
+    m_remeasureTimer.setSingleShot(true);
+    m_remeasureTimer.setInterval(0);
+    connect(&m_remeasureTimer, &QTimer::timeout, this, [this] {
+        const int first = m_changedFirst;
+        const int last = m_changedLast;
+        m_changedFirst = m_changedLast = -1;
+        if (first >= 0)
+            remeasure(first, last);
+    });
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
-    // Text wraps at the width, so a new width means new row heights.
-    setResizeMode(Adjust);
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
     setFrameShape(NoFrame);
@@ -48,7 +59,7 @@ ChatTimelineView::ChatTimelineView(QWidget *parent)
     setAccessibleDescription(
         tr("Setas para cima e para baixo percorrem as mensagens; Enter abre as opções de cópia"));
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: %1; }")
+    setStyleSheet(QStringLiteral("ChatTimelineView { background: %1; }")
                       .arg(Theme::pageBackground.name(QColor::HexRgb)));
 
     m_glide->setDuration(glideMs);
@@ -149,7 +160,7 @@ void ChatTimelineView::keepAnchor() {
 }
 
 void ChatTimelineView::scrollContentsBy(int dx, int dy) {
-    QListView::scrollContentsBy(dx, dy);
+    QAbstractItemView::scrollContentsBy(dx, dy);
     if (!m_restoring) {
         m_anchor = offset();
         emit offsetChanged(m_anchor);
@@ -157,30 +168,12 @@ void ChatTimelineView::scrollContentsBy(int dx, int dy) {
     schedulePlayers();
 }
 
-void ChatTimelineView::updateGeometries() {
-    QListView::updateGeometries();
-    // A short conversation sits at the bottom, next to the composer, as a longer one does.
-    const int room = std::max(0, height() - contentsSize().height());
-    if (room != m_topRoom) {
-        m_topRoom = room;
-        setViewportMargins(0, room, 0, 0);
-    }
-    schedulePlayers();
-}
-
 void ChatTimelineView::resizeEvent(QResizeEvent *event) {
-    QListView::resizeEvent(event);
+    QAbstractItemView::resizeEvent(event);
+    // Text wraps at the width, so a new width means new row heights.
+    if (viewport()->width() != m_layoutWidth)
+        scheduleDelayedItemsLayout();
     placeOverlays();
-    schedulePlayers();
-}
-
-void ChatTimelineView::rowsInserted(const QModelIndex &parent, int start, int end) {
-    QListView::rowsInserted(parent, start, end);
-    schedulePlayers();
-}
-
-void ChatTimelineView::reset() {
-    QListView::reset();
     schedulePlayers();
 }
 
@@ -270,7 +263,7 @@ void ChatTimelineView::pauseAllBut(const AudioMessagePlayer *playing) {
 
 void ChatTimelineView::mousePressEvent(QMouseEvent *event) {
     m_delegate->setFocusRingVisible(false);
-    QListView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
     m_hold.stop();
     m_held = QPersistentModelIndex();
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -288,7 +281,7 @@ void ChatTimelineView::mousePressEvent(QMouseEvent *event) {
 }
 
 void ChatTimelineView::mouseMoveEvent(QMouseEvent *event) {
-    QListView::mouseMoveEvent(event);
+    QAbstractItemView::mouseMoveEvent(event);
     if (m_held.isValid() && (event->position().toPoint() - m_pressPos).manhattanLength() >=
                                 QApplication::startDragDistance()) {
         m_hold.stop();
@@ -297,7 +290,7 @@ void ChatTimelineView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void ChatTimelineView::mouseReleaseEvent(QMouseEvent *event) {
-    QListView::mouseReleaseEvent(event);
+    QAbstractItemView::mouseReleaseEvent(event);
     // Still held means neither a long press nor a drag: a click.
     const QPersistentModelIndex clicked = m_held;
     m_hold.stop();
@@ -333,7 +326,7 @@ void ChatTimelineView::contextMenuEvent(QContextMenuEvent *event) {
 void ChatTimelineView::keyPressEvent(QKeyEvent *event) {
     m_delegate->setFocusRingVisible(true);
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        QListView::keyPressEvent(event);
+        QAbstractItemView::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -343,12 +336,43 @@ void ChatTimelineView::keyPressEvent(QKeyEvent *event) {
 
 // The keys start from what the agent reads: the newest row on screen, not the oldest loaded
 // (nor a row scrolled far away since).
-QModelIndex ChatTimelineView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex ChatTimelineView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || !viewport()->rect().intersects(visualRect(current))) {
         const QModelIndex newestShown = indexAt(QPoint(1, viewport()->height() - 1));
         if (newestShown.isValid())
             return newestShown;
     }
-    return QListView::moveCursor(action, modifiers);
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (rows == 0)
+        return {};
+    int row = current.isValid() ? current.row() : rows - 1;
+    const int page = viewport()->height();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MovePageUp:
+        row = std::max(0, m_rows.rowAt(std::max(0, m_rows.top(row) - page)));
+        break;
+    case MovePageDown: {
+        const int below = m_rows.rowAt(m_rows.top(row) + page);
+        row = below < 0 ? rows - 1 : below;
+        break;
+    }
+    default:
+        break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), 0, rootIndex());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "row_offsets.h"
+
+#include <QAbstractItemView>
 #include <QHash>
-#include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +25,12 @@ class Spinner;
 //
 // Up and Down move the current row, starting from the newest one on screen; Enter and the
 // context-menu key offer the current row as a long press does.
-class ChatTimelineView : public QListView {
+//
+// The view keeps each row's height and where it starts itself: a live message at the end, or a
+// page of older ones at the top, is measured alone, so a new row costs the same at any length
+// of conversation. Everything is measured again only when the width, the model or the sizes the
+// delegate reports change.
+class ChatTimelineView : public QAbstractItemView {
     Q_OBJECT
     Q_PROPERTY(int offset READ offset WRITE setOffset NOTIFY offsetChanged)
 public:
@@ -51,6 +58,12 @@ public:
     // The players of the rows on screen.
     QList<AudioMessagePlayer *> players() const;
 
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+    void reset() override;
+
 signals:
     void offsetChanged(int offset);
     // The left button held on a row, a right click, Enter or the context-menu key.
@@ -60,6 +73,16 @@ signals:
     void attachmentClicked(const QModelIndex &index, int attachment);
 
 protected:
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = {}) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -70,9 +93,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
-    void reset() override;
 
 private:
+    QList<int> measure(int first, int last) const;
+    // Measures these rows again and moves the rows below them.
+    void remeasure(int first, int last);
+    void rowSizeChanged(const QModelIndex &index);
+    // Lays everything out when the rows or the width no longer match what was measured.
+    void layoutIfStale() const;
     void keepAnchor();
     void placeOverlays();
     void schedulePlayers();
@@ -80,6 +108,13 @@ private:
     void pauseAllBut(const AudioMessagePlayer *playing);
 
     MessageBubbleDelegate *m_delegate;
+    RowOffsets m_rows;
+    // The viewport width the rows were measured at; -1 before the first layout.
+    int m_layoutWidth = -1;
+    // Rows whose measure the delegate said changed, measured again on the next turn; -1 for none.
+    int m_changedFirst = -1;
+    int m_changedLast = -1;
+    QTimer m_remeasureTimer;
     // The distance from the newest end the agent has chosen; layout changes restore it.
     int m_anchor = 0;
     bool m_restoring = false;

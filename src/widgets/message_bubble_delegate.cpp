@@ -61,6 +61,15 @@ size_t signature(const ChatMessage &message, const QString &writer) {
     return seed;
 }
 
+// What a row's measure was taken for. A timeline model numbers each change of a row, which
+// makes telling a cached height current one lookup at any length of message; other models
+// have their content hashed.
+size_t signatureOf(const QModelIndex &index, const ChatMessage &message) {
+    if (const auto *timeline = qobject_cast<const ChatTimelineModel *>(index.model()))
+        return size_t(timeline->revision(index.row()));
+    return signature(message, writerOf(index, message));
+}
+
 } // namespace
 
 MessageBubbleDelegate::MessageBubbleDelegate(QAbstractItemView *view)
@@ -312,7 +321,7 @@ QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &,
     checkWidth(width);
     ChatMessage copy;
     const ChatMessage &message = messageOf(index, copy);
-    const size_t sig = signature(message, writerOf(index, message));
+    const size_t sig = signatureOf(index, message);
     const qint64 key = message.id;
     auto found = m_heights.constFind(key);
     if (found == m_heights.cend() || found->signature != sig) {
@@ -337,15 +346,18 @@ void MessageBubbleDelegate::scheduleRefine(int row) const {
         m_refiner->start();
 }
 
-// One idle step: exact heights for estimated rows, newest first, then one relayout when any
-// height changed. The view stays anchored at the newest end, so what the agent reads holds.
+// One idle step: exact heights for estimated rows, newest first; the view hears of the newest
+// and the oldest row whose height changed and measures that band again. It stays anchored at
+// the newest end, so what the agent reads holds.
 void MessageBubbleDelegate::refine() {
     const QAbstractItemModel *model = m_view->model();
     if (!model)
         return;
     QElapsedTimer clock;
     clock.start();
-    int changed = -1;
+    // The rows whose height changed lie between these two; a view measures that band again.
+    int newestChanged = -1;
+    int oldestChanged = -1;
     int row = qMin(m_refineFrom, model->rowCount() - 1);
     for (; row >= 0 && clock.elapsed() < RefineBudgetMs; --row) {
         const QModelIndex index = model->index(row, 0);
@@ -356,13 +368,18 @@ void MessageBubbleDelegate::refine() {
             continue;
         const Shown s = shownOf(index, message, false);
         const int height = rowHeight(s, layout(message, s, m_width));
-        if (height != found->height)
-            changed = row;
-        *found = {height, signature(message, s.writer), true};
+        if (height != found->height) {
+            newestChanged = qMax(newestChanged, row);
+            oldestChanged = row;
+        }
+        *found = {height, signatureOf(index, message), true};
     }
     m_refineFrom = row;
-    if (changed >= 0)
-        emit sizeHintChanged(model->index(changed, 0));
+    if (oldestChanged >= 0) {
+        emit sizeHintChanged(model->index(oldestChanged, 0));
+        if (newestChanged != oldestChanged)
+            emit sizeHintChanged(model->index(newestChanged, 0));
+    }
     if (row >= 0)
         m_refiner->start();
 }
@@ -461,7 +478,7 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         // A row on screen gets its exact height now rather than at its turn.
         const int height = rowHeight(s, l);
         const bool moved = height != found->height;
-        *found = {height, signature(message, s.writer), true};
+        *found = {height, signatureOf(index, message), true};
         if (moved)
             emit const_cast<MessageBubbleDelegate *>(this)->sizeHintChanged(index);
     }

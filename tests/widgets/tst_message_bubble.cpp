@@ -1,14 +1,15 @@
 #include "common/berlin_time.h"
 #include "standin_server.h"
 #include "theme.h"
+#include "timeline_fixture.h"
 #include "ui/image_loader.h"
 #include "widgets/chat_timeline_model.h"
+#include "widgets/chat_timeline_view.h"
 #include "widgets/message_bubble_delegate.h"
 #include "widgets/whatsapp_text_layout.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
-#include <QListView>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -19,70 +20,23 @@ using Side = MessageBubbleDelegate::Side;
 
 namespace {
 
-ChatMessage message(qint64 id, const QString &body, qint64 type = ChatMessage::Incoming,
-                    const QList<Attachment> &attachments = {}) {
-    ChatMessage m;
-    m.id = id;
-    m.body = body;
-    m.messageType = type;
-    m.attachments = attachments;
-    return m;
-}
-
-Attachment attachment(const QString &kind, const QString &url, const QSize &picture = {}) {
-    Attachment a;
-    a.fileKind = kind;
-    a.url = url;
-    a.fileName = QUrl(url).fileName();
-    a.pictureSize = picture;
-    return a;
-}
-
-ChatMessage written(qint64 id, const QString &body, const QString &kind, qint64 senderId,
-                    const QString &name, bool isPrivate = false) {
-    ChatMessage m =
-        message(id, body, kind == "contact" ? ChatMessage::Incoming : ChatMessage::Outgoing);
-    m.senderKind = kind;
-    m.senderId = senderId;
-    m.senderName = name;
-    m.isPrivate = isPrivate;
-    return m;
-}
-
-QList<qint64> ids(const QList<ChatMessage> &messages) {
-    QList<qint64> list;
-    for (const ChatMessage &m : messages)
-        list.append(m.id);
-    return list;
-}
-
-// A timeline as the chat screen shows it: a list view at window size with the bubble delegate.
-struct Timeline {
-    ChatTimelineModel model;
-    QListView view;
-    MessageBubbleDelegate *delegate;
-
-    explicit Timeline(const QList<ChatMessage> &messages, int width = 480)
-        : delegate(new MessageBubbleDelegate(&view)) {
-        model.setMessages(messages);
-        view.setItemDelegate(delegate);
-        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view.setModel(&model);
-        view.resize(width, 760);
-        view.show();
+// Counts the rows a view asks for their heights.
+class CountingDelegate : public MessageBubbleDelegate {
+public:
+    using MessageBubbleDelegate::MessageBubbleDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        ++asked;
+        return MessageBubbleDelegate::sizeHint(option, index);
     }
-    Shown shown(int row) const { return delegate->shown(model.index(row)); }
-    QStyleOptionViewItem option(int row) const {
-        QStyleOptionViewItem option;
-        option.rect = view.visualRect(model.index(row));
-        return option;
-    }
-    QRect bubble(int row) const { return delegate->bubbleRect(option(row), model.index(row)); }
-    QList<QRect> pieces(int row) const {
-        return delegate->attachmentRects(option(row), model.index(row));
-    }
-    int height(int row) const { return view.visualRect(model.index(row)).height(); }
+    mutable int asked = 0;
 };
+
+QList<QRect> rowRects(const QAbstractItemView &view) {
+    QList<QRect> rects;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        rects << view.visualRect(view.model()->index(row, 0));
+    return rects;
+}
 
 } // namespace
 
@@ -118,6 +72,8 @@ private slots:
     void bubblesKeepToTheirSideAndWidth();
     void rowsFollowTheTextScale();
     void estimatedRowsBecomeExact();
+    void aChangeMeasuresOnlyItsRows_data();
+    void aChangeMeasuresOnlyItsRows();
     void timeLabelIsTheLocalTimeOfDay_data();
     void timeLabelIsTheLocalTimeOfDay();
 
@@ -599,6 +555,68 @@ void TestMessageBubble::estimatedRowsBecomeExact() {
         Timeline alone({messages.at(row)});
         QTRY_COMPARE(timeline.height(row), alone.height(0));
     }
+    // The rows made exact moved those around them as a layout from scratch would.
+    const QList<QRect> settled = rowRects(timeline.view);
+    timeline.view.doItemsLayout();
+    QCOMPARE(rowRects(timeline.view), settled);
+}
+
+void TestMessageBubble::aChangeMeasuresOnlyItsRows_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("measured");
+    QTest::newRow("a live message") << "live" << 1;
+    QTest::newRow("a page of older messages") << "older" << 20;
+    QTest::newRow("a message edited longer") << "edited" << 1;
+}
+
+void TestMessageBubble::aChangeMeasuresOnlyItsRows() {
+    // In a long conversation a change asks only its own rows for their heights, every row then
+    // sits where a layout from scratch puts it, and the rows the agent reads stay in place.
+    QFETCH(QString, change);
+    QFETCH(int, measured);
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 2000; ++i)
+        messages << message(1000 + i, QString(QStringLiteral("palavra ")).repeated(1 + i % 30),
+                            i % 9 == 4 ? ChatMessage::Activity : ChatMessage::Incoming);
+    ChatTimelineModel model;
+    model.setMessages(messages);
+    ChatTimelineView view;
+    auto *delegate = new CountingDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.resize(480, 760);
+    view.show();
+    QVERIFY(view.maxOffset() > 6000);
+    view.setOffset(3000);
+    const QModelIndex read = view.indexAt(QPoint(10, 380));
+    QVERIFY(read.isValid());
+    const QPersistentModelIndex reading(read);
+    const QRect readBefore = view.visualRect(read);
+
+    delegate->asked = 0;
+    if (change == "live") {
+        model.append(message(5000, QStringLiteral("nova mensagem\ncom duas linhas")));
+    } else if (change == "older") {
+        QList<ChatMessage> older;
+        for (int i = 0; i < 20; ++i)
+            older << message(500 + i, QString(QStringLiteral("antiga ")).repeated(1 + i * 3));
+        model.prependOlder(older);
+    } else {
+        ChatMessage longer = messages.at(1990);
+        longer.body = QString(QStringLiteral("bem mais longa ")).repeated(40);
+        QVERIFY(model.update(longer));
+    }
+    QCOMPARE(delegate->asked, measured);
+
+    const QList<QRect> kept = rowRects(view);
+    QCOMPARE(kept.size(), model.rowCount());
+    for (int row = 1; row < kept.size(); ++row)
+        QCOMPARE(kept.at(row).top(), kept.at(row - 1).bottom() + 1);
+    QCOMPARE(view.offset(), 3000);
+    if (change == "older")
+        QCOMPARE(view.visualRect(reading), readBefore);
+    view.doItemsLayout();
+    QCOMPARE(rowRects(view), kept);
 }
 
 void TestMessageBubble::timeLabelIsTheLocalTimeOfDay_data() {
