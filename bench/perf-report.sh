@@ -112,7 +112,7 @@ append_verdict() { awk -v a="$1" -v b="$2" -v c="$3" 'BEGIN {
 verdict() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || a == "n/a") print "not measured"; else if (a + 0 <= b + 0) print "met"; else print "missed" }'; }
 
 START_LIMIT=$(awk -v f="$FLOOR_MS" 'BEGIN { printf "%.1f", 1.5 * f }')
-MEMORY_LIMIT=$(( ${FLOOR_KB%.*} + 40 * 1024 ))
+MEMORY_LIMIT=$(( ${FLOOR_KB%.*} + 25 * 1024 ))
 CPU_MODEL=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
 CORES=$(nproc)
 
@@ -130,7 +130,7 @@ CORES=$(nproc)
     echo "|---|---|---|---|"
     echo "| Floor: a Qt Widgets window, process start to first paint | — | $FLOOR_MS ms, peak RSS $FLOOR_KB KB | |"
     echo "| Cold start to the first painted conversation list ($CONVERSATIONS conversations) | ≤ 1.5 × floor = $START_LIMIT ms | $APP_MS ms, peak RSS $APP_KB KB | $(verdict "$APP_MS" "$START_LIMIT") |"
-    echo "| Memory with the account and a 200-message chat open (peak RSS) | ≤ floor + 40 MB = $MEMORY_LIMIT KB | $CHAT_KB KB | $(verdict "$CHAT_KB" "$MEMORY_LIMIT") |"
+    echo "| Memory with the account and a 200-message chat open (peak RSS) | ≤ floor + 25 MB = $MEMORY_LIMIT KB | $CHAT_KB KB | $(verdict "$CHAT_KB" "$MEMORY_LIMIT") |"
     echo "| Idle CPU over $IDLE_SECONDS s, conversation list open, cable connected | ≤ 0.5 % of one core | $IDLE_PCT % | $(verdict "$IDLE_PCT" 0.5) |"
     echo "| Live bubble: cable frame received to painted bubble (median) | ≤ 16 ms | $LIVE_MS ms (server broadcast to painted: $LIVE_UPPER ms) | $(verdict "$LIVE_MS" 16) |"
     for n in 20 1000 10000; do
