@@ -340,6 +340,10 @@ int MessageBubbleDelegate::rowHeight(const Shown &shown, const Layout &layout) c
     return layout.bubble.height() + 2 * pad;
 }
 
+bool MessageBubbleDelegate::isRefining() const {
+    return m_refiner->isActive();
+}
+
 void MessageBubbleDelegate::scheduleRefine(int row) const {
     m_refineFrom = qMax(m_refineFrom, row);
     if (!m_refiner->isActive())

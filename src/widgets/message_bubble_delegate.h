@@ -66,6 +66,9 @@ public:
     // `writer` is the caption naming another agent or a bot (ChatTimelineModel::writerName).
     static Shown shown(const ChatMessage &message, const QString &writer = {});
 
+    // Whether rows measured by estimate are still being made exact, a few per idle turn.
+    bool isRefining() const;
+
     // The bubble (or activity pill) of a row drawn in `option.rect`.
     QRect bubbleRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // The box of each attachment of a row, in the order of Shown::attachments.

@@ -555,7 +555,10 @@ void TestMessageBubble::estimatedRowsBecomeExact() {
         Timeline alone({messages.at(row)});
         QTRY_COMPARE(timeline.height(row), alone.height(0));
     }
-    // The rows made exact moved those around them as a layout from scratch would.
+    // The rows made exact moved those around them as a layout from scratch would, once every
+    // estimate is exact (a row may be guessed right at once) and the view took the last band.
+    QTRY_VERIFY(!timeline.delegate->isRefining());
+    QCoreApplication::processEvents();
     const QList<QRect> settled = rowRects(timeline.view);
     timeline.view.doItemsLayout();
     QCOMPARE(rowRects(timeline.view), settled);
