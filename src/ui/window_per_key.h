@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window_restore.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -17,8 +19,7 @@ public:
             window = make();
             static_cast<QWidget *>(window.data())->show();
         }
-        window->raise();
-        window->activateWindow();
+        WindowRestore::toFront(window);
         return window;
     }
 

@@ -4,7 +4,7 @@
 #include "services/storage.h"
 #include "shell/win_state_saver.h"
 #include "shell/window_bounds.h"
-#include "shell/window_restore.h"
+#include "ui/window_restore.h"
 
 #include <QGuiApplication>
 #include <QScreen>

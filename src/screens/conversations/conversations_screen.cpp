@@ -22,6 +22,7 @@
 #include "ui/page_loader.h"
 #include "ui/refreshable_list.h"
 #include "ui/toast.h"
+#include "ui/window_restore.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
@@ -376,7 +377,7 @@ QCoro::Task<> ConversationsScreen::_notify(QJsonObject data) {
 // The same conversation id names another conversation in another account or server: a
 // notification raised before a switch opens nothing here.
 void ConversationsScreen::openNotified(const NotifiedConversation &conversation) {
-    raiseWindow();
+    WindowRestore::toFront(window());
     if (conversation.serverId != m_server.id || conversation.accountId != m_account.id) {
         Toast::showIn(window(), tr("Essa notificação é de outra conta"), Theme::danger);
         return;
@@ -421,8 +422,7 @@ QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
     QPointer<ConversationsScreen> self(this);
     // A conversation is open in one place only.
     if (ChatWindow *window = ChatWindow::find(m_server.id, m_account.id, conversationId)) {
-        window->raise();
-        window->activateWindow();
+        WindowRestore::toFront(window);
         co_return;
     }
     QJsonObject conversation = shownConversation(conversationId);
@@ -456,12 +456,4 @@ QJsonObject ConversationsScreen::shownConversation(qint64 conversationId) const 
 void ConversationsScreen::_newConversation() {
     _go(new ContactsScreen(m_api.get(), m_server, m_account.id, m_cable, true),
         [this] { _loadAll(); });
-}
-
-void ConversationsScreen::raiseWindow() {
-    QWidget *top = window();
-    if (top->isMinimized())
-        top->showNormal();
-    top->raise();
-    top->activateWindow();
 }

@@ -130,7 +130,6 @@ private:
     void applySearch(const QString &text);
     void showTeams();
     void disposeCable();
-    void raiseWindow();
 
     // Selection and bulk actions.
     void _enterSelection(qint64 id);

@@ -1,6 +1,6 @@
 #include "system_tray_notifier_tray.h"
 
-#include "shell/window_restore.h"
+#include "ui/window_restore.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>
