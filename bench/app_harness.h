@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,7 +37,6 @@ inline QCoro::Task<> start(QWidget *window, ServerConfig server, qint64 accountI
 inline void nameApplication() {
     QApplication::setApplicationName(QStringLiteral("RUV CHAT"));
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT bench"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ruv_logo.png")));
 }
 
 // Calls `done` once, on the turn of the event loop after the first paint of a widget that

@@ -15,7 +15,6 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RUV CHAT"));
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ruv_logo.png")));
     const QStringList arguments = QApplication::arguments();
 
 #ifdef Q_OS_WIN

@@ -17,24 +17,36 @@ Gate::Gate(Navigator *navigator, QWidget *parent)
     : QWidget(parent)
     , m_navigator(navigator)
     , m_pages(new QStackedLayout(this))
-    , m_booting(new QWidget(this))
-    , m_lock(new LockScreen(this))
-    , m_failure(new LoadErrorView(tr("Não foi possível ler os servidores salvos."), this)) {
+    , m_booting(new QWidget(this)) {
     auto *bootLayout = new QVBoxLayout(m_booting);
     bootLayout->addWidget(new Spinner(m_booting), 0, Qt::AlignCenter);
     m_pages->addWidget(m_booting);
-    m_pages->addWidget(m_lock);
-    m_pages->addWidget(m_failure);
-
-    connect(m_lock, &LockScreen::unlockRequested, this, [this] { unlock(); });
-    connect(m_failure, &LoadErrorView::retryRequested, this, [this] {
-        setState(State::Booting);
-        boot();
-    });
     // From the event loop, not from here: stores that answer at once would open the destination
     // before the navigator has placed the gate, which would then cover it.
     QMetaObject::invokeMethod(
         this, [this] { boot(); }, Qt::QueuedConnection);
+}
+
+// The lock and the failure pages are rare; they are built when first shown, not at every start.
+QWidget *Gate::lockPage() {
+    if (!m_lock) {
+        m_lock = new LockScreen(this);
+        connect(m_lock, &LockScreen::unlockRequested, this, [this] { unlock(); });
+        m_pages->addWidget(m_lock);
+    }
+    return m_lock;
+}
+
+QWidget *Gate::failurePage() {
+    if (!m_failure) {
+        m_failure = new LoadErrorView(tr("Não foi possível ler os servidores salvos."), this);
+        connect(m_failure, &LoadErrorView::retryRequested, this, [this] {
+            setState(State::Booting);
+            boot();
+        });
+        m_pages->addWidget(m_failure);
+    }
+    return m_failure;
 }
 
 void Gate::setState(State state) {
@@ -44,10 +56,10 @@ void Gate::setState(State state) {
         m_pages->setCurrentWidget(m_booting);
         break;
     case State::Locked:
-        m_pages->setCurrentWidget(m_lock);
+        m_pages->setCurrentWidget(lockPage());
         break;
     case State::Failed:
-        m_pages->setCurrentWidget(m_failure);
+        m_pages->setCurrentWidget(failurePage());
         break;
     case State::Open:
         break;
@@ -108,9 +120,10 @@ QCoro::Task<Gate::Destination> Gate::resolveDestination(QList<ServerConfig> serv
 }
 
 QWidget *Gate::buildDestination(const Destination &destination) const {
+    // Built inside the navigator that shows it, so that it is styled once.
     if (destination)
-        return new ConversationsScreen(destination->first, destination->second);
-    return new ServersScreen;
+        return new ConversationsScreen(destination->first, destination->second, m_navigator);
+    return new ServersScreen(m_navigator);
 }
 
 QCoro::Task<> Gate::unlock() {

@@ -27,6 +27,7 @@ public:
     explicit Gate(Navigator *navigator, QWidget *parent = nullptr);
 
     State state() const { return m_state; }
+    // Null until the gate first locks.
     LockScreen *lockScreen() const { return m_lock; }
     // A verification prompt is open.
     bool isVerifying() const { return m_unlocking; }
@@ -43,13 +44,15 @@ private:
     static QCoro::Task<Destination> resolveDestination(QList<ServerConfig> servers);
     QWidget *buildDestination(const Destination &destination) const;
     void setState(State state);
+    QWidget *lockPage();
+    QWidget *failurePage();
     void open();
 
     QPointer<Navigator> m_navigator;
     QStackedLayout *m_pages;
     QWidget *m_booting;
-    LockScreen *m_lock;
-    LoadErrorView *m_failure;
+    LockScreen *m_lock = nullptr;
+    LoadErrorView *m_failure = nullptr;
     Destination m_destination;
     State m_state = State::Booting;
     bool m_unlocking = false;

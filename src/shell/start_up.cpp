@@ -1,13 +1,15 @@
 #include "start_up.h"
 
+#include "app_icon.h"
 #include "ruv_chat_app.h"
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
+#include "ui/after_paint.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -93,6 +95,8 @@ QCoro::Task<> run(QWidget *window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new RuvChatApp(window));
     window->show();
+    // Decoding the logo costs more than drawing the first screen; the taskbar can wait a frame.
+    AfterPaint::run(window, [] { QApplication::setWindowIcon(AppIcon::logo()); });
 }
 
 } // namespace StartUp

@@ -1,15 +1,14 @@
 #include "dialog_attachment_picker.h"
 
-#include "camera_capture_dialog.h"
+#include "media_module.h"
 
-#include <QCameraDevice>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPointer>
 
@@ -33,7 +32,8 @@ DialogAttachmentPicker::DialogAttachmentPicker(FileChooser chooser)
     : m_chooser(chooser ? std::move(chooser) : FileChooser(systemFileDialog)) {}
 
 bool DialogAttachmentPicker::hasCamera() const {
-    return !QMediaDevices::videoInputs().isEmpty();
+    const Media::Module *media = MediaModule::get();
+    return media && media->hasCamera();
 }
 
 std::optional<QString> DialogAttachmentPicker::writeTempJpeg(const QImage &picture) {
@@ -54,13 +54,16 @@ std::optional<QString> DialogAttachmentPicker::writeTempJpeg(const QImage &pictu
 }
 
 QCoro::Task<PickedFile> DialogAttachmentPicker::takePhoto(QWidget *parent) {
-    QPointer<CameraCaptureDialog> dialog = new CameraCaptureDialog(parent);
+    Media::Module *media = MediaModule::get();
+    if (!media)
+        co_return PickedFile{};
+    QPointer<QDialog> dialog = media->cameraDialog(parent);
     auto finished = qCoro(dialog.get(), &QDialog::finished);
     dialog->open();
     const int result = co_await finished;
     if (!dialog)
         co_return PickedFile{};
-    const QImage picture = dialog->picture();
+    const QImage picture = dialog->property("picture").value<QImage>();
     dialog->deleteLater();
     if (result != QDialog::Accepted)
         co_return PickedFile{};

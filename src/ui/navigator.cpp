@@ -165,7 +165,9 @@ Route *Navigator::addRoute(Route::Kind kind, QWidget *content, bool dismissible,
     QWidget *host = content;
     RouteOverlay *overlay = nullptr;
     if (kind == Route::Kind::Screen) {
-        content->setParent(this);
+        // Moving a widget under a new parent polishes all of it again; one built here stays.
+        if (content->parentWidget() != this)
+            content->setParent(this);
         content->setProperty("routeKind", QStringLiteral("screen"));
         content->setAttribute(Qt::WA_StyledBackground);
     } else {

@@ -2,9 +2,9 @@
 
 #include "theme.h"
 #include "ui/icons.h"
+#include "ui/media_module.h"
 #include "widgets/audio_play_button.h"
 
-#include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -27,10 +27,7 @@ QColor withOpacity(QColor color, qreal opacity) {
 AudioMessagePlayer::AudioMessagePlayer(const QUrl &url, const QColor &color, QWidget *parent)
     : QWidget(parent)
     , m_url(url)
-    , m_color(color)
-    , _player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this)) {
-    _player->setAudioOutput(m_output);
+    , m_color(color) {
     setFixedWidth(fixedWidth);
 
     m_button = new AudioPlayButton(color, this);
@@ -71,50 +68,63 @@ AudioMessagePlayer::AudioMessagePlayer(const QUrl &url, const QColor &color, QWi
     row->addLayout(column, 1);
     row->addWidget(m_mic, 0, Qt::AlignVCenter);
 
-    // The player is a child of this widget, so none of these fire once it is gone.
-    connect(_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-        _duration = duration;
-        refresh();
-    });
-    connect(_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        _position = position;
-        refresh();
-    });
-    connect(_player, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) {
-                _state = state;
-                refresh();
-            });
-    connect(_player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status != QMediaPlayer::EndOfMedia)
-                    return;
-                _position = 0;
-                refresh();
-            });
-
     connect(Theme::instance(), &Theme::textScaleChanged, this, &AudioMessagePlayer::applyTextScale);
     applyTextScale();
     refresh();
 }
 
-AudioMessagePlayer::~AudioMessagePlayer() {
-    _player->stop();
-}
+AudioMessagePlayer::~AudioMessagePlayer() = default;
 
 QString AudioMessagePlayer::timeText() const {
     return m_time->text();
 }
 
 void AudioMessagePlayer::_toggle() {
-    if (_state == QMediaPlayer::PlayingState) {
-        _player->pause();
+    if (_state == State::Playing) {
+        pause();
         return;
     }
+    if (!_player && !makeEngine())
+        return;
     // Setting the same source again would throw away a paused position.
     if (_player->source() != m_url)
         _player->setSource(m_url);
     _player->play();
+}
+
+void AudioMessagePlayer::pause() {
+    if (_player)
+        _player->pause();
+}
+
+bool AudioMessagePlayer::makeEngine() {
+    Media::Module *media = MediaModule::get();
+    if (!media) {
+        emit failed(tr("Não foi possível reproduzir o áudio"));
+        return false;
+    }
+    // The engine belongs to this widget, so none of these run once it is gone.
+    Media::AudioEngine::Listener listener;
+    listener.durationChanged = [this](qint64 duration) {
+        _duration = duration;
+        refresh();
+    };
+    listener.positionChanged = [this](qint64 position) {
+        _position = position;
+        refresh();
+    };
+    listener.stateChanged = [this](State state) {
+        _state = state;
+        refresh();
+        emit stateChanged(state);
+    };
+    listener.reachedEnd = [this] {
+        _position = 0;
+        refresh();
+    };
+    listener.failed = [this](const QString &reason) { emit failed(reason); };
+    _player = media->audioEngine(std::move(listener));
+    return true;
 }
 
 QString AudioMessagePlayer::_fmt(qint64 milliseconds) {
@@ -135,11 +145,12 @@ QString AudioMessagePlayer::timeText(qint64 position, qint64 duration) {
 }
 
 void AudioMessagePlayer::seekTo(int milliseconds) {
-    _player->setPosition(milliseconds);
+    if (_player)
+        _player->setPosition(milliseconds);
 }
 
 void AudioMessagePlayer::refresh() {
-    m_button->setPlaying(_state == QMediaPlayer::PlayingState);
+    m_button->setPlaying(_state == State::Playing);
     // While the user holds the thumb it stays where the user put it.
     if (!m_bar->isSliderDown()) {
         m_bar->setMaximum(barMaximum(_duration));

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "media/media_module_api.h"
+
 #include <QColor>
-#include <QMediaPlayer>
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class AudioPlayButton;
 class IconLabel;
-class QAudioOutput;
 class QLabel;
 class QSlider;
 
 // Plays a voice or audio attachment inside its message bubble: play/pause, a seek bar, the
 // elapsed or total time and a microphone mark. Every instance has a player of its own that
-// streams the attachment's address, so two messages may play at once; the player goes away
-// with the widget, which stops playback.
+// streams the attachment's address, so two messages may play at once; the player is made on
+// the first play, from the media module, and goes away with the widget, which stops playback.
 class AudioMessagePlayer : public QWidget {
     Q_OBJECT
 public:
@@ -25,17 +27,21 @@ public:
     ~AudioMessagePlayer() override;
 
     QUrl url() const { return m_url; }
-    QMediaPlayer::PlaybackState state() const { return _state; }
+    using State = Media::PlaybackState;
+
+    State state() const { return _state; }
     qint64 duration() const { return _duration; }
     qint64 position() const { return _position; }
     QString timeText() const;
 
     AudioPlayButton *playButton() const { return m_button; }
     QSlider *seekBar() const { return m_bar; }
-    QMediaPlayer *mediaPlayer() const { return _player; }
+    // Whether a player was made: not before the first play.
+    bool hasEngine() const { return bool(_player); }
 
     // Pauses while playing; otherwise hands the address to the player and plays.
     void _toggle();
+    void pause();
 
     // "m:ss": whole minutes within the hour, unpadded, and seconds within the minute.
     static QString _fmt(qint64 milliseconds);
@@ -45,16 +51,21 @@ public:
     // The elapsed time while there is a position, the total length otherwise.
     static QString timeText(qint64 position, qint64 duration);
 
+signals:
+    void stateChanged(AudioMessagePlayer::State state);
+    // The player could not play the message (no codec for it, an unreachable address).
+    void failed(const QString &reason);
+
 private:
+    bool makeEngine();
     void seekTo(int milliseconds);
     void refresh();
     void applyTextScale();
 
     const QUrl m_url;
     const QColor m_color;
-    QMediaPlayer *_player = nullptr;
-    QAudioOutput *m_output = nullptr;
-    QMediaPlayer::PlaybackState _state = QMediaPlayer::StoppedState;
+    std::unique_ptr<Media::AudioEngine> _player;
+    State _state = State::Stopped;
     qint64 _duration = 0;
     qint64 _position = 0;
 

@@ -223,16 +223,17 @@ void ChatTimelineView::updatePlayers() {
                     continue;
                 const std::pair key(id, piece);
                 const QPointer<AudioMessagePlayer> existing = m_players.value(key);
-                if (!onScreen && !(existing && existing->state() != QMediaPlayer::StoppedState))
+                if (!onScreen &&
+                    !(existing && existing->state() != AudioMessagePlayer::State::Stopped))
                     continue;
                 kept.insert(key);
                 QPointer<AudioMessagePlayer> &player = m_players[key];
                 if (!player) {
                     player = new AudioMessagePlayer(QUrl(shown.attachments.at(piece).url),
                                                     shown.textColor, viewport());
-                    connect(player->mediaPlayer(), &QMediaPlayer::playbackStateChanged, this,
-                            [this, started = QPointer(player)](QMediaPlayer::PlaybackState state) {
-                                if (state == QMediaPlayer::PlayingState)
+                    connect(player, &AudioMessagePlayer::stateChanged, this,
+                            [this, started = QPointer(player)](AudioMessagePlayer::State state) {
+                                if (state == AudioMessagePlayer::State::Playing)
                                     pauseAllBut(started);
                             });
                     player->show();
@@ -256,8 +257,8 @@ void ChatTimelineView::updatePlayers() {
 // One voice at a time: a message that starts playing pauses any other.
 void ChatTimelineView::pauseAllBut(const AudioMessagePlayer *playing) {
     for (const QPointer<AudioMessagePlayer> &player : std::as_const(m_players)) {
-        if (player && player != playing && player->state() == QMediaPlayer::PlayingState)
-            player->mediaPlayer()->pause();
+        if (player && player != playing && player->state() == AudioMessagePlayer::State::Playing)
+            player->pause();
     }
 }
 

@@ -738,11 +738,11 @@ void ChatScreenTest::aStartedVoiceSurvivesASmallScroll() {
     QTRY_COMPARE(view->players().size(), 1);
     const QPointer<AudioMessagePlayer> player = view->players().constFirst();
     // A system that cannot decode the file stops the player on its own (Wine does).
-    QSignalSpy undecodable(player->mediaPlayer(), &QMediaPlayer::errorOccurred);
+    QSignalSpy undecodable(player.data(), &AudioMessagePlayer::failed);
     QTest::mouseClick(player->playButton(), Qt::LeftButton);
-    QTRY_COMPARE(player->state(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE(player->state(), AudioMessagePlayer::State::Playing);
     QTest::mouseClick(player->playButton(), Qt::LeftButton);
-    QTRY_COMPARE(player->state(), QMediaPlayer::PausedState);
+    QTRY_COMPARE(player->state(), AudioMessagePlayer::State::Paused);
 
     const QModelIndex voice = chat->model()->index(chat->model()->rowCount() - 1, 0);
     view->setOffset(view->viewport()->height() - view->visualRect(voice).top() + 1);

@@ -1,10 +1,11 @@
 #include "common/await_task.h"
+#include "media/media_voice_recorder.h"
 #include "screens/composer_test_host.h"
 #include "services/chatwoot_api.h"
 #include "standin_multipart.h"
 #include "standin_server.h"
 #include "ui/dialog_attachment_picker.h"
-#include "ui/media_voice_recorder.h"
+#include "ui/module_voice_recorder.h"
 
 #include <QAudioDevice>
 #include <QBuffer>
@@ -45,11 +46,12 @@ private slots:
         m_server.overrideRoute("POST", "/api/v1/accounts/3/conversations/42/messages", created);
     }
 
-    // Runs where an audio input exists (a PulseAudio virtual microphone will do).
+    // Runs where an audio input exists (a PulseAudio virtual microphone will do), through the
+    // media module as the composer reaches it.
     void realRecorderWritesAacInMpeg4() {
         if (QMediaDevices::audioInputs().isEmpty())
             QSKIP("no audio input on this machine");
-        MediaVoiceRecorder recorder;
+        ModuleVoiceRecorder recorder;
         const QString path = m_files.filePath("audio_test.m4a");
         QCOMPARE(TestAwait::await(recorder.start(path)), VoiceRecorder::Start::Recording);
         QTest::qWait(1200);

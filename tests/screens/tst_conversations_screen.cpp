@@ -482,7 +482,8 @@ void ConversationsScreenTest::accountSwitchRebindsAndDropsTheOldCable() {
     QVERIFY(loaded.wait(10000));
     QCOMPARE(screen->account().id, qint64(2));
     QTRY_VERIFY(!oldCable || oldCable->isDisposed());
-    QVERIFY(screen->cable() && screen->cable() != oldCable);
+    // The new cable opens once the first page of the new account is on screen.
+    QTRY_VERIFY(screen->cable() && screen->cable() != oldCable);
     for (const RecordedRequest &request : conversationListRequests())
         QVERIFY(request.path.startsWith(QLatin1String("/api/v1/accounts/2/")));
     QCOMPARE(TestAwait::await(Storage::getLast())->second, qint64(2));

@@ -454,7 +454,7 @@ void ConversationsFaultsTest::anAccountSwitchIsNotLiveUntilTheNewCableConfirms()
     QTRY_VERIFY(screen->isLive());
     m_server.cable().setSilent(true);
     switchToSecondAccount(screen);
-    QVERIFY(screen->cable());
+    QTRY_VERIFY(screen->cable());
     QVERIFY(!screen->isLive());
     QCOMPARE(screen->appBar()->liveText(), QStringLiteral("conectando…"));
     m_server.cable().setSilent(false);

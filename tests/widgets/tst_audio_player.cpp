@@ -10,6 +10,8 @@
 
 namespace {
 
+using State = AudioMessagePlayer::State;
+
 // Silent 8-bit mono PCM, long enough for seeking to mean something.
 QByteArray silentWav(int seconds) {
     constexpr quint32 rate = 8000;
@@ -99,7 +101,7 @@ private slots:
         QCOMPARE(player.playButton()->accessibleName(), QStringLiteral("Reproduzir áudio"));
         QTest::qWait(50);
         QCOMPARE(mediaRequests(m_server), 0);
-        QCOMPARE(player.mediaPlayer()->source(), QUrl());
+        QVERIFY(!player.hasEngine());
     }
 
     // Play, pause, resume, and the end of the message brings back the start state.
@@ -109,7 +111,7 @@ private slots:
         AudioMessagePlayer player(url("audio-1001.wav"), Qt::white);
         player.show();
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(player.state(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE(player.state(), State::Playing);
         QCOMPARE(player.playButton()->iconName(), QStringLiteral("pause"));
         QCOMPARE(player.playButton()->accessibleName(), QStringLiteral("Pausar áudio"));
         QTRY_COMPARE(player.duration(), qint64(1500));
@@ -117,14 +119,12 @@ private slots:
         QVERIFY(mediaRequests(m_server) > 0);
 
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(player.state(), QMediaPlayer::PausedState);
+        QTRY_COMPARE(player.state(), State::Paused);
         QCOMPARE(player.playButton()->iconName(), QStringLiteral("play_arrow"));
 
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(player.state(), QMediaPlayer::PlayingState);
-        QTRY_COMPARE_WITH_TIMEOUT(player.mediaPlayer()->mediaStatus(), QMediaPlayer::EndOfMedia,
-                                  10'000);
-        QCOMPARE(player.state(), QMediaPlayer::StoppedState);
+        QTRY_COMPARE(player.state(), State::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), State::Stopped, 10'000);
         QCOMPARE(player.position(), qint64(0));
         QCOMPARE(player.seekBar()->value(), 0);
         QCOMPARE(player.timeText(), QStringLiteral("0:01"));
@@ -132,7 +132,7 @@ private slots:
 
         // A tap after the end plays the message again.
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(player.state(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE(player.state(), State::Playing);
     }
 
     // A move of the bar by the user seeks to the millisecond under the thumb.
@@ -144,17 +144,16 @@ private slots:
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
         QTRY_COMPARE(player.duration(), qint64(60'000));
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(player.state(), QMediaPlayer::PausedState);
+        QTRY_COMPARE(player.state(), State::Paused);
 
         player.seekBar()->setSliderPosition(30'000);
-        QTRY_VERIFY(qAbs(player.mediaPlayer()->position() - 30'000) < 250);
         QTRY_VERIFY(qAbs(player.position() - 30'000) < 250);
         QCOMPARE(player.timeText(), AudioMessagePlayer::_fmt(player.position()));
         QCOMPARE(player.seekBar()->value(), int(player.position()));
 
         // Resuming carries on from the chosen point rather than starting over.
         QTest::mouseClick(player.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(player.state(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE(player.state(), State::Playing);
         QTRY_VERIFY(player.position() > 30'000);
     }
 
@@ -165,10 +164,10 @@ private slots:
         AudioMessagePlayer first(url("minute.wav"), Qt::white);
         AudioMessagePlayer second(url("audio-1002.wav"), Qt::white);
         QTest::mouseClick(first.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(first.state(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE(first.state(), State::Playing);
         QTest::mouseClick(second.playButton(), Qt::LeftButton);
-        QTRY_COMPARE(second.state(), QMediaPlayer::PlayingState);
-        QCOMPARE(first.state(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE(second.state(), State::Playing);
+        QCOMPARE(first.state(), State::Playing);
     }
 
 private:

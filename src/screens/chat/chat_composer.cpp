@@ -13,7 +13,7 @@
 #include "services/chatwoot_api.h"
 #include "theme.h"
 #include "ui/dialog_attachment_picker.h"
-#include "ui/media_voice_recorder.h"
+#include "ui/module_voice_recorder.h"
 #include "ui/navigator.h"
 #include "ui/toast.h"
 
@@ -34,7 +34,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     : QWidget(parent)
     , m_api(api)
     , m_conversationId(conversationId)
-    , m_recorder(std::make_unique<MediaVoiceRecorder>())
+    , m_recorder(std::make_unique<ModuleVoiceRecorder>())
     , m_picker(std::make_unique<DialogAttachmentPicker>())
     , m_noteBanner(new QLabel(tr("📝 Nota interna (privada)"), this))
     , m_cannedPanel(new CannedPanel(this))

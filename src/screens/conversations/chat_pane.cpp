@@ -11,7 +11,7 @@ ChatPane::ChatPane(QWidget *parent)
     : QWidget(parent)
     , m_navigator(new Navigator(this, Navigator::Placement::Nested)) {
     setObjectName(QStringLiteral("chatPane"));
-    auto *empty = new QLabel(tr("Escolha uma conversa da lista"));
+    auto *empty = new QLabel(tr("Escolha uma conversa da lista"), m_navigator);
     empty->setObjectName(QStringLiteral("chatPaneEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setTextFormat(Qt::PlainText);

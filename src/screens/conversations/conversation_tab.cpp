@@ -18,22 +18,37 @@ ConversationTab::ConversationTab(QWidget *parent)
     , m_pager(new PageLoader(m_view, this))
     , m_spinner(new Spinner)
     , m_spinnerPage(new QWidget(this))
-    , m_empty(new EmptyTab)
-    , m_emptyRefreshable(new RefreshableList(m_empty, this))
     , m_pages(new QStackedLayout(this)) {
     m_view->setModel(m_model);
     auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);
     m_pages->addWidget(m_refreshable);
-    m_pages->addWidget(m_emptyRefreshable);
-    connect(m_empty, &EmptyTab::retryRequested, m_emptyRefreshable, &RefreshableList::refresh);
     updatePage();
 }
 
+// Most tabs have rows: the empty page is built when a tab first needs it.
+RefreshableList *ConversationTab::emptyRefreshable() {
+    if (!m_emptyRefreshable) {
+        m_empty = new EmptyTab;
+        m_emptyRefreshable = new RefreshableList(m_empty, this);
+        m_emptyRefreshable->setRefresh(m_refresh);
+        m_pages->addWidget(m_emptyRefreshable);
+        connect(m_empty, &EmptyTab::retryRequested, m_emptyRefreshable, &RefreshableList::refresh);
+    }
+    return m_emptyRefreshable;
+}
+
+EmptyTab *ConversationTab::emptyPage() {
+    emptyRefreshable();
+    return m_empty;
+}
+
 void ConversationTab::setRefresh(const RefreshableList::Refresh &refresh) {
+    m_refresh = refresh;
     m_refreshable->setRefresh(refresh);
-    m_emptyRefreshable->setRefresh(refresh);
+    if (m_emptyRefreshable)
+        m_emptyRefreshable->setRefresh(refresh);
 }
 
 void ConversationTab::setLoading(bool loading) {
@@ -56,7 +71,7 @@ void ConversationTab::updatePage() {
         m_pages->setCurrentWidget(m_spinnerPage);
         focusTarget = m_spinnerPage;
     } else if (m_model->rowCount() == 0) {
-        m_empty->setFailed(m_failed && m_model->totalCount() == 0);
+        emptyPage()->setFailed(m_failed && m_model->totalCount() == 0);
         m_pages->setCurrentWidget(m_emptyRefreshable);
         focusTarget = m_empty;
     } else {
@@ -71,7 +86,7 @@ ConversationTab::Page ConversationTab::page() const {
     const QWidget *current = m_pages->currentWidget();
     if (current == m_refreshable)
         return Page::List;
-    if (current == m_emptyRefreshable)
+    if (current && current == m_emptyRefreshable)
         return m_empty->isFailed() ? Page::Failed : Page::Empty;
     return Page::Spinner;
 }

@@ -26,8 +26,8 @@ public:
     ConversationListView *view() const { return m_view; }
     // The list's pull; the empty and error pages have their own, running the same refresh.
     RefreshableList *refreshable() const { return m_refreshable; }
-    RefreshableList *emptyRefreshable() const { return m_emptyRefreshable; }
-    EmptyTab *emptyPage() const { return m_empty; }
+    RefreshableList *emptyRefreshable();
+    EmptyTab *emptyPage();
     PageLoader *pager() const { return m_pager; }
 
     void setRefresh(const RefreshableList::Refresh &refresh);
@@ -48,8 +48,9 @@ private:
     PageLoader *m_pager;
     Spinner *m_spinner;
     QWidget *m_spinnerPage;
-    EmptyTab *m_empty;
-    RefreshableList *m_emptyRefreshable;
+    EmptyTab *m_empty = nullptr;
+    RefreshableList *m_emptyRefreshable = nullptr;
+    RefreshableList::Refresh m_refresh;
     QStackedLayout *m_pages;
     bool m_loading = true;
     bool m_failed = false;

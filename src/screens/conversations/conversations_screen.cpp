@@ -17,6 +17,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
+#include "ui/after_paint.h"
 #include "ui/floating_button.h"
 #include "ui/navigator.h"
 #include "ui/page_loader.h"
@@ -71,14 +72,15 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     , m_account(account)
     , m_tuning(tuning)
     , m_reloadTimer(new QTimer(this))
-    , m_appBar(new ConversationsAppBar(this))
-    , m_selectionBar(new SelectionAppBar(this))
-    , m_bars(new QStackedWidget(this))
-    , m_filaBar(new FilaBar(this))
-    , m_tabPages(new QStackedWidget(this))
-    , m_newConversation(nullptr)
     , m_split(new QSplitter(Qt::Horizontal, this))
-    , m_pane(new ChatPane) {
+    , m_listSide(new QWidget(m_split))
+    , m_bars(new QStackedWidget(m_listSide))
+    , m_appBar(new ConversationsAppBar(m_bars))
+    , m_selectionBar(new SelectionAppBar(m_bars))
+    , m_filaBar(new FilaBar(m_listSide))
+    , m_tabPages(new QStackedWidget(m_listSide))
+    , m_newConversation(nullptr)
+    , m_pane(new ChatPane(m_split)) {
     m_reloadTimer->setSingleShot(true);
     m_reloadTimer->setInterval(m_tuning.reloadDebounce);
     connect(m_reloadTimer, &QTimer::timeout, this, [this] { _loadAll(); });
@@ -113,15 +115,14 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
                 &ConversationsScreen::_enterSelection);
     }
 
-    auto *listSide = new QWidget;
-    listSide->setObjectName(QStringLiteral("conversationListSide"));
-    auto *layout = new QVBoxLayout(listSide);
+    m_listSide->setObjectName(QStringLiteral("conversationListSide"));
+    auto *layout = new QVBoxLayout(m_listSide);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bars);
     layout->addWidget(m_filaBar);
     layout->addWidget(m_tabPages, 1);
-    m_split->addWidget(listSide);
+    m_split->addWidget(m_listSide);
     m_split->addWidget(m_pane);
     m_split->setChildrenCollapsible(false);
     m_split->setStretchFactor(1, 1);
@@ -138,7 +139,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
 
     loadListWidth();
 
-    m_newConversation = new FloatingButton(QStringLiteral("add_comment"), QString(), listSide);
+    m_newConversation = new FloatingButton(QStringLiteral("add_comment"), QString(), m_listSide);
     m_newConversation->setAccessibleName(tr("Nova conversa"));
     m_newConversation->setToolTip(tr("Nova conversa"));
     connect(m_newConversation, &FloatingButton::clicked, this,
@@ -190,11 +191,13 @@ QCoro::Task<> ConversationsScreen::_bind() {
     co_await _ensurePubsub();
     if (!self)
         co_return;
+    // The list goes first; the live connection follows its first page, as opening it (TLS
+    // set-up included) would only delay the rows.
+    m_cableAwaitsList = true;
+    _loadAll();
     _loadChannels();
     _loadTeams();
     _loadAvailability();
-    _connectCable();
-    _loadAll();
 }
 
 QCoro::Task<> ConversationsScreen::_ensurePubsub() {
@@ -224,8 +227,13 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
     std::vector<QCoro::Task<>> loads;
     for (int i = 0; i < 3; ++i)
         loads.push_back(_load(i));
-    for (auto &load : loads)
+    for (auto &load : loads) {
         co_await load;
+        if (self && m_cableAwaitsList) {
+            m_cableAwaitsList = false;
+            AfterPaint::run(this, [this] { _connectCable(); });
+        }
+    }
     if (self && m_allLoads.isCurrent(ticket))
         emit allLoaded();
 }

@@ -162,15 +162,18 @@ private:
     std::unique_ptr<ChatwootApi> m_api;
     QPointer<ChatwootCable> m_cable;
     QTimer *m_reloadTimer;
+    // Built under their final parents: moving a built widget under another parent makes the
+    // style sheet polish it and everything in it again.
+    QSplitter *m_split;
+    QWidget *m_listSide;
+    QStackedWidget *m_bars;
     ConversationsAppBar *m_appBar;
     SelectionAppBar *m_selectionBar;
-    QStackedWidget *m_bars;
     FilaBar *m_filaBar;
     QStackedWidget *m_tabPages;
     std::array<ConversationTab *, 3> m_tabs{};
     NewestLoad m_allLoads;
     FloatingButton *m_newConversation;
-    QSplitter *m_split;
     ChatPane *m_pane;
     QPointer<ChatScreen> m_stackedChat;
     QPointer<Navigator> m_watched;
@@ -184,6 +187,7 @@ private:
     // The cable's subscription was confirmed once since the last bind; a later
     // confirmation follows a loss, and events sent meanwhile were missed.
     bool m_confirmedSinceBind = false;
+    bool m_cableAwaitsList = false;
     QString m_status = QStringLiteral("open");
     std::optional<qint64> m_team;
     QList<QJsonObject> m_teams;

@@ -1,21 +1,14 @@
 #include "system_tray_notifier_tray.h"
 
+#include "shell/app_icon.h"
 #include "ui/window_restore.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-namespace {
-
-QIcon trayLogo() {
-    return QIcon(QStringLiteral(":/assets/images/ruv_logo.png"));
-}
-
-} // namespace
-
 SystemTrayNotifierTray::SystemTrayNotifierTray(QWidget *window)
     : WindowsNotifierTray(window)
-    , m_icon(new QSystemTrayIcon(trayLogo(), this)) {
+    , m_icon(new QSystemTrayIcon(AppIcon::logo(), this)) {
     m_icon->setToolTip(QStringLiteral("RUV CHAT"));
     connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this, window] {
         WindowRestore::toFront(window);
@@ -37,7 +30,7 @@ bool SystemTrayNotifierTray::isPresent() const {
 }
 
 void SystemTrayNotifierTray::showBalloon(const QString &title, const QString &body) {
-    m_icon->showMessage(title, body, trayLogo());
+    m_icon->showMessage(title, body, AppIcon::logo());
 }
 
 void SystemTrayNotifierTray::withdrawBalloons() {

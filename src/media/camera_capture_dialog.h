@@ -15,6 +15,8 @@ class QVideoSink;
 // Accepted once a picture has been taken; rejected when cancelled or when the camera fails.
 class CameraCaptureDialog : public QDialog {
     Q_OBJECT
+    // Read by the program through the meta-object: it does not link this class.
+    Q_PROPERTY(QImage picture READ picture)
 public:
     explicit CameraCaptureDialog(QWidget *parent = nullptr);
     ~CameraCaptureDialog() override;
