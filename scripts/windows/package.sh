@@ -4,8 +4,9 @@
 # loads (platform, style, image formats, TLS, multimedia), QCoro and the MinGW runtime are
 # gathered in <build>/stage, then NSIS packs them (installer.nsi). Then, as a smoke test, the
 # installer runs silently in a throwaway Wine prefix and the installed program is started
-# offscreen with --smoke-test: it must reach the servers screen, with nothing but what the
-# installer put there; last, the uninstaller must take the program and its shortcut away.
+# offscreen with --smoke-test: it must reach the servers screen and load its media module, with
+# nothing but what the installer put there; last, the uninstaller must take the program and its
+# shortcut away.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows/env.sh
@@ -22,7 +23,7 @@ objdump=$RUV_MINGW_TRIPLE-objdump
 
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$dir/src/ruv-chat.exe" "$stage/"
+cp "$dir/src/ruv-chat.exe" "$dir/src/ruv_media.dll" "$stage/"
 # The plugins Qt loads for this app; the folders keep Qt's names, which it looks for beside
 # the program.
 # The offscreen platform runs the smoke test below, and the app on a machine without a display.
@@ -39,7 +40,8 @@ done
 # Every DLL the program and the plugins import, and theirs in turn, from the toolchain or the
 # MinGW runtime; the system's own DLLs are found in neither and stay out.
 search=("$RUV_WINDOWS_PREFIX/bin" "${RUV_MINGW_RUNTIME_DIRS[@]}")
-pending=("$stage/ruv-chat.exe")
+# The media module is loaded by name, not imported, so it is followed on its own.
+pending=("$stage/ruv-chat.exe" "$stage/ruv_media.dll")
 for plugin in "${plugins[@]}"; do pending+=("$stage/$plugin"); done
 while [ "${#pending[@]}" -gt 0 ]; do
     binary=${pending[0]}
@@ -66,7 +68,7 @@ trap wine_prefix_down EXIT
 wine "$setup" /S
 wineserver -w
 installed=$(find "$WINEPREFIX/drive_c/users" -maxdepth 5 -type d -path '*/Programs/RUV CHAT' | head -n 1)
-for file in ruv-chat.exe uninstall.exe platforms/qwindows.dll tls/qschannelbackend.dll; do
+for file in ruv-chat.exe ruv_media.dll uninstall.exe platforms/qwindows.dll tls/qschannelbackend.dll; do
     [ -f "$installed/$file" ] || { echo "smoke test: $file was not installed" >&2; exit 1; }
 done
 shortcut=$(find "$WINEPREFIX/drive_c/users" -name 'RUV CHAT.lnk' | head -n 1)
@@ -75,7 +77,7 @@ shortcut=$(find "$WINEPREFIX/drive_c/users" -name 'RUV CHAT.lnk' | head -n 1)
 timeout 300 wine "$installed/ruv-chat.exe" --smoke-test >"$dir/smoke-test.txt" 2>/dev/null || true
 report=$(tr -d '\r' <"$dir/smoke-test.txt")
 echo "smoke test: $report"
-[ "$report" = "first screen: ServersScreen" ]
+[ "$report" = "first screen: ServersScreen; media module: loaded" ]
 wine "$installed/uninstall.exe" /S
 wineserver -w
 if [ -e "$installed/ruv-chat.exe" ] || [ -e "$shortcut" ]; then

@@ -1,5 +1,6 @@
 #include "smoke_run.h"
 
+#include "ui/media_module.h"
 #include "ui/navigator.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,10 @@ void SmokeRun::check() {
     const QWidget *top = navigator ? navigator->top() : nullptr;
     const QByteArray name = top ? QByteArray(top->metaObject()->className()) : QByteArray();
     if (!name.isEmpty() && name != "Gate") {
-        std::printf("first screen: %s\n", name.constData());
+        // The media module is loaded on demand, so a missing piece of it would only show when an
+        // agent first plays a voice message; the smoke run loads it now.
+        std::printf("first screen: %s; media module: %s\n", name.constData(),
+                    MediaModule::get() ? "loaded" : "missing");
         std::fflush(stdout);
         m_poll.stop();
         QCoreApplication::exit(0);
