@@ -24,8 +24,8 @@ public:
     QCoro::Task<> cancel() override;
 
     // Why a start failed, from the error the recorder reported (NoError when it just did not
-    // begin in time).
-    static Start failureOf(QMediaRecorder::Error error, const QString &text);
+    // begin in time). Exported for the tests; the program reaches the module by its entry point.
+    Q_DECL_EXPORT static Start failureOf(QMediaRecorder::Error error, const QString &text);
 
 private:
     void ensurePipeline();

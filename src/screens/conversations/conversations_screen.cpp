@@ -75,21 +75,10 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_listSide(new QWidget(m_split))
     , m_bars(new QStackedWidget(m_listSide))
-    , m_appBar(new ConversationsAppBar(m_bars))
-    , m_selectionBar(new SelectionAppBar(m_bars))
-    , m_filaBar(new FilaBar(m_listSide))
-    , m_tabPages(new QStackedWidget(m_listSide))
-    , m_newConversation(nullptr)
-    , m_pane(new ChatPane(m_split)) {
+    , m_tabPages(new QStackedWidget(m_listSide)) {
     m_reloadTimer->setSingleShot(true);
     m_reloadTimer->setInterval(m_tuning.reloadDebounce);
     connect(m_reloadTimer, &QTimer::timeout, this, [this] { _loadAll(); });
-
-    m_bars->addWidget(m_appBar);
-    m_bars->addWidget(m_selectionBar);
-    m_bars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_appBar->setAccountName(m_account.name);
-    m_filaBar->hide();
 
     for (int i = 0; i < 3; ++i) {
         auto *tab = new ConversationTab(m_tabPages);
@@ -114,6 +103,20 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
         connect(tab->view(), &ConversationListView::longPressed, this,
                 &ConversationsScreen::_enterSelection);
     }
+
+    // The lists are asked for now, so that the server answers while the rest is built.
+    _bind();
+
+    m_appBar = new ConversationsAppBar(m_bars);
+    m_selectionBar = new SelectionAppBar(m_bars);
+    m_filaBar = new FilaBar(m_listSide);
+    m_pane = new ChatPane(m_split);
+    m_bars->addWidget(m_appBar);
+    m_bars->addWidget(m_selectionBar);
+    m_bars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_appBar->setAccountName(m_account.name);
+    m_appBar->setLive(m_live);
+    m_filaBar->hide();
 
     m_listSide->setObjectName(QStringLiteral("conversationListSide"));
     auto *layout = new QVBoxLayout(m_listSide);
@@ -162,8 +165,6 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     connect(m_selectionBar, &SelectionAppBar::transferRequested, this, [this] { _bulkTransfer(); });
     connect(Notifications::events(), &NotificationsEvents::activated, this,
             &ConversationsScreen::openNotified);
-
-    _bind();
 }
 
 ConversationsScreen::~ConversationsScreen() {
@@ -180,7 +181,8 @@ Navigator *ConversationsScreen::navigator() const {
 QCoro::Task<> ConversationsScreen::_bind() {
     QPointer<ConversationsScreen> self(this);
     // A chat of the previous account does not stay beside this one's list.
-    m_pane->close();
+    if (m_pane)
+        m_pane->close();
     // The previous account's connection ends first: its events and its live state are not
     // this account's, and the new one is not live before it confirms.
     disposeCable();
@@ -338,7 +340,9 @@ void ConversationsScreen::_connectCable() {
 
 void ConversationsScreen::_onLiveChanged(bool live) {
     m_live = live;
-    m_appBar->setLive(live);
+    // The first bind runs before the bar is built, which then shows the state.
+    if (m_appBar)
+        m_appBar->setLive(live);
     if (!live)
         return;
     // Events sent while the socket was down are lost: catch up once after a

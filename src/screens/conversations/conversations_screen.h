@@ -167,14 +167,14 @@ private:
     QSplitter *m_split;
     QWidget *m_listSide;
     QStackedWidget *m_bars;
-    ConversationsAppBar *m_appBar;
-    SelectionAppBar *m_selectionBar;
-    FilaBar *m_filaBar;
     QStackedWidget *m_tabPages;
+    ConversationsAppBar *m_appBar = nullptr;
+    SelectionAppBar *m_selectionBar = nullptr;
+    FilaBar *m_filaBar = nullptr;
     std::array<ConversationTab *, 3> m_tabs{};
     NewestLoad m_allLoads;
-    FloatingButton *m_newConversation;
-    ChatPane *m_pane;
+    FloatingButton *m_newConversation = nullptr;
+    ChatPane *m_pane = nullptr;
     QPointer<ChatScreen> m_stackedChat;
     QPointer<Navigator> m_watched;
     // Bound on the window's navigator, so that they work while a chat covers this screen.
