@@ -75,6 +75,7 @@ private slots:
     void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
+    void aChatOpenedBeforeTheCableSharesIt();
     void accountSwitchEndsWhatWasInFlight();
     void theNewestFilterWins_data();
     void theNewestFilterWins();
@@ -532,6 +533,36 @@ void ConversationsScreenTest::reloadsOnceAfterTheCableComesBack() {
     QTRY_VERIFY_WITH_TIMEOUT(screen->isLive(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 5000);
     QCOMPARE(conversationListRequests().size(), 3);
+}
+
+// The list's cable opens once its first page is painted; a chat opened before that opens the
+// list's cable at once instead of a second connection of its own.
+void ConversationsScreenTest::aChatOpenedBeforeTheCableSharesIt() {
+    ConversationsScreen::Tuning tuning;
+    tuning.reconnectDelay = 100ms;
+    auto *screen = new ConversationsScreen(m_record, m_record.accounts.constFirst(), tuning);
+    // Opened from the arrival of the first page with rows, before anything else runs.
+    bool cableBeforeOpening = true;
+    QMetaObject::Connection opening =
+        connect(screen, &ConversationsScreen::tabLoaded, this, [&, screen](int index) {
+            ConversationTab *tab = screen->tab(index);
+            if (tab->model()->rowCount() == 0)
+                return;
+            disconnect(opening);
+            cableBeforeOpening = screen->cable() != nullptr;
+            emit tab->view()->tapped(tab->model()->conversationAt(0)["id"].toInteger());
+        });
+    m_window->navigator->push(screen);
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = qobject_cast<ChatScreen *>(m_window->navigator->top())));
+    QVERIFY(!cableBeforeOpening);
+    QVERIFY(screen->cable());
+    QCOMPARE(chat->inputs().cable, screen->cable());
+    const QPointer<ChatwootCable> cable = screen->cable();
+    // The deferred opening finds the cable there and leaves it alone.
+    QTest::qWait(50);
+    QCOMPARE(screen->cable(), cable.data());
+    QTRY_VERIFY(chat->isConnected());
 }
 
 void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {

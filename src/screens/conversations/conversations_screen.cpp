@@ -196,6 +196,7 @@ QCoro::Task<> ConversationsScreen::_bind() {
     // The list goes first; the live connection follows its first page, as opening it (TLS
     // set-up included) would only delay the rows.
     m_cableAwaitsList = true;
+    m_cablePending = false;
     _loadAll();
     _loadChannels();
     _loadTeams();
@@ -233,7 +234,11 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         co_await load;
         if (self && m_cableAwaitsList) {
             m_cableAwaitsList = false;
-            AfterPaint::run(this, [this] { _connectCable(); });
+            m_cablePending = true;
+            AfterPaint::run(this, [this] {
+                if (m_cablePending)
+                    _connectCable();
+            });
         }
     }
     if (self && m_allLoads.isCurrent(ticket))
@@ -324,7 +329,17 @@ void ConversationsScreen::disposeCable() {
     m_cable = nullptr;
 }
 
+// The live connection, opened now if it still waits for the first page: what opens that early
+// shares it rather than opening one of its own.
+ChatwootCable *ConversationsScreen::sharedCable() {
+    if (!m_cable && (m_cableAwaitsList || m_cablePending))
+        _connectCable();
+    return m_cable;
+}
+
 void ConversationsScreen::_connectCable() {
+    m_cableAwaitsList = false;
+    m_cablePending = false;
     disposeCable();
     m_confirmedSinceBind = false;
     if (m_server.pubsubToken.isEmpty()) {
@@ -451,7 +466,7 @@ QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
             conversation.insert(QStringLiteral("id"), conversationId);
     }
     auto *chat = new ChatScreen(
-        ChatScreen::inputsFor(conversation, m_api.get(), m_server, m_account.id, m_cable));
+        ChatScreen::inputsFor(conversation, m_api.get(), m_server, m_account.id, sharedCable()));
     showChat(chat);
 }
 
@@ -466,6 +481,6 @@ QJsonObject ConversationsScreen::shownConversation(qint64 conversationId) const 
 }
 
 void ConversationsScreen::_newConversation() {
-    _go(new ContactsScreen(m_api.get(), m_server, m_account.id, m_cable, true),
+    _go(new ContactsScreen(m_api.get(), m_server, m_account.id, sharedCable(), true),
         [this] { _loadAll(); });
 }

@@ -67,6 +67,7 @@ public:
     const ChatAccount &account() const { return m_account; }
     ChatwootApi *api() const { return m_api.get(); }
     ChatwootCable *cable() const { return m_cable; }
+    ChatwootCable *sharedCable();
     ConversationsAppBar *appBar() const { return m_appBar; }
     SelectionAppBar *selectionAppBar() const { return m_selectionBar; }
     FilaBar *filaBar() const { return m_filaBar; }
@@ -187,7 +188,9 @@ private:
     // The cable's subscription was confirmed once since the last bind; a later
     // confirmation follows a loss, and events sent meanwhile were missed.
     bool m_confirmedSinceBind = false;
+    // The live connection waits for the first page of a bind, then for it to be painted.
     bool m_cableAwaitsList = false;
+    bool m_cablePending = false;
     QString m_status = QStringLiteral("open");
     std::optional<qint64> m_team;
     QList<QJsonObject> m_teams;

@@ -170,18 +170,18 @@ void ConversationsScreen::goTo(ConversationsDrawer::Entry entry) {
         return;
     switch (entry) {
     case Entry::Contacts:
-        _go(new ContactsScreen(api, m_server, m_account.id, m_cable,
+        _go(new ContactsScreen(api, m_server, m_account.id, sharedCable(),
                                ConversationsDrawer::isAdmin(m_account)),
             [this] { _loadAll(); });
         return;
     case Entry::Labels:
-        _go(new MarcadoresScreen(api, m_server, m_account.id, m_cable), {});
+        _go(new MarcadoresScreen(api, m_server, m_account.id, sharedCable()), {});
         return;
     case Entry::Teams:
         _go(new TeamsScreen(api), [this] { _loadTeams(); });
         return;
     case Entry::Agents:
-        _go(new AgentsScreen(api, m_server, m_account.id, m_cable), {});
+        _go(new AgentsScreen(api, m_server, m_account.id, sharedCable()), {});
         return;
     case Entry::Inboxes:
         _go(new InboxesScreen(api), {});
