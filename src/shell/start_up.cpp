@@ -1,11 +1,11 @@
 #include "start_up.h"
 
-#include "app_icon.h"
 #include "ruv_chat_app.h"
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
 #include "ui/after_paint.h"
+#include "ui/app_logo.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
@@ -96,7 +96,7 @@ QCoro::Task<> run(QWidget *window) {
     layout->addWidget(new RuvChatApp(window));
     window->show();
     // Decoding the logo costs more than drawing the first screen; the taskbar can wait a frame.
-    AfterPaint::run(window, [] { QApplication::setWindowIcon(AppIcon::logo()); });
+    AfterPaint::run(window, [] { QApplication::setWindowIcon(AppLogo::icon()); });
 }
 
 } // namespace StartUp

@@ -20,6 +20,21 @@ namespace {
 constexpr int memoryBudgetKb = 48 * 1024;
 constexpr qint64 diskBudgetBytes = 100 * 1024 * 1024;
 
+// The format of the pictures servers send, from their first bytes; empty for anything else.
+// Told the format, Qt reads a picture with the one reader for it; left to guess, it loads every
+// image plugin it has (and the SVG module) to ask each in turn.
+QByteArray imageFormatOf(const QByteArray &bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
 } // namespace
 
 ImageLoader::ImageLoader(std::chrono::milliseconds deadline, const QString &diskCacheDirectory,
@@ -112,7 +127,10 @@ void ImageLoader::start(const QUrl &url) {
 QImage ImageLoader::decoded(const QByteArray &bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
-    QImageReader reader(&buffer);
+    const QByteArray format = imageFormatOf(bytes);
+    QImageReader reader(&buffer, format);
+    // Qt still asks every plugin about a named format unless told to trust the name.
+    reader.setAutoDetectImageFormat(format.isEmpty());
     // The header tells the size before anything is decoded: a small file may claim a huge one.
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > maxPicturePixels)

@@ -1,5 +1,7 @@
 #include "logo_badge.h"
 
+#include "app_logo.h"
+
 LogoBadge::LogoBadge(int side, int logoSide, int radius, const QColor &background, QWidget *parent)
     : QLabel(parent) {
     setFixedSize(side, side);
@@ -7,10 +9,9 @@ LogoBadge::LogoBadge(int side, int logoSide, int radius, const QColor &backgroun
     setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                       .arg(background.name(QColor::HexArgb))
                       .arg(radius));
-    const QPixmap logo(QStringLiteral(":/assets/images/ruv_logo.png"));
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = logo.scaled(QSize(logoSide, logoSide) * ratio, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+    QPixmap scaled = QPixmap::fromImage(AppLogo::image().scaled(
+        QSize(logoSide, logoSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(ratio);
     setPixmap(scaled);
 }

@@ -5,6 +5,7 @@
 #include "ui/image_loader.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ private slots:
     void loadsEndingTogetherAreAllHeard();
     void failedLoadGivesNullImage_data();
     void failedLoadGivesNullImage();
+    void loaderReadsEveryFormat_data();
+    void loaderReadsEveryFormat();
 
 private:
     QUrl media(const QString &name) const {
@@ -225,6 +228,40 @@ void TestAvatar::failedLoadGivesNullImage() {
     m_server.overrideRoute("GET", QStringLiteral("/media/") + file, answer);
     ImageLoader loader(300ms, m_cacheDir.path());
     QVERIFY(TestAwait::await(loader.load(media(file))).isNull());
+}
+
+// The formats servers send are read with the reader their first bytes name; any other goes to
+// Qt's own guess.
+void TestAvatar::loaderReadsEveryFormat_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    for (const char *format : {"png", "jpeg", "webp", "bmp"}) {
+        if (!QImageWriter::supportedImageFormats().contains(format))
+            continue;
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
+        QImageWriter(&encoded, format).write(picture);
+        QTest::newRow(format) << encoded.data() << QSize(30, 20);
+    }
+    // Qt reads GIF but does not write it: the smallest one there is.
+    QTest::newRow("gif") << QByteArray::fromHex("47494638396101000100800000000000ffffff21f9040100"
+                                                "0000002c00000000010001000002024401003b")
+                         << QSize(1, 1);
+}
+
+void TestAvatar::loaderReadsEveryFormat() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    RouteOverride answer;
+    answer.status = 200;
+    answer.body = bytes;
+    answer.contentType = "application/octet-stream";
+    const QString file = QStringLiteral("imagem-") + QString::fromLatin1(QTest::currentDataTag());
+    m_server.overrideRoute("GET", QStringLiteral("/media/") + file, answer);
+    ImageLoader loader(5000ms, m_cacheDir.path());
+    QCOMPARE(TestAwait::await(loader.load(media(file))).size(), size);
 }
 
 QTEST_MAIN(TestAvatar)

@@ -1,6 +1,6 @@
 #include "system_tray_notifier_tray.h"
 
-#include "shell/app_icon.h"
+#include "ui/app_logo.h"
 #include "ui/window_restore.h"
 
 #include <QSystemTrayIcon>
@@ -8,7 +8,7 @@
 
 SystemTrayNotifierTray::SystemTrayNotifierTray(QWidget *window)
     : WindowsNotifierTray(window)
-    , m_icon(new QSystemTrayIcon(AppIcon::logo(), this)) {
+    , m_icon(new QSystemTrayIcon(AppLogo::icon(), this)) {
     m_icon->setToolTip(QStringLiteral("RUV CHAT"));
     connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this, window] {
         WindowRestore::toFront(window);
@@ -30,7 +30,7 @@ bool SystemTrayNotifierTray::isPresent() const {
 }
 
 void SystemTrayNotifierTray::showBalloon(const QString &title, const QString &body) {
-    m_icon->showMessage(title, body, AppIcon::logo());
+    m_icon->showMessage(title, body, AppLogo::icon());
 }
 
 void SystemTrayNotifierTray::withdrawBalloons() {
