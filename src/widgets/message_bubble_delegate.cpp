@@ -237,9 +237,22 @@ MessageBubbleDelegate::TextBlock *MessageBubbleDelegate::textBlock(const ChatMes
     return block;
 }
 
+// Text measured and not kept is laid out again when painted: the idle pass that measures every
+// row of a long history would otherwise keep the layout of each one.
+QSizeF MessageBubbleDelegate::textSize(const ChatMessage &message, const QColor &color,
+                                       int maxWidth, size_t signature, bool keep) const {
+    if (keep)
+        return textBlock(message, color, maxWidth, signature)->size;
+    if (const TextBlock *block = m_texts.object(message.id); block && block->signature == signature)
+        return block->size;
+    QTextLayout layout;
+    return WhatsAppTextLayout::layOut(
+        layout, WhatsAppTextLayout::style(message.body, color, Theme::textScale()), maxWidth);
+}
+
 MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &message,
                                                             const Shown &shown, int rowWidth,
-                                                            bool estimate) const {
+                                                            bool estimate, bool keepText) const {
     const Metrics &m = m_metrics;
     const int maxBubble = maxBubbleWidth(rowWidth);
     Layout l;
@@ -279,12 +292,12 @@ MessageBubbleDelegate::Layout MessageBubbleDelegate::layout(const ChatMessage &m
     }
     if (!shown.text.isEmpty()) {
         const QSize size =
-            estimate
-                ? QSize(maxInner,
-                        qCeil(estimatedLines(shown.text, m.textChar, maxInner) * m.textLine))
-                : textBlock(message, shown.textColor, maxInner, signature(message, shown.writer))
-                          ->size.toSize() +
-                      QSize(1, 0);
+            estimate ? QSize(maxInner,
+                             qCeil(estimatedLines(shown.text, m.textChar, maxInner) * m.textLine))
+                     : textSize(message, shown.textColor, maxInner,
+                                signature(message, shown.writer), keepText)
+                               .toSize() +
+                           QSize(1, 0);
         l.text = QRect(QPoint(m.padH, y), QSize(qMin(size.width(), maxInner), size.height()));
         y += size.height();
         width = qMax(width, l.text.width());
@@ -371,7 +384,7 @@ void MessageBubbleDelegate::refine() {
         if (found == m_heights.end() || found->exact)
             continue;
         const Shown s = shownOf(index, message, false);
-        const int height = rowHeight(s, layout(message, s, m_width));
+        const int height = rowHeight(s, layout(message, s, m_width, false, false));
         if (height != found->height) {
             newestChanged = qMax(newestChanged, row);
             oldestChanged = row;

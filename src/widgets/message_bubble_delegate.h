@@ -131,15 +131,18 @@ private:
     void forgetLayouts() const;
     int maxBubbleWidth(int rowWidth) const;
     // With `estimate`, text is not laid out: its height is guessed from its length, which is
-    // what makes measuring thousands of rows cheap.
+    // what makes measuring thousands of rows cheap. Without `keepText`, text laid out only to
+    // be measured is not kept for painting.
     Layout layout(const ChatMessage &message, const Shown &shown, int rowWidth,
-                  bool estimate = false) const;
+                  bool estimate = false, bool keepText = true) const;
     int rowHeight(const Shown &shown, const Layout &layout) const;
     void scheduleRefine(int row) const;
     void refine();
     QSize attachmentSize(const ShownAttachment &attachment, int maxWidth) const;
     TextBlock *textBlock(const ChatMessage &message, const QColor &color, int maxWidth,
                          size_t signature) const;
+    QSizeF textSize(const ChatMessage &message, const QColor &color, int maxWidth, size_t signature,
+                    bool keep) const;
     QRect placeBubble(const QRect &row, const Shown &shown, const Layout &layout) const;
     void checkWidth(int rowWidth) const;
     // A picture settled: rows that held a placeholder of another size are measured again.
