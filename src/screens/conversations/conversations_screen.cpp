@@ -108,11 +108,9 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     _bind();
 
     m_appBar = new ConversationsAppBar(m_bars);
-    m_selectionBar = new SelectionAppBar(m_bars);
     m_filaBar = new FilaBar(m_listSide);
     m_pane = new ChatPane(m_split);
     m_bars->addWidget(m_appBar);
-    m_bars->addWidget(m_selectionBar);
     m_bars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_appBar->setAccountName(m_account.name);
     m_appBar->setLive(m_live);
@@ -158,11 +156,6 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     connect(m_appBar, &ConversationsAppBar::tabChanged, m_tabPages,
             &QStackedWidget::setCurrentIndex);
     connect(m_filaBar, &FilaBar::teamChosen, this, &ConversationsScreen::_changeTeam);
-    connect(m_selectionBar, &SelectionAppBar::closeRequested, this,
-            &ConversationsScreen::endSelection);
-    connect(m_selectionBar, &SelectionAppBar::resolveRequested, this, [this] { _bulkResolve(); });
-    connect(m_selectionBar, &SelectionAppBar::snoozeRequested, this, [this] { _bulkSnooze(); });
-    connect(m_selectionBar, &SelectionAppBar::transferRequested, this, [this] { _bulkTransfer(); });
     connect(Notifications::events(), &NotificationsEvents::activated, this,
             &ConversationsScreen::openNotified);
 }

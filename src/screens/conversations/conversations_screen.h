@@ -69,7 +69,7 @@ public:
     ChatwootCable *cable() const { return m_cable; }
     ChatwootCable *sharedCable();
     ConversationsAppBar *appBar() const { return m_appBar; }
-    SelectionAppBar *selectionAppBar() const { return m_selectionBar; }
+    SelectionAppBar *selectionAppBar();
     FilaBar *filaBar() const { return m_filaBar; }
     ConversationTab *tab(int index) const { return m_tabs[size_t(index)]; }
     FloatingButton *newConversationButton() const { return m_newConversation; }

@@ -55,11 +55,28 @@ void ConversationsScreen::endSelection() {
     showSelection();
 }
 
+// Built the first time the agent selects: most sessions never do.
+SelectionAppBar *ConversationsScreen::selectionAppBar() {
+    if (!m_selectionBar) {
+        m_selectionBar = new SelectionAppBar(m_bars);
+        m_bars->addWidget(m_selectionBar);
+        connect(m_selectionBar, &SelectionAppBar::closeRequested, this,
+                &ConversationsScreen::endSelection);
+        connect(m_selectionBar, &SelectionAppBar::resolveRequested, this,
+                [this] { _bulkResolve(); });
+        connect(m_selectionBar, &SelectionAppBar::snoozeRequested, this, [this] { _bulkSnooze(); });
+        connect(m_selectionBar, &SelectionAppBar::transferRequested, this,
+                [this] { _bulkTransfer(); });
+    }
+    return m_selectionBar;
+}
+
 void ConversationsScreen::showSelection() {
     for (ConversationTab *tab : m_tabs)
         tab->model()->setSelection(m_selecting, m_selected);
-    m_selectionBar->setCount(int(m_selected.size()));
-    m_bars->setCurrentWidget(m_selecting ? static_cast<QWidget *>(m_selectionBar) : m_appBar);
+    if (m_selecting || m_selectionBar)
+        selectionAppBar()->setCount(int(m_selected.size()));
+    m_bars->setCurrentWidget(m_selecting ? static_cast<QWidget *>(selectionAppBar()) : m_appBar);
     m_newConversation->setVisible(!m_selecting);
     if (m_selecting && navigator())
         navigator()->closeDrawer();
