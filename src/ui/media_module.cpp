@@ -23,17 +23,18 @@ QStringList folders() {
 }
 
 Media::Module *load() {
+    // Kept loaded, and never destroyed, for the rest of the process: engines made by the module
+    // may live until the very end.
+    static auto *const library = new QLibrary;
+    library->setLoadHints(QLibrary::PreventUnloadHint);
     for (const QString &folder : folders()) {
         // Without its extension: QLibrary adds the platform's ("libruv_media.so", "ruv_media.dll").
-        auto *library = new QLibrary(QDir(folder).filePath(QStringLiteral("ruv_media")));
-        // Kept loaded for the rest of the process: engines made by it may live until the end.
-        library->setLoadHints(QLibrary::PreventUnloadHint);
+        library->setFileName(QDir(folder).filePath(QStringLiteral("ruv_media")));
         const auto entry =
             reinterpret_cast<Media::ModuleEntry>(library->resolve(Media::moduleEntry));
         if (entry)
             return entry();
         qCDebug(mediaLog) << "media module not loaded from" << folder << library->errorString();
-        delete library;
     }
     qCWarning(mediaLog) << "The media module could not be loaded: audio, voice messages and the "
                            "camera are unavailable.";
