@@ -4,7 +4,6 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
-#include "ui/after_paint.h"
 #include "ui/app_logo.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
@@ -94,9 +93,8 @@ QCoro::Task<> run(QWidget *window) {
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new RuvChatApp(window));
+    QApplication::setWindowIcon(AppLogo::icon());
     window->show();
-    // Decoding the logo costs more than drawing the first screen; the taskbar can wait a frame.
-    AfterPaint::run(window, [] { QApplication::setWindowIcon(AppLogo::icon()); });
 }
 
 } // namespace StartUp

@@ -3,11 +3,13 @@
 #include <QIcon>
 #include <QImage>
 
+// The program's logo: a white speech bubble with three dots on a rounded square filled with the
+// header gradient, drawn at the size asked for. Drawing a small one costs less than decoding a
+// picture of it, and stays sharp at any size.
 namespace AppLogo {
 
-// The program's logo, decoded once for the process.
-QImage image();
-// The logo for windows, the taskbar and the tray.
+QImage image(int side);
+// For windows, the taskbar and the tray: drawn only when the system asks for a size.
 QIcon icon();
 
 } // namespace AppLogo

@@ -2,6 +2,8 @@
 
 #include "app_logo.h"
 
+#include <QtMath>
+
 LogoBadge::LogoBadge(int side, int logoSide, int radius, const QColor &background, QWidget *parent)
     : QLabel(parent) {
     setFixedSize(side, side);
@@ -10,8 +12,7 @@ LogoBadge::LogoBadge(int side, int logoSide, int radius, const QColor &backgroun
                       .arg(background.name(QColor::HexArgb))
                       .arg(radius));
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = QPixmap::fromImage(AppLogo::image().scaled(
-        QSize(logoSide, logoSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    scaled.setDevicePixelRatio(ratio);
-    setPixmap(scaled);
+    QPixmap logo = QPixmap::fromImage(AppLogo::image(qCeil(logoSide * ratio)));
+    logo.setDevicePixelRatio(ratio);
+    setPixmap(logo);
 }

@@ -7,6 +7,7 @@
 #include "services/profile_result.h"
 #include "theme.h"
 #include "ui/app_bar.h"
+#include "ui/app_logo.h"
 #include "ui/dialogs.h"
 #include "ui/floating_button.h"
 #include "ui/labelled_field.h"
@@ -34,11 +35,33 @@ private slots:
     void spinnerTurnsOnlyWhileShown();
     void sectionCaptionKeepsItsLookUnderTheApplicationStyle();
     void serverTextIsNeverReadAsMarkup();
+    void logoIsDrawnAtEverySizeAsked_data();
+    void logoIsDrawnAtEverySizeAsked();
 };
 
 // Names, titles, messages and errors come from the server: every label that shows one shows
 // it as the characters it is, so a name like "<b>x</b>" reads as typed and no server can lay
 // out markup (or a link) in the app.
+void TestToolkitMisc::logoIsDrawnAtEverySizeAsked_data() {
+    QTest::addColumn<int>("side");
+    for (int side : {16, 32, 256})
+        QTest::newRow(qPrintable(QString::number(side))) << side;
+}
+
+// Drawn, not decoded: the icon's pixmap at each size the system asks for, transparent in the
+// rounded corner, white inside the bubble, the brand colour under it.
+void TestToolkitMisc::logoIsDrawnAtEverySizeAsked() {
+    QFETCH(int, side);
+    const QImage logo = AppLogo::icon().pixmap(side, side).toImage();
+    QCOMPARE(logo.size(), QSize(side, side));
+    const auto at = [&](qreal x, qreal y) {
+        return logo.pixelColor(qFloor(x * side / 256), qFloor(y * side / 256));
+    };
+    QCOMPARE(at(1, 1).alpha(), 0);
+    QCOMPARE(at(128, 80), QColor(Qt::white));
+    QVERIFY(qAbs(at(128, 240).blue() - 0xD8) < 24 && at(128, 240).red() < 0x70);
+}
+
 void TestToolkitMisc::serverTextIsNeverReadAsMarkup() {
     const QString markup = QStringLiteral("<b>x</b> <a href=\"http://e.test\">y</a>");
     NavigatorWindow ui;
