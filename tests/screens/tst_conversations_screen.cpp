@@ -605,6 +605,8 @@ void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
 // the agent switches account: each ends at once instead of with its (long) delay.
 void ConversationsScreenTest::accountSwitchEndsWhatWasInFlight() {
     ConversationsScreen *screen = open();
+    // Settled first: the cable's handshake, which follows the first page, is a request too.
+    QTRY_VERIFY(screen->isLive());
     QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
     RouteOverride slow;
     slow.delayMs = 60000;
