@@ -188,8 +188,7 @@ QCoro::Task<> ConversationsScreen::_bind() {
         co_return;
     // The list goes first; the live connection follows its first page, as opening it (TLS
     // set-up included) would only delay the rows.
-    m_cableAwaitsList = true;
-    m_cablePending = false;
+    m_cableDeferred = true;
     _loadAll();
     _loadChannels();
     _loadTeams();
@@ -225,11 +224,9 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         loads.push_back(_load(i));
     for (auto &load : loads) {
         co_await load;
-        if (self && m_cableAwaitsList) {
-            m_cableAwaitsList = false;
-            m_cablePending = true;
+        if (self && m_cableDeferred) {
             AfterPaint::run(this, [this] {
-                if (m_cablePending)
+                if (m_cableDeferred)
                     _connectCable();
             });
         }
@@ -325,14 +322,13 @@ void ConversationsScreen::disposeCable() {
 // The live connection, opened now if it still waits for the first page: what opens that early
 // shares it rather than opening one of its own.
 ChatwootCable *ConversationsScreen::sharedCable() {
-    if (!m_cable && (m_cableAwaitsList || m_cablePending))
+    if (!m_cable && m_cableDeferred)
         _connectCable();
     return m_cable;
 }
 
 void ConversationsScreen::_connectCable() {
-    m_cableAwaitsList = false;
-    m_cablePending = false;
+    m_cableDeferred = false;
     disposeCable();
     m_confirmedSinceBind = false;
     if (m_server.pubsubToken.isEmpty()) {

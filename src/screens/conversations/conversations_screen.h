@@ -188,9 +188,8 @@ private:
     // The cable's subscription was confirmed once since the last bind; a later
     // confirmation follows a loss, and events sent meanwhile were missed.
     bool m_confirmedSinceBind = false;
-    // The live connection waits for the first page of a bind, then for it to be painted.
-    bool m_cableAwaitsList = false;
-    bool m_cablePending = false;
+    // The live connection of a bind waits for its first page to be painted.
+    bool m_cableDeferred = false;
     QString m_status = QStringLiteral("open");
     std::optional<qint64> m_team;
     QList<QJsonObject> m_teams;
