@@ -5,6 +5,7 @@
 #include "services/storage.h"
 #include "theme.h"
 #include "ui/app_logo.h"
+#include "ui/font_warm_up.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
@@ -68,6 +69,7 @@ QCoro::Task<> restoreBounds(QWidget *window) {
 } // namespace
 
 QCoro::Task<> run(QWidget *window) {
+    FontWarmUp::start();
     QPointer<QWidget> target(window);
     Theme::setTextScale(co_await storedTextScale());
 

@@ -6,14 +6,22 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QResource>
 #include <QtMath>
 
 namespace Icons {
 
 QString family() {
     static const QString loaded = [] {
-        const int id =
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons.ttf"));
+        // The font's bytes are the program's own and live as long as it: Qt reads them in place
+        // instead of keeping a copy.
+        const QResource resource(QStringLiteral(":/fonts/MaterialIcons.ttf"));
+        const QByteArray bytes =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                          resource.size())
+                : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
     }();

@@ -10,6 +10,8 @@
 #include "ui/app_logo.h"
 #include "ui/dialogs.h"
 #include "ui/floating_button.h"
+#include "ui/font_warm_up.h"
+#include "ui/icons.h"
 #include "ui/labelled_field.h"
 #include "ui/load_error_view.h"
 #include "ui/pill.h"
@@ -18,6 +20,7 @@
 #include "ui/spinner.h"
 #include "ui/toast.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -37,7 +40,32 @@ private slots:
     void serverTextIsNeverReadAsMarkup();
     void logoIsDrawnAtEverySizeAsked_data();
     void logoIsDrawnAtEverySizeAsked();
+    void iconsAreDrawnWhileTheFontsLoadInTheBackground();
 };
+
+namespace {
+
+int inkedPixels(const QImage &image) {
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixelColor(x, y).alpha() > 128;
+    return inked;
+}
+
+} // namespace
+
+// The icon font is registered from the program's own bytes on a worker thread while the first
+// screen asks for icons: the GUI thread waits for it and draws real glyphs, one per name.
+void TestToolkitMisc::iconsAreDrawnWhileTheFontsLoadInTheBackground() {
+    FontWarmUp::start();
+    const QImage search = Icons::pixmap(QStringLiteral("search"), Qt::black, 24).toImage();
+    const QImage home = Icons::pixmap(QStringLiteral("home"), Qt::black, 24).toImage();
+    QCOMPARE(QFontInfo(Icons::font(24)).family(), QStringLiteral("Material Icons"));
+    QVERIFY(inkedPixels(search) > 20);
+    QVERIFY(inkedPixels(home) > 20);
+    QVERIFY(search != home);
+}
 
 // Names, titles, messages and errors come from the server: every label that shows one shows
 // it as the characters it is, so a name like "<b>x</b>" reads as typed and no server can lay
