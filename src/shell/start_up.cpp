@@ -77,7 +77,6 @@ QCoro::Task<> run(QWidget *window) {
     auto facilities = useWindowsFacilities(window);
     co_await facilities;
 #endif
-    Notifications::init();
 
     if (!target)
         co_return;

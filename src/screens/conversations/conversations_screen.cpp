@@ -335,6 +335,9 @@ void ConversationsScreen::_connectCable() {
         _onLiveChanged(false);
         return;
     }
+    // Live events are what the agent is notified of. Setting up the platform's notifier (the
+    // session bus on Linux) blocks for a moment, so it waits for the connection, not the start.
+    Notifications::init();
     m_cable = new ChatwootCable(m_server.cableUrl(), m_server.pubsubToken, m_account.id,
                                 m_server.agentId, m_tuning.reconnectDelay);
     connect(m_cable, &ChatwootCable::connectedChanged, this, &ConversationsScreen::_onLiveChanged);
