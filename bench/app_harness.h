@@ -4,6 +4,7 @@
 // server and the account to open, so that a benchmark starts where an agent's second run does:
 // straight into the conversation list. Also finds the pieces the figures are taken on.
 #include "models/server_config.h"
+#include "paint_watch.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/chat/chat_screen.h"
@@ -38,32 +39,6 @@ inline void nameApplication() {
     QApplication::setApplicationName(QStringLiteral("RUV CHAT"));
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT bench"));
 }
-
-// Calls `done` once, on the turn of the event loop after the first paint of a widget that
-// `wanted` accepts: the paint itself runs after the filter has returned.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(std::function<bool(QWidget *)> wanted, std::function<void()> done)
-        : m_wanted(std::move(wanted))
-        , m_done(std::move(done)) {
-        qApp->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !m_fired && watched->isWidgetType() &&
-            m_wanted(static_cast<QWidget *>(watched))) {
-            m_fired = true;
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { m_done(); });
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QWidget *)> m_wanted;
-    std::function<void()> m_done;
-    bool m_fired = false;
-};
 
 // The viewport of a conversation list that shows rows.
 inline bool isFilledConversationList(QWidget *widget) {

@@ -132,10 +132,9 @@ int main(int argc, char *argv[]) {
     const int idleSeconds = argc > 3 ? QByteArray(argv[3]).toInt() : 60;
 
     QWidget window;
-    AppHarness::PaintWatch firstList(AppHarness::isFilledConversationList, [&] {
-        std::printf("first painted conversation list: %.1f ms since process start\n",
-                    msSinceProcessStart());
-        std::printf("peak RSS at that point: %ld KB\n", peakRssKb());
+    PaintWatch firstList(AppHarness::isFilledConversationList, [&](PaintWatch::Moment painted) {
+        std::printf("first painted conversation list: %.1f ms since process start\n", painted.ms);
+        std::printf("peak RSS at that point: %ld KB\n", painted.peakRssKb);
         if (mode == "chat")
             measureChat(&window, conversationId, messages);
         else if (mode == "idle")

@@ -152,7 +152,9 @@ CORES=$(nproc)
     echo "a scroll step is 40 px, repainted. A scroll step of 0 means every row fits on screen."
     echo "The scaling figures follow one unreported warm-up, so fonts and styles loaded on first"
     echo "use (paid once, in the cold start) do not land on the 20-row figures."
-    echo "Cold start counts from just before the launcher's exec, so loading the program counts."
+    echo "Cold start counts from just before the launcher's exec, so loading the program counts,"
+    echo "and ends as that first paint ends (for the floor and the app alike), before anything the"
+    echo "app queued for after its first frame."
     echo
     echo "## Raw output"
     echo
