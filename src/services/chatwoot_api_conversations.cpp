@@ -4,8 +4,10 @@
 #include "api_errors.h"
 #include "models/json_values.h"
 #include "models/ordered_json.h"
+#include "off_thread.h"
 #include "single_use_body.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -60,8 +62,11 @@ QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, 
     Call call = get(address, Failure::coded(QStringLiteral("Erro ao listar conversas (")));
     call.deadline = deadlines().lists;
     auto pending = send(std::move(call));
-    const HttpResult result = co_await pending;
-    co_return conversationsPageOf(decode(result));
+    HttpResult result = co_await pending;
+    // A page is tens of kilobytes of JSON: it is read on a worker while this thread draws.
+    auto reading = OffThread::run(
+        [result = std::move(result)] { return conversationsPageOf(decode(result)); });
+    co_return co_await reading;
 }
 
 ConversationsPage ChatwootApi::conversationsPageOf(const QJsonValue &reply) {

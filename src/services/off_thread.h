@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace OffThread {
+
+// Runs `work` on Qt's global thread pool and gives its result, or what it threw, through the
+// future; a coroutine awaiting it resumes on its own thread. For pure work on values only:
+// `work` must touch no QObject and nothing the caller may change meanwhile.
+template <typename Work> auto run(Work work) -> QFuture<decltype(work())> {
+    using Result = decltype(work());
+    // std::function, which the pool takes, copies what it runs; the promise cannot be copied.
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace OffThread
