@@ -160,6 +160,17 @@ void ConversationsScreenTest::bindMakesItsRequestsAndGoesLive() {
     QVERIFY(paths.contains(QStringLiteral("GET /api/v1/profile"))); // the availability
     // The record had a pubsub token: no profile check for it before the loads.
     QCOMPARE(paths.count(QStringLiteral("GET /api/v1/profile")), 1);
+    // The tab in view is asked for with the rest of the bind; the two hidden ones only once its
+    // first page is on screen.
+    const QList<RecordedRequest> lists = conversationListRequests();
+    QCOMPARE(QUrlQuery(QString::fromLatin1(lists.constFirst().query))
+                 .queryItemValue(QStringLiteral("assignee_type")),
+             QStringLiteral("me"));
+    const qsizetype teams = paths.indexOf(QStringLiteral("GET /api/v1/accounts/1/teams"));
+    qsizetype hiddenTabs = 0;
+    for (qsizetype i = teams + 1; i < paths.size(); ++i)
+        hiddenTabs += paths[i] == QLatin1String("GET /api/v1/accounts/1/conversations");
+    QCOMPARE(hiddenTabs, 2);
 
     QTRY_VERIFY(screen->isLive());
     QCOMPARE(screen->appBar()->liveText(), QStringLiteral("ao vivo"));

@@ -27,7 +27,9 @@
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
+#include <QCoroFuture>
 #include <QLineEdit>
+#include <QPromise>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -219,9 +221,16 @@ QCoro::Task<> ConversationsScreen::_ensurePubsub() {
 QCoro::Task<> ConversationsScreen::_loadAll() {
     QPointer<ConversationsScreen> self(this);
     const quint64 ticket = m_allLoads.start();
+    const int shown = m_tabPages->currentIndex();
+    // The first load of a bind fills the tab in view first; the other two, like the live
+    // connection, wait for its first frame, as they would only hold it back.
+    const bool shownFirst = m_cableDeferred;
     std::vector<QCoro::Task<>> loads;
-    for (int i = 0; i < 3; ++i)
-        loads.push_back(_load(i));
+    loads.push_back(_load(shown));
+    for (int i = 0; i < 3; ++i) {
+        if (i != shown && !shownFirst)
+            loads.push_back(_load(i));
+    }
     for (auto &load : loads) {
         co_await load;
         if (self && m_cableDeferred) {
@@ -230,6 +239,23 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
                     _connectCable();
             });
         }
+    }
+    if (shownFirst && self) {
+        auto painted = std::make_shared<QPromise<void>>();
+        const QFuture<void> framed = painted->future();
+        painted->start();
+        AfterPaint::run(this, [painted] { painted->finish(); });
+        co_await framed;
+        // Gone, or a newer load of all tabs under way: nothing left for this one.
+        if (!self || !m_allLoads.isCurrent(ticket))
+            co_return;
+        std::vector<QCoro::Task<>> rest;
+        for (int i = 0; i < 3; ++i) {
+            if (i != shown)
+                rest.push_back(_load(i));
+        }
+        for (auto &load : rest)
+            co_await load;
     }
     if (self && m_allLoads.isCurrent(ticket))
         emit allLoaded();
