@@ -60,6 +60,7 @@ private slots:
     void cleanup();
 
     void bindMakesItsRequestsAndGoesLive();
+    void hiddenTabsWaitForTheShownTabsFirstPage();
     void aBurstOfEventsGivesOneReload();
     void notifiesOnlyNewIncomingPublicMessages_data();
     void notifiesOnlyNewIncomingPublicMessages();
@@ -160,17 +161,6 @@ void ConversationsScreenTest::bindMakesItsRequestsAndGoesLive() {
     QVERIFY(paths.contains(QStringLiteral("GET /api/v1/profile"))); // the availability
     // The record had a pubsub token: no profile check for it before the loads.
     QCOMPARE(paths.count(QStringLiteral("GET /api/v1/profile")), 1);
-    // The tab in view is asked for with the rest of the bind; the two hidden ones only once its
-    // first page is on screen.
-    const QList<RecordedRequest> lists = conversationListRequests();
-    QCOMPARE(QUrlQuery(QString::fromLatin1(lists.constFirst().query))
-                 .queryItemValue(QStringLiteral("assignee_type")),
-             QStringLiteral("me"));
-    const qsizetype teams = paths.indexOf(QStringLiteral("GET /api/v1/accounts/1/teams"));
-    qsizetype hiddenTabs = 0;
-    for (qsizetype i = teams + 1; i < paths.size(); ++i)
-        hiddenTabs += paths[i] == QLatin1String("GET /api/v1/accounts/1/conversations");
-    QCOMPARE(hiddenTabs, 2);
 
     QTRY_VERIFY(screen->isLive());
     QCOMPARE(screen->appBar()->liveText(), QStringLiteral("ao vivo"));
@@ -181,6 +171,24 @@ void ConversationsScreenTest::bindMakesItsRequestsAndGoesLive() {
              qPrintable(allTitle));
     QVERIFY(screen->tab(2)->model()->rowCount() > 0);
     QVERIFY(screen->filaBar()->isVisible());
+}
+
+// After a bind the tab in view is asked for alone; the two hidden ones once its first page is
+// on screen, and the load of all tabs ends after them.
+void ConversationsScreenTest::hiddenTabsWaitForTheShownTabsFirstPage() {
+    auto *screen = new ConversationsScreen(m_record, m_record.accounts.constFirst(), {});
+    qsizetype askedWhenShown = -1;
+    connect(screen, &ConversationsScreen::tabLoaded, screen, [&](int tab) {
+        if (tab == 0 && askedWhenShown < 0)
+            askedWhenShown = conversationListRequests().size();
+    });
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    m_window->navigator->push(screen);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(askedWhenShown, 1);
+    QCOMPARE(conversationListRequests().size(), 3);
+    QVERIFY(screen->tab(1)->model()->rowCount() > 0);
+    QVERIFY(screen->tab(2)->model()->rowCount() > 0);
 }
 
 void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
