@@ -10,16 +10,21 @@
 
 namespace OffThread {
 
-// Runs `work` on Qt's global thread pool and gives its result, or what it threw, through the
-// future; a coroutine awaiting it resumes on its own thread. For pure work on values only:
-// `work` must touch no QObject and nothing the caller may change meanwhile.
+// The threads work runs on. They are joined as the application object goes, while Qt is
+// still whole: idle threads left to the end of the process hang its exit on Windows, where
+// they are stopped before the statics that would join them. GUI thread only.
+QThreadPool *pool();
+
+// Runs `work` on pool() and gives its result, or what it threw, through the future; a
+// coroutine awaiting it resumes on its own thread. For pure work on values only: `work` must
+// touch no QObject and nothing the caller may change meanwhile.
 template <typename Work> auto run(Work work) -> QFuture<decltype(work())> {
     using Result = decltype(work());
     // std::function, which the pool takes, copies what it runs; the promise cannot be copied.
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool()->start([promise, work = std::move(work)]() mutable {
         try {
             promise->addResult(work());
         } catch (...) {

@@ -1,9 +1,9 @@
 #include "font_warm_up.h"
 
 #include "icons.h"
+#include "services/off_thread.h"
 
 #include <QFontDatabase>
-#include <QThreadPool>
 
 namespace FontWarmUp {
 
@@ -12,8 +12,7 @@ void start() {
     // Fontconfig parses its configuration and lists the installed fonts the first time any font
     // is asked for: milliseconds the GUI thread would spend before its first line of text. Qt's
     // font database is thread-safe; a GUI-thread font lookup meanwhile waits for this one.
-    // The global pool is drained before the application goes, so this never outlives Qt.
-    QThreadPool::globalInstance()->start([] {
+    OffThread::pool()->start([] {
         QFontDatabase::families();
         Icons::family();
     });
