@@ -10,9 +10,8 @@
 
 namespace OffThread {
 
-// The threads work runs on. They are joined as the application object goes, while Qt is
-// still whole: idle threads left to the end of the process hang its exit on Windows, where
-// they are stopped before the statics that would join them. GUI thread only.
+// The threads work runs on, joined as the application object goes, while Qt is still whole,
+// so that no work outlives it. GUI thread only.
 QThreadPool *pool();
 
 // Runs `work` on pool() (on Linux; elsewhere in place) and gives its result, or what it threw,
