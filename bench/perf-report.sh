@@ -14,7 +14,7 @@ BUILD=${RUV_PERF_BUILD:-$ROOT/build}
 RUNS=${RUV_PERF_RUNS:-7}
 IDLE_SECONDS=${RUV_PERF_IDLE_SECONDS:-60}
 OUT=${RUV_PERF_OUT:-$ROOT/docs/PERFORMANCE.md}
-TARGETS=(bench_floor bench_server bench_app bench_live_bubble bench_conversation_list
+TARGETS=(bench_floor bench_floor_text bench_server bench_app bench_live_bubble bench_conversation_list
          bench_chat_timeline)
 
 # A build without the benchmarks, with a sanitizer or without optimisation measures something
@@ -62,19 +62,26 @@ CONVERSATIONS=$(sed -n 's/.*"conversations": *\([0-9]*\).*/\1/p' "$WORK/server.j
 
 # One warm-up of each, so that every measured run finds the libraries in the page cache.
 launch "$BIN/bench_floor" >/dev/null
+launch "$BIN/bench_floor_text" >/dev/null
 launch "$BIN/bench_app" "$WORK/server.json" start >/dev/null
 
-: >"$WORK/floor_ms"; : >"$WORK/floor_kb"; : >"$WORK/app_ms"; : >"$WORK/app_kb"
+: >"$WORK/floor_ms"; : >"$WORK/floor_kb"; : >"$WORK/text_ms"; : >"$WORK/text_kb"
+: >"$WORK/app_ms"; : >"$WORK/app_kb"
 for run in $(seq 1 "$RUNS"); do
     launch "$BIN/bench_floor" >"$WORK/floor.$run"
+    launch "$BIN/bench_floor_text" >"$WORK/text.$run"
     launch "$BIN/bench_app" "$WORK/server.json" start >"$WORK/app.$run"
     figure "$WORK/floor.$run" "first paint:" >>"$WORK/floor_ms"
     figure "$WORK/floor.$run" "peak RSS:" >>"$WORK/floor_kb"
+    figure "$WORK/text.$run" "first paint:" >>"$WORK/text_ms"
+    figure "$WORK/text.$run" "peak RSS:" >>"$WORK/text_kb"
     figure "$WORK/app.$run" "first painted conversation list:" >>"$WORK/app_ms"
     figure "$WORK/app.$run" "peak RSS at that point:" >>"$WORK/app_kb"
 done
 FLOOR_MS=$(median <"$WORK/floor_ms")
 FLOOR_KB=$(median <"$WORK/floor_kb")
+TEXT_MS=$(median <"$WORK/text_ms")
+TEXT_KB=$(median <"$WORK/text_kb")
 APP_MS=$(median <"$WORK/app_ms")
 APP_KB=$(median <"$WORK/app_kb")
 
@@ -112,6 +119,8 @@ append_verdict() { awk -v a="$1" -v b="$2" -v c="$3" 'BEGIN {
 verdict() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || a == "n/a") print "not measured"; else if (a + 0 <= b + 0) print "met"; else print "missed" }'; }
 
 START_LIMIT=$(awk -v f="$FLOOR_MS" 'BEGIN { printf "%.1f", 1.5 * f }')
+# The start-up figures as multiples of the floor.
+times_floor() { awk -v a="$1" -v f="$FLOOR_MS" 'BEGIN { if (f + 0 > 0 && a != "n/a") printf "%.2f", a / f; else print "n/a" }'; }
 MEMORY_LIMIT=$(( ${FLOOR_KB%.*} + 25 * 1024 ))
 CPU_MODEL=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
 CORES=$(nproc)
@@ -124,12 +133,13 @@ CORES=$(nproc)
     echo
     echo "- CPU: ${CPU_MODEL:-unknown}, $CORES cores"
     echo "- Load average (1, 5, 15 min): $LOAD_START at the start, $LOAD_END at the end"
-    echo "- Start-up figures: median of $RUNS runs each, floor and app runs interleaved"
+    echo "- Start-up figures: median of $RUNS runs each, floor, text floor and app runs interleaved"
     echo
     echo "| Figure | Target | Result | |"
     echo "|---|---|---|---|"
     echo "| Floor: a Qt Widgets window, process start to first paint | — | $FLOOR_MS ms, peak RSS $FLOOR_KB KB | |"
-    echo "| Cold start to the first painted conversation list ($CONVERSATIONS conversations) | ≤ 1.5 × floor = $START_LIMIT ms | $APP_MS ms, peak RSS $APP_KB KB | $(verdict "$APP_MS" "$START_LIMIT") |"
+    echo "| Text floor: the same window showing one line of text, with Qt's HTTP, websocket and D-Bus modules loaded | — | $TEXT_MS ms ($(times_floor "$TEXT_MS") × floor), peak RSS $TEXT_KB KB | |"
+    echo "| Cold start to the first painted conversation list ($CONVERSATIONS conversations) | ≤ 1.5 × floor = $START_LIMIT ms | $APP_MS ms ($(times_floor "$APP_MS") × floor), peak RSS $APP_KB KB | $(verdict "$APP_MS" "$START_LIMIT") |"
     echo "| Memory with the account and a 200-message chat open (peak RSS) | ≤ floor + 25 MB = $MEMORY_LIMIT KB | $CHAT_KB KB | $(verdict "$CHAT_KB" "$MEMORY_LIMIT") |"
     echo "| Idle CPU over $IDLE_SECONDS s, conversation list open, cable connected | ≤ 0.5 % of one core | $IDLE_PCT % | $(verdict "$IDLE_PCT" 0.5) |"
     echo "| Live bubble: cable frame received to painted bubble (median) | ≤ 16 ms | $LIVE_MS ms (server broadcast to painted: $LIVE_UPPER ms) | $(verdict "$LIVE_MS" 16) |"
@@ -160,6 +170,7 @@ CORES=$(nproc)
     echo
     echo '```'
     echo "\$ bench_floor (run 1)"; cat "$WORK/floor.1"
+    echo "\$ bench_floor_text (run 1)"; cat "$WORK/text.1"
     echo "\$ bench_app start (run 1)"; cat "$WORK/app.1"
     echo "\$ bench_app chat"; cat "$WORK/chat.1"
     echo "\$ bench_app idle $IDLE_SECONDS"; cat "$WORK/idle"
