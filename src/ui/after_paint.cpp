@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPromise>
+
+#include <memory>
 
 namespace AfterPaint {
 
@@ -37,6 +40,14 @@ void run(QObject *context, std::function<void()> work) {
     // same priority, this comes after it.
     QCoreApplication::postEvent(new PendingWork(context, std::move(work)), new QEvent(workEvent),
                                 Qt::LowEventPriority);
+}
+
+QFuture<void> next(QObject *context) {
+    // A promise dropped unfinished, with the work when the context goes, cancels its future.
+    auto painted = std::make_shared<QPromise<void>>();
+    painted->start();
+    run(context, [painted] { painted->finish(); });
+    return painted->future();
 }
 
 } // namespace AfterPaint

@@ -29,7 +29,6 @@
 
 #include <QCoroFuture>
 #include <QLineEdit>
-#include <QPromise>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -241,11 +240,7 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         }
     }
     if (shownFirst && self) {
-        auto painted = std::make_shared<QPromise<void>>();
-        const QFuture<void> framed = painted->future();
-        painted->start();
-        AfterPaint::run(this, [painted] { painted->finish(); });
-        co_await framed;
+        co_await AfterPaint::next(this);
         // Gone, or a newer load of all tabs under way: nothing left for this one.
         if (!self || !m_allLoads.isCurrent(ticket))
             co_return;
