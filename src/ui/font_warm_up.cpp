@@ -12,7 +12,7 @@ void start() {
     // Fontconfig parses its configuration and lists the installed fonts the first time any font
     // is asked for: milliseconds the GUI thread would spend before its first line of text. Qt's
     // font database is thread-safe; a GUI-thread font lookup meanwhile waits for this one.
-    OffThread::pool()->start([] {
+    OffThread::start([] {
         QFontDatabase::families();
         Icons::family();
     });
