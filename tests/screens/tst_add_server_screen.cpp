@@ -125,6 +125,9 @@ void TestAddServerScreen::validate(const QString &address, const QString &token)
     QTest::mouseClick(validateButton(), Qt::LeftButton);
     QVERIFY(validateButton()->isBusy());
     QTRY_VERIFY(!validateButton()->isBusy());
+    // A widget added to a shown layout, such as the profile's card, is shown from the event
+    // loop, which the wait above may have left just before.
+    QCoreApplication::sendPostedEvents();
 }
 
 void TestAddServerScreen::validProfileShowsTheAccountsAndSaves() {
