@@ -2,7 +2,7 @@
 # Runs the tests of one build folder headless, with a scratch home: a private D-Bus session
 # with an unlocked gnome-keyring (the real secure store), an X server for the notification
 # daemon, and widgets offscreen. Extra arguments go to ctest. Tests run as many at once as there
-# are cores (RUV_TEST_JOBS): most of a widget test's time is spent waiting for replies and timers.
+# are cores (RUV_JOBS): most of a widget test's time is spent waiting for replies and timers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
@@ -19,4 +19,4 @@ xvfb-run -a dbus-run-session -- sh -c '
   dir=$1
   shift
   ctest --test-dir "$dir" --output-on-failure --timeout 600 "$@"
-' sh "$dir" --parallel "${RUV_TEST_JOBS:-$(nproc)}" "$@"
+' sh "$dir" --parallel "${RUV_JOBS:-$(nproc)}" "$@"

@@ -7,13 +7,13 @@
 #   RUV_FUZZ_SECONDS   fuzzing time per target; 0 replays the corpus only
 #   RUV_FUZZ_TARGETS   space-separated subset of targets (default: all)
 #   RUV_FUZZ_BUILD_DIR build directory (default: build-fuzz)
-#   RUV_FUZZ_JOBS      targets fuzzed at once (default: the number of cores)
+#   RUV_JOBS           targets built and fuzzed at once (default: the number of cores)
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${RUV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${RUV_FUZZ_SECONDS:-60}
-jobs=${RUV_FUZZ_JOBS:-$(nproc)}
+jobs=${RUV_JOBS:-$(nproc)}
 per_input_timeout=10
 rss_limit_mb=2048
 all_targets="fuzz_chat_message fuzz_server_list fuzz_whatsapp_text fuzz_cable_frame fuzz_api_replies"
@@ -35,7 +35,7 @@ cmake -S "$root" -B "$build" -G Ninja -DRUV_FUZZ=ON -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >"$scratch/configure.log" 2>&1 ||
     { cat "$scratch/configure.log"; echo "fuzz: configure failed"; exit 1; }
-cmake --build "$build" --target "${targets[@]}" ||
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" ||
     { echo "fuzz: build failed"; exit 1; }
 echo "fuzz: build took $(since "$started")"
 

@@ -5,12 +5,14 @@
 #   2. the fuzz targets built with clang, replaying every committed input (scripts/fuzz.sh);
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
 #      then the end-to-end session under LeakSanitizer;
-#   4. when the Windows toolchain is built (scripts/windows/toolchain.sh), the Windows
-#      cross-build, its tests under Wine and the installer's smoke test (scripts/windows/);
-#      otherwise one line saying it was skipped;
+#   4. the Windows stage (scripts/windows/stage.sh): the toolchain, unpacked from
+#      ../shared/windows when none is built here, its relocation test, the cross-build, its tests
+#      under Wine, and both installers with their smoke tests; on a machine with neither
+#      toolchain nor packed one, a line saying how to build one;
 #   5. every fuzz target for RUV_FUZZ_SECONDS seconds, as many at once as there are cores.
 # Tests run in a private D-Bus session with an unlocked gnome-keyring (for the real secure
-# store), an X server for the notification daemon, and widgets offscreen.
+# store), an X server for the notification daemon, and widgets offscreen. RUV_JOBS (default:
+# the number of cores) sets how many compiles and tests run at once in every stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${RUV_SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi

@@ -18,4 +18,4 @@ export TZ=Europe/Berlin
 wine_prefix_up
 trap wine_prefix_down EXIT
 wine_use_toolchain_dlls
-ctest --test-dir "$dir" --output-on-failure --timeout 600 --parallel "${RUV_TEST_JOBS:-$(nproc)}" "$@"
+ctest --test-dir "$dir" --output-on-failure --timeout 600 --parallel "$RUV_JOBS" "$@"

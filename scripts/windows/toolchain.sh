@@ -5,11 +5,13 @@
 #     Debian's own source packages (apt-get source; a deb-src entry is added when missing),
 #     compiled with Debian's MinGW-w64 compilers; the host Qt of the same version runs the tools;
 #   - qtwebsockets and qthttpserver 6.4.2 and QCoro 0.8.0 from their release sources: a folder
-#     named by RUV_QTWEBSOCKETS_SRC / RUV_QTHTTPSERVER_SRC / RUV_QCORO_SRC, or else the upstream
-#     release archive.
+#     named by RUV_QTWEBSOCKETS_SRC / RUV_QTHTTPSERVER_SRC / RUV_QCORO_SRC, or else the release
+#     trees in $RUV_WINDOWS_SHARED/sources (checked against its SHA256SUMS).
 # Each module leaves a stamp, so an interrupted run resumes at the module it stopped in (and
 # within it, from its build folder), and a complete toolchain is left alone. Patches applied to
-# the sources are in patches/.
+# the sources are in patches/. Each module's configure and build logs stay, compressed, in
+# logs/. The finished toolchain can be moved, or packed (pack-toolchain.sh) and unpacked
+# anywhere: nothing a configure reads holds the folder's own path.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows/env.sh
@@ -19,6 +21,7 @@ if [ -f "$RUV_WINDOWS_TOOLCHAIN/complete" ]; then
     echo "Windows toolchain present in $RUV_WINDOWS_TOOLCHAIN"
     exit 0
 fi
+if [ "${RUV_SKIP_INSTALL:-0}" != "1" ]; then bash "$here/../install-deps.sh" --windows-toolchain; fi
 
 qt_version=6.4.2
 qcoro_version=0.8.0
@@ -30,10 +33,26 @@ started=$SECONDS
 # Progress goes to stderr: some steps run inside $(...), whose output is a path.
 step() { echo "=== windows toolchain: $* ($((SECONDS - started)) s so far)" >&2; }
 
+logs=$RUV_WINDOWS_TOOLCHAIN/logs
+mkdir -p "$logs"
+
 # The toolchain file is copied next to the prefix: Qt records its path, and every later
-# configure (our modules, the app) chain-loads it from there.
-sed "1i set(RUV_WINDOWS_PREFIX \"$prefix\")" "$here/mingw-toolchain.cmake" \
+# configure (our modules, the app) chain-loads it from there. It finds the prefix beside itself.
+# shellcheck disable=SC2016
+sed '1i set(RUV_WINDOWS_PREFIX "${CMAKE_CURRENT_LIST_DIR}/qt6")' "$here/mingw-toolchain.cmake" \
     >"$RUV_WINDOWS_TOOLCHAIN/mingw-toolchain.cmake"
+
+# qtbase writes the absolute path of the toolchain file it was configured with into the one it
+# installs; the line is made relative to where that file sits, four folders below the copy.
+relocatable_qt_toolchain() {
+    local file=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
+    # shellcheck disable=SC2016
+    sed -i 's|^set(__qt_initially_configured_toolchain_file "[^"]*")$|get_filename_component(__qt_initially_configured_toolchain_file "${CMAKE_CURRENT_LIST_DIR}/../../../../mingw-toolchain.cmake" ABSOLUTE)|' "$file"
+    if grep -qF "$RUV_WINDOWS_TOOLCHAIN" "$file"; then
+        echo "$file still names $RUV_WINDOWS_TOOLCHAIN" >&2
+        exit 1
+    fi
+}
 
 debian_source() { # package: unpacks Debian's source package into $work/debian/, once
     local package=$1
@@ -51,16 +70,21 @@ debian_source() { # package: unpacks Debian's source package into $work/debian/,
     compgen -G "$work/debian/$package-$qt_version*/" | head -n 1
 }
 
-upstream_source() { # name folder-variable-value url: a source folder, given or downloaded
-    local name=$1 given=$2 url=$3
+upstream_source() { # name folder-given archive: a release tree, given or unpacked from shared
+    local name=$1 given=$2 archive=$RUV_WINDOWS_SHARED/sources/$3
     if [ -n "$given" ]; then
         echo "$given"
         return
     fi
+    if [ ! -f "$archive" ]; then
+        echo "No source for $name: set its RUV_*_SRC variable to a release tree, or provide $archive" >&2
+        exit 1
+    fi
     mkdir -p "$work/upstream/$name"
     if [ ! -f "$work/upstream/$name/CMakeLists.txt" ]; then
-        curl -fsSL "$url" | tar -xz --strip-components=1 -C "$work/upstream/$name" ||
-            curl -fsSL "$url" | tar -xJ --strip-components=1 -C "$work/upstream/$name"
+        (cd "$RUV_WINDOWS_SHARED/sources" && grep -F " $3" SHA256SUMS | sha256sum -c --quiet) ||
+            { echo "$archive does not match its SHA256SUMS" >&2; exit 1; }
+        tar -xJf "$archive" --strip-components=1 -C "$work/upstream/$name"
     fi
     echo "$work/upstream/$name"
 }
@@ -92,12 +116,14 @@ module() { # name source cmake-options...: configure, build and install one modu
     fi
     step "$name: configuring"
     cmake -S "$copy" -B "$work/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name-configure.log" 2>&1 ||
-        { tail -n 40 "$work/$name-configure.log" >&2; exit 1; }
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >>"$logs/$name-configure.log" 2>&1 ||
+        { tail -n 40 "$logs/$name-configure.log" >&2; exit 1; }
     step "$name: building"
-    cmake --build "$work/build/$name" >"$work/$name-build.log" 2>&1 ||
-        { grep -m 20 -B2 -A10 'error' "$work/$name-build.log" >&2 || tail -n 40 "$work/$name-build.log" >&2; exit 1; }
+    cmake --build "$work/build/$name" --parallel "$RUV_JOBS" >>"$logs/$name-build.log" 2>&1 ||
+        { grep -m 20 -B2 -A10 'error' "$logs/$name-build.log" >&2 || tail -n 40 "$logs/$name-build.log" >&2; exit 1; }
     cmake --install "$work/build/$name" >/dev/null
+    if [ "$name" = qtbase ]; then relocatable_qt_toolchain; fi
+    xz -f "$logs/$name-configure.log" "$logs/$name-build.log"
     rm -rf "$work/build/$name" "$copy"
     mkdir -p "$RUV_WINDOWS_TOOLCHAIN/stamps"
     touch "$RUV_WINDOWS_TOOLCHAIN/stamps/$name"
@@ -135,16 +161,18 @@ qt_module qtmultimedia "$(debian_source qt6-multimedia)" \
     -DWMF_PROPSYS_LIBRARY="$mingw_lib/libpropsys.a"
 
 qt_module qtwebsockets "$(upstream_source qtwebsockets "${RUV_QTWEBSOCKETS_SRC:-}" \
-    "https://download.qt.io/archive/qt/6.4/$qt_version/submodules/qtwebsockets-everywhere-src-$qt_version.tar.xz")"
+    "qtwebsockets-everywhere-src-$qt_version-gittag.tar.xz")"
 qt_module qthttpserver "$(upstream_source qthttpserver "${RUV_QTHTTPSERVER_SRC:-}" \
-    "https://download.qt.io/archive/qt/6.4/$qt_version/submodules/qthttpserver-everywhere-src-$qt_version.tar.xz")"
+    "qthttpserver-everywhere-src-$qt_version-gittag.tar.xz")"
 
 # QCoro: the components the app uses, without its examples and tests.
-qt_module qcoro "$(upstream_source qcoro "${RUV_QCORO_SRC:-}" \
-    "https://github.com/qcoro/qcoro/archive/refs/tags/v$qcoro_version.tar.gz")" \
+qt_module qcoro "$(upstream_source qcoro "${RUV_QCORO_SRC:-}" "qcoro-$qcoro_version-gittag.tar.xz")" \
     -DUSE_QT_VERSION=6 -DQCORO_BUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
     -DQCORO_WITH_QML=OFF -DQCORO_WITH_QTQUICK=OFF -DQCORO_WITH_QTDBUS=OFF
 
 rm -rf "$work"
 touch "$RUV_WINDOWS_TOOLCHAIN/complete"
+# What the app's configure reads must not hold this folder's path (Qt's pkg-config and qmake
+# files still do; nothing here uses them): proved on a moved copy.
+bash "$here/relocation-test.sh" || { rm -f "$RUV_WINDOWS_TOOLCHAIN/complete"; exit 1; }
 step "complete: $(du -sh "$prefix" | cut -f1) in $prefix"
