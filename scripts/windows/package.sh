@@ -1,24 +1,22 @@
 #!/usr/bin/env bash
-# Makes the Windows installer RUV-CHAT-<version>-setup.exe in the build folder (build-windows/
-# unless given) from its cross-built ruv-chat.exe: the program, the Qt DLLs and plugins it
-# loads (platform, style, image formats, TLS, multimedia), QCoro and the MinGW runtime are
-# gathered in <build>/stage, then NSIS packs them (installer.nsi). Then, as a smoke test, the
-# installer runs silently in a throwaway Wine prefix and the installed program is started
-# offscreen with --smoke-test: it must reach the servers screen and load its media module, with
-# nothing but what the installer put there; last, the uninstaller must take the program and its
-# shortcut away.
+# Makes the two Windows installers in the build folder (build-windows/ unless given) from its
+# cross-built ruv-chat.exe: RUV-CHAT-<version>-setup.exe (NSIS, installer.nsi: per user, no
+# administrator rights) and RUV-CHAT-<version>.msi (wixl, installer.wxs: per machine, for
+# deployment by group policy or Intune). The program, the Qt DLLs and plugins it loads
+# (platform, style, image formats, TLS, multimedia), QCoro and the MinGW runtime are gathered
+# in <build>/stage and stripped of debug sections, then packed by both. Each installer is then
+# smoke-tested (smoke-test.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows/env.sh
 source "$here/env.sh"
-# shellcheck source=scripts/windows/wine-env.sh
-source "$here/wine-env.sh"
 root=$(cd "$here/../.." && pwd)
 cd "$root"
 dir=$(cd "${1:-build-windows}" && pwd)
 version=$(sed -n 's/^project(RuvChat VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 stage=$dir/stage
 setup=$dir/RUV-CHAT-$version-setup.exe
+msi=$dir/RUV-CHAT-$version.msi
 objdump=$RUV_MINGW_TRIPLE-objdump
 
 rm -rf "$stage"
@@ -58,30 +56,26 @@ while [ "${#pending[@]}" -gt 0 ]; do
     done < <("$objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
 
+# Debian's MinGW runtime comes with its debug sections (most of libstdc++'s 24 MB); nobody
+# debugs an agent's copy, so none of what ships keeps them.
+before=$(du -sb "$stage" | cut -f1)
+find "$stage" -type f \( -name '*.dll' -o -name '*.exe' \) -exec "$RUV_MINGW_TRIPLE-strip" --strip-unneeded {} +
+after=$(du -sb "$stage" | cut -f1)
+echo "Stripped: $((before / 1024)) KiB -> $((after / 1024)) KiB of program files"
+
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$root/assets/windows/ruv-chat.ico" \
     -DOUTFILE="$setup" "$here/installer.nsi"
 echo "Installer: $setup ($(du -h "$setup" | cut -f1))"
 
-# Smoke test: a clean prefix without the toolchain's DLLs on the path, as on an agent's machine.
-wine_prefix_up
-trap wine_prefix_down EXIT
-wine "$setup" /S
-wineserver -w
-installed=$(find "$WINEPREFIX/drive_c/users" -maxdepth 5 -type d -path '*/Programs/RUV CHAT' | head -n 1)
-for file in ruv-chat.exe ruv_media.dll uninstall.exe platforms/qwindows.dll tls/qschannelbackend.dll; do
-    [ -f "$installed/$file" ] || { echo "smoke test: $file was not installed" >&2; exit 1; }
-done
-shortcut=$(find "$WINEPREFIX/drive_c/users" -name 'RUV CHAT.lnk' | head -n 1)
-[ -n "$shortcut" ] || { echo "smoke test: no Start-menu shortcut" >&2; exit 1; }
-# Through a file: Wine's services, started by the app, would hold a pipe open after it ends.
-timeout 300 wine "$installed/ruv-chat.exe" --smoke-test >"$dir/smoke-test.txt" 2>/dev/null || true
-report=$(tr -d '\r' <"$dir/smoke-test.txt")
-echo "smoke test: $report"
-[ "$report" = "first screen: ServersScreen; media module: loaded" ]
-wine "$installed/uninstall.exe" /S
-wineserver -w
-if [ -e "$installed/ruv-chat.exe" ] || [ -e "$shortcut" ]; then
-    echo "smoke test: the uninstaller left the program or its shortcut" >&2
-    exit 1
-fi
-echo "smoke test: installed, started, uninstalled"
+# Every file but the program, which installer.wxs names itself for its shortcut. wixl takes
+# only paths relative to where its sources are, so all of them are put in the build folder.
+cp "$here/installer.wxs" "$root/assets/windows/ruv-chat.ico" "$dir/"
+(cd "$dir" && find stage -type f ! -path stage/ruv-chat.exe | sort |
+    wixl-heat -p stage/ --var var.Stage --directory-ref INSTALLDIR --component-group StageFiles \
+        --win64 >stage-files.wxs &&
+    wixl -a x64 -D Win64=yes -D Version="$version" -D Stage=stage -D Icon=ruv-chat.ico \
+        -o "$msi" installer.wxs stage-files.wxs)
+echo "Installer: $msi ($(du -h "$msi" | cut -f1))"
+
+bash "$here/smoke-test.sh" "$setup"
+bash "$here/smoke-test.sh" "$msi"
