@@ -11,6 +11,7 @@ source "$here/env.sh"
 original=$(cd "$RUV_WINDOWS_TOOLCHAIN" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ruv-relocation.XXXXXX")
 restore=""
+hint="(a toolchain built before toolchain.sh made its toolchains movable: remove $RUV_WINDOWS_TOOLCHAIN, and it is unpacked or built anew)"
 cleanup() {
     if [ -n "$restore" ]; then mv "$restore" "$original"; fi
     rm -rf "$scratch"
@@ -27,11 +28,11 @@ if [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null; th
     export here scratch
     unshare -m --propagation private bash -c \
         "mount --bind '$scratch/empty' '$original' && configure" ||
-        { cat "$scratch/configure.log" >&2; exit 1; }
+        { cat "$scratch/configure.log" >&2; echo "relocation: $hint" >&2; exit 1; }
 else
     restore="$original.relocation-test"
     mv "$original" "$restore"
-    configure || { cat "$scratch/configure.log" >&2; exit 1; }
+    configure || { cat "$scratch/configure.log" >&2; echo "relocation: $hint" >&2; exit 1; }
     mv "$restore" "$original"
     restore=""
 fi
@@ -41,7 +42,7 @@ grep -q '^set(CMAKE_SYSTEM_NAME "Windows")' "$scratch"/build/CMakeFiles/*/CMakeS
 grep -q "^Qt6_DIR:PATH=$scratch/moved-toolchain/" "$cache" ||
     { echo "relocation: Qt was not found in the copy" >&2; exit 1; }
 if grep -rlF "$original" "$scratch/build" >&2; then
-    echo "relocation: the files above name the original toolchain" >&2
+    echo "relocation: the files above name the original toolchain $hint" >&2
     exit 1
 fi
 echo "relocation: a copy in $scratch configured for Windows without the original"
