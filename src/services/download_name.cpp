@@ -59,6 +59,19 @@ QString withoutEdges(QString name) {
     return name;
 }
 
+// The name within the limits, its extension kept; empty when no whole character of the rest
+// fits.
+QString shortened(const QString &name) {
+    if (name.size() <= maxNameLength && name.toUtf8().size() <= maxNameBytes)
+        return name;
+    const qsizetype dot = extensionStart(name);
+    const QString ending = dot < 0 ? QString() : name.sliced(dot);
+    const QString start = withoutEdges(startWithin(name.first(dot < 0 ? name.size() : dot),
+                                                   maxNameLength - ending.size(),
+                                                   maxNameBytes - ending.toUtf8().size()));
+    return start.isEmpty() ? QString() : start + ending;
+}
+
 } // namespace
 
 namespace DownloadName {
@@ -76,20 +89,12 @@ QString safe(const QString &name) {
         else
             clean.append(c);
     }
-    clean = withoutEdges(clean);
-    if (clean.size() > maxNameLength || clean.toUtf8().size() > maxNameBytes) {
-        const qsizetype dot = extensionStart(clean);
-        const QString ending = dot < 0 ? QString() : clean.sliced(dot);
-        clean = withoutEdges(startWithin(clean.first(dot < 0 ? clean.size() : dot),
-                                         maxNameLength - ending.size(),
-                                         maxNameBytes - ending.toUtf8().size()));
-        if (!clean.isEmpty())
-            clean += ending;
-    }
+    clean = shortened(withoutEdges(clean));
     if (clean.isEmpty())
         return QStringLiteral("arquivo");
+    // Shortening may leave a device name ("CON" of "CON      x.pdf"); the mark may need room.
     if (reservedOnWindows(clean))
-        clean.prepend(u'_');
+        clean = shortened(u'_' + clean);
     return clean;
 }
 

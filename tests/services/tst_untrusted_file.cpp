@@ -71,6 +71,9 @@ void TestUntrustedFile::namesShownSavedAndOpened_data() {
                                            << "_nul .txt" << false;
     QTest::newRow("device name inside a word") << "console.txt"
                                                << "console.txt" << false;
+    QTest::newRow("device name left by shortening")
+        << QStringLiteral("CON") + QString(200, u' ') + QStringLiteral("x.pdf") << "_CON.pdf"
+        << false;
     QTest::newRow("emoji family stays whole")
         << QStringLiteral("fam\u00EDlia \U0001F468\u200D\U0001F469\u200D\U0001F467.png")
         << QStringLiteral("fam\u00EDlia \U0001F468\u200D\U0001F469\u200D\U0001F467.png") << false;
