@@ -43,6 +43,10 @@ QString startWithin(const QString &text, qsizetype length, qsizetype bytes) {
     qsizetype end = 0;
     for (qsizetype next = graphemes.toNextBoundary(); next > 0 && next <= length;
          next = graphemes.toNextBoundary()) {
+        // Qt 6.4 finds boundaries inside surrogate pairs after some Myanmar letters ("a\u100D"
+        // and emoji); half an emoji would name another file on disk.
+        if (next < text.size() && text.at(next).isLowSurrogate())
+            continue;
         if (text.first(next).toUtf8().size() > bytes)
             break;
         end = next;

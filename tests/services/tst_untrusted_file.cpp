@@ -126,6 +126,9 @@ void TestUntrustedFile::longNamesAreCutOnWholeCharacters_data() {
     QTest::newRow("flags") << QStringLiteral("\U0001F1E7\U0001F1F7").repeated(80) << ".exe";
     QTest::newRow("accents by combining marks")
         << QStringLiteral("e\u0301").repeated(100) << ".txt";
+    // Qt's boundaries fall inside the emoji after this Myanmar letter.
+    QTest::newRow("emoji after a Myanmar letter")
+        << QStringLiteral("aaa\u100D") + family.repeated(30) << ".pdf";
     QTest::newRow("Japanese") << QStringLiteral("\u8ACB\u6C42\u66F8").repeated(40) << ".pdf";
 }
 
@@ -133,6 +136,7 @@ void TestUntrustedFile::longNamesAreCutOnWholeCharacters() {
     QFETCH(QString, stem);
     QFETCH(QString, extension);
     const QString saved = UntrustedFile(stem + extension).name();
+    QVERIFY(saved.isValidUtf16());
     QVERIFY(saved.endsWith(extension));
     QVERIFY(saved.size() <= 120);
     QVERIFY(saved.toUtf8().size() <= 200);
