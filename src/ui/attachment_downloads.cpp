@@ -117,14 +117,14 @@ void AttachmentDownloads::track(FileDownload *download, bool openWhenSaved) {
                 const QString path = download->savedPath();
                 emit saved(url.toString(), path);
                 if (openWhenSaved)
-                    hand(path);
+                    openSaved(path);
                 else
                     Toast::success(tr("%1 salvo").arg(QFileInfo(path).fileName()));
             });
 }
 
 // Gives a saved file to the system's application for it, unless the system would run it.
-void AttachmentDownloads::hand(const QString &path) {
+void AttachmentDownloads::openSaved(const QString &path) {
     const QFileInfo file(path);
     const QString where = QDir::toNativeSeparators(file.absolutePath());
     if (!UntrustedFile::mayOpen(path)) {

@@ -56,7 +56,7 @@ signals:
 
 private:
     void track(FileDownload *download, bool openWhenSaved);
-    void hand(const QString &path);
+    void openSaved(const QString &path);
 
     QNetworkAccessManager *m_network;
     QString m_folder;
