@@ -34,7 +34,7 @@ namespace DraftStore {
 QString folder() {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
         .filePath(QStringLiteral("drafts"));
 }
 

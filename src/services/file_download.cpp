@@ -1,6 +1,10 @@
 #include "file_download.h"
 
 #include "download_name.h"
+#include "platform/download_marker.h"
+#include "platform/download_marker_factory.h"
+#include "untrusted_file.h"
+#include "web_address.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +21,12 @@ constexpr int maxNumberedName = 9999;
 
 } // namespace
 
-FileDownload::FileDownload(QNetworkAccessManager *network, const QUrl &url, QObject *parent)
+FileDownload::FileDownload(QNetworkAccessManager *network, const QUrl &url,
+                           const Provenance &provenance, QObject *parent)
     : QObject(parent)
     , m_network(network)
-    , m_url(url) {
+    , m_url(url)
+    , m_provenance(provenance) {
     m_idle.setSingleShot(true);
     m_idle.setInterval(inactivityDeadline);
     connect(&m_idle, &QTimer::timeout, this,
@@ -37,10 +43,15 @@ FileDownload::~FileDownload() {
         save->cancelWriting();
 }
 
+std::shared_ptr<DownloadMarker> FileDownload::systemMarker() {
+    static const std::shared_ptr<DownloadMarker> marker = createPlatformDownloadMarker();
+    return marker;
+}
+
 FileDownload *FileDownload::intoFolder(QNetworkAccessManager *network, const QUrl &url,
                                        const QString &folder, const QString &name,
-                                       QObject *parent) {
-    auto *download = new FileDownload(network, url, parent);
+                                       const Provenance &provenance, QObject *parent) {
+    auto *download = new FileDownload(network, url, provenance, parent);
     download->m_folder = folder;
     download->m_name = DownloadName::safe(name);
     QDir().mkpath(folder);
@@ -50,8 +61,9 @@ FileDownload *FileDownload::intoFolder(QNetworkAccessManager *network, const QUr
 }
 
 FileDownload *FileDownload::toPath(QNetworkAccessManager *network, const QUrl &url,
-                                   const QString &path, QObject *parent) {
-    auto *download = new FileDownload(network, url, parent);
+                                   const QString &path, const Provenance &provenance,
+                                   QObject *parent) {
+    auto *download = new FileDownload(network, url, provenance, parent);
     download->start(std::make_unique<QSaveFile>(path));
     return download;
 }
@@ -62,8 +74,7 @@ void FileDownload::start(std::unique_ptr<QFileDevice> file) {
     QTimer::singleShot(0, this, [this] {
         if (m_ended)
             return;
-        const QString scheme = m_url.scheme().toLower();
-        if (!m_url.isValid() || (scheme != u"https" && scheme != u"http")) {
+        if (!WebAddress::isFetchable(m_url)) {
             end(Outcome::Failed, tr("Este arquivo não tem um endereço válido."));
             return;
         }
@@ -123,6 +134,12 @@ void FileDownload::complete() {
         end(Outcome::Failed, tr("Não foi possível gravar o arquivo nesta pasta."));
         return;
     }
+    // A file saved over one that could run keeps that file's permissions unless told.
+    UntrustedFile::disarm(m_savedPath);
+    // A volume without streams (a FAT memory stick) keeps the file unmarked: it is saved all the
+    // same, as browsers do.
+    if (m_provenance.marker)
+        m_provenance.marker->mark(m_savedPath, m_url, m_provenance.referrer);
     end(Outcome::Saved);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ruv_chat_app.h"
 #include "services/notifications.h"
+#include "services/roaming_drafts.h"
 #include "services/storage.h"
 #include "theme.h"
 #include "ui/app_logo.h"
@@ -70,6 +71,7 @@ QCoro::Task<> restoreBounds(QWidget *window) {
 
 QCoro::Task<> run(QWidget *window) {
     FontWarmUp::start();
+    RoamingDrafts::moveToLocal();
     QPointer<QWidget> target(window);
     Theme::setTextScale(co_await storedTextScale());
 

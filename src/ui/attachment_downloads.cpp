@@ -1,7 +1,7 @@
 #include "attachment_downloads.h"
 
-#include "services/download_name.h"
 #include "services/file_download.h"
+#include "services/untrusted_file.h"
 #include "ui/application_scoped.h"
 #include "ui/toast.h"
 
@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -25,7 +26,8 @@ QString systemSaveDialog(QWidget *parent, const QString &suggested) {
 AttachmentDownloads::AttachmentDownloads(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
-    , m_chooser(systemSaveDialog) {
+    , m_chooser(systemSaveDialog)
+    , m_marker(FileDownload::systemMarker()) {
     // Its own cookie jar stays empty: nothing the chat session set travels with a file.
 }
 
@@ -61,14 +63,20 @@ void AttachmentDownloads::setPathChooser(PathChooser chooser) {
     m_chooser = chooser ? std::move(chooser) : PathChooser(systemSaveDialog);
 }
 
-void AttachmentDownloads::open(const QUrl &url, const QString &name) {
-    if (m_running.contains(url))
-        return;
-    track(FileDownload::intoFolder(m_network, url, folder(), name, this), true);
+void AttachmentDownloads::setMarker(std::shared_ptr<DownloadMarker> marker) {
+    m_marker = std::move(marker);
 }
 
-void AttachmentDownloads::saveAs(QWidget *parent, const QUrl &url, const QString &name) {
-    const QString path = m_chooser(parent, QDir(folder()).filePath(DownloadName::safe(name)));
+void AttachmentDownloads::open(const QUrl &url, const QString &name, const QUrl &referrer) {
+    if (m_running.contains(url))
+        return;
+    track(FileDownload::intoFolder(m_network, url, folder(), name, {referrer, m_marker}, this),
+          true);
+}
+
+void AttachmentDownloads::saveAs(QWidget *parent, const QUrl &url, const QString &name,
+                                 const QUrl &referrer) {
+    const QString path = m_chooser(parent, QDir(folder()).filePath(UntrustedFile(name).name()));
     if (path.isEmpty())
         return;
     if (FileDownload *running = m_running.value(url)) {
@@ -76,7 +84,7 @@ void AttachmentDownloads::saveAs(QWidget *parent, const QUrl &url, const QString
         running->cancel();
         running->deleteLater();
     }
-    track(FileDownload::toPath(m_network, url, path, this), false);
+    track(FileDownload::toPath(m_network, url, path, {referrer, m_marker}, this), false);
 }
 
 qreal AttachmentDownloads::progress(const QUrl &url) const {
@@ -108,15 +116,29 @@ void AttachmentDownloads::track(FileDownload *download, bool openWhenSaved) {
                 }
                 const QString path = download->savedPath();
                 emit saved(url.toString(), path);
-                const QString name = QFileInfo(path).fileName();
-                if (!openWhenSaved) {
-                    Toast::success(tr("%1 salvo").arg(name));
-                } else if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-                    Toast::success(
-                        tr("%1 salvo em %2").arg(name, QDir::toNativeSeparators(folder())));
-                } else {
-                    Toast::failure(tr("Nenhum aplicativo abre %1. O arquivo está em %2.")
-                                       .arg(name, QDir::toNativeSeparators(folder())));
-                }
+                if (openWhenSaved)
+                    openSaved(path);
+                else
+                    Toast::success(tr("%1 salvo").arg(QFileInfo(path).fileName()));
             });
+}
+
+// Gives a saved file to the system's application for it, unless the system would run it.
+void AttachmentDownloads::openSaved(const QString &path) {
+    const QFileInfo file(path);
+    const QString where = QDir::toNativeSeparators(file.absolutePath());
+    if (!UntrustedFile::mayOpen(path)) {
+        Toast *toast =
+            Toast::failure(tr("Arquivo executável: salvo, não aberto"), Toast::defaultDuration * 2);
+        if (toast)
+            connect(toast->addAction(tr("Mostrar na pasta")), &QPushButton::clicked, toast,
+                    [folder = file.absolutePath()] {
+                        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                    });
+    } else if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        Toast::success(tr("%1 salvo em %2").arg(file.fileName(), where));
+    } else {
+        Toast::failure(
+            tr("Nenhum aplicativo abre %1. O arquivo está em %2.").arg(file.fileName(), where));
+    }
 }

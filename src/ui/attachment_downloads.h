@@ -6,7 +6,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
+class DownloadMarker;
 class FileDownload;
 class QNetworkAccessManager;
 class QWidget;
@@ -14,7 +16,8 @@ class QWidget;
 // The files the agent opens or saves from messages, for the whole application: a download goes
 // on when the chat it started in closes, and one file asked for twice downloads once. Each
 // ending shows a toast; an opened file goes to the Downloads folder under a free name and then
-// to the system's application for it.
+// to the system's application for it, unless it is one that would run (UntrustedFile): that
+// one stays saved, with a way to its folder.
 class AttachmentDownloads : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +35,14 @@ public:
     void setFolder(const QString &folder);
     // The save dialog; the system's by default.
     void setPathChooser(PathChooser chooser);
+    // What marks saved files as coming from the web; the system's by default (tests).
+    void setMarker(std::shared_ptr<DownloadMarker> marker);
 
-    // Downloads the file into the folder and opens it with the system's application.
-    void open(const QUrl &url, const QString &name);
+    // Downloads the file into the folder and opens it with the system's application. The file
+    // is marked as offered by the chat server at `referrer`.
+    void open(const QUrl &url, const QString &name, const QUrl &referrer);
     // Asks where to save the file (`parent` holds the dialog), then downloads it there.
-    void saveAs(QWidget *parent, const QUrl &url, const QString &name);
+    void saveAs(QWidget *parent, const QUrl &url, const QString &name, const QUrl &referrer);
 
     // 0 to 1 while the file of this address downloads; negative when it does not.
     qreal progress(const QUrl &url) const;
@@ -50,10 +56,12 @@ signals:
 
 private:
     void track(FileDownload *download, bool openWhenSaved);
+    void openSaved(const QString &path);
 
     QNetworkAccessManager *m_network;
     QString m_folder;
     PathChooser m_chooser;
+    std::shared_ptr<DownloadMarker> m_marker;
     QHash<QUrl, FileDownload *> m_running;
     QHash<QUrl, qreal> m_progress;
 };

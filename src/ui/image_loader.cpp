@@ -1,6 +1,7 @@
 #include "image_loader.h"
 
 #include "services/signal_or_gone.h"
+#include "services/web_address.h"
 #include "ui/application_scoped.h"
 
 #include <QBuffer>
@@ -72,7 +73,9 @@ ImageLoader *ImageLoader::shared() {
 
 QCoro::Task<QImage> ImageLoader::load(const QUrl &url) {
     const QUrl key = url; // the caller's reference may not outlive the first suspension
-    if (!key.isValid() || key.isRelative())
+    // A file or share address from a server would reach the disk or the network's file servers
+    // (answered with the agent's logon on Windows); Qt's network access would fetch it.
+    if (!WebAddress::isFetchable(key))
         co_return QImage();
     if (const QImage *cached = m_memory.object(key))
         co_return *cached;

@@ -30,8 +30,9 @@ public:
     static constexpr qint64 maxPictureBytes = 40 * 1024 * 1024;
     static constexpr qint64 maxPicturePixels = 50'000'000;
 
-    // The decoded picture, or a null image on any failure (no such URL, error status, a
-    // reply that is not an image or is above the limits, the deadline passing). Never throws.
+    // The decoded picture, or a null image on any failure (no such URL, an address that is not
+    // http or https, error status, a reply that is not an image or is above the limits, the
+    // deadline passing). Never throws.
     QCoro::Task<QImage> load(const QUrl &url);
     // The picture in the bytes, or a null image when they are none or above the pixel limit.
     static QImage decoded(const QByteArray &bytes);

@@ -3,6 +3,7 @@
 #include "attachment_downloads.h"
 #include "icons.h"
 #include "image_loader.h"
+#include "services/untrusted_file.h"
 #include "spinner.h"
 #include "theme.h"
 #include "window_per_key.h"
@@ -44,15 +45,19 @@ QToolButton *toolButton(const QString &icon, const QString &text, QWidget *paren
 
 } // namespace
 
-PictureViewer *PictureViewer::open(const QUrl &url, const QString &name, QWidget *parent) {
-    return openViewers().open(
-        url, [&] { return new PictureViewer(url, name, parent ? parent->window() : nullptr); });
+PictureViewer *PictureViewer::open(const QUrl &url, const QString &name, const QUrl &referrer,
+                                   QWidget *parent) {
+    return openViewers().open(url, [&] {
+        return new PictureViewer(url, name, referrer, parent ? parent->window() : nullptr);
+    });
 }
 
-PictureViewer::PictureViewer(const QUrl &url, const QString &name, QWidget *parent)
+PictureViewer::PictureViewer(const QUrl &url, const QString &name, const QUrl &referrer,
+                             QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_url(url)
     , m_name(name)
+    , m_referrer(referrer)
     , m_scroll(new QScrollArea(this))
     , m_picture(new ZoomedPicture)
     , m_spinner(new Spinner(this))
@@ -65,7 +70,8 @@ PictureViewer::PictureViewer(const QUrl &url, const QString &name, QWidget *pare
     , m_save(toolButton(QStringLiteral("save_alt"), tr("Salvar como…"), this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("pictureViewer"));
-    setWindowTitle(name.isEmpty() ? tr("Imagem") : tr("Imagem - %1").arg(name));
+    setWindowTitle(name.isEmpty() ? tr("Imagem")
+                                  : tr("Imagem - %1").arg(UntrustedFile(name).name()));
     setAccessibleName(windowTitle());
     QPalette dark = palette();
     dark.setColor(QPalette::Window, viewerBackground);
@@ -188,7 +194,7 @@ void PictureViewer::showRealSize() {
 }
 
 void PictureViewer::saveAs() {
-    AttachmentDownloads::shared()->saveAs(this, m_url, m_name);
+    AttachmentDownloads::shared()->saveAs(this, m_url, m_name, m_referrer);
 }
 
 // `anchor` is a point of the viewport that stays over the same spot of the picture; the middle

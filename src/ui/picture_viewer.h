@@ -16,8 +16,10 @@ class ZoomedPicture;
 class PictureViewer : public QWidget {
     Q_OBJECT
 public:
-    // Opens (or raises) the window of the picture at `url`, named `name`, over `parent`'s window.
-    static PictureViewer *open(const QUrl &url, const QString &name, QWidget *parent);
+    // Opens (or raises) the window of the picture at `url`, named `name`, over `parent`'s window;
+    // `referrer` is the chat server that offered it.
+    static PictureViewer *open(const QUrl &url, const QString &name, const QUrl &referrer,
+                               QWidget *parent);
 
     static constexpr qreal minZoom = 0.05;
     static constexpr qreal maxZoom = 8;
@@ -40,7 +42,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PictureViewer(const QUrl &url, const QString &name, QWidget *parent);
+    PictureViewer(const QUrl &url, const QString &name, const QUrl &referrer, QWidget *parent);
     void load();
     void show(const QImage &image);
     void setZoom(qreal zoom, const QPointF &anchor = {-1, -1});
@@ -49,6 +51,7 @@ private:
 
     const QUrl m_url;
     const QString m_name;
+    const QUrl m_referrer;
     QScrollArea *m_scroll;
     ZoomedPicture *m_picture;
     Spinner *m_spinner;

@@ -32,3 +32,15 @@ QStringList TextClamp::lines(const QString &text, const QFont &font, int width, 
     layout.endLayout();
     return lines;
 }
+
+QString TextClamp::elidedKeepingEnd(const QString &text, const QString &end,
+                                    const QFontMetrics &metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    if (end.isEmpty() || !text.endsWith(end))
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const int room = width - metrics.horizontalAdvance(end);
+    if (room < 2 * metrics.horizontalAdvance(QChar(0x2026)))
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    return metrics.elidedText(text.chopped(end.size()), Qt::ElideRight, room) + end;
+}

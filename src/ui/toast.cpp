@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr int windowMargin = 16;
 constexpr int maxWidth = 640;
 constexpr qreal radius = 12;
+constexpr int textMargin = 20;
+constexpr int actionGap = 12;
 
 } // namespace
 
@@ -58,7 +61,7 @@ Toast::Toast(const QString &text, const QColor &background, QWidget *window)
     setWordWrap(true);
     // Texts may come from the server: shown as they are, never as markup.
     setTextFormat(Qt::PlainText);
-    setContentsMargins(20, 14, 20, 14);
+    setContentsMargins(textMargin, 14, textMargin, 14);
     // Never in the way of the screen beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text);
@@ -86,10 +89,32 @@ bool Toast::eventFilter(QObject *watched, QEvent *event) {
     return QLabel::eventFilter(watched, event);
 }
 
+QPushButton *Toast::addAction(const QString &label) {
+    if (!m_action) {
+        m_action = new QPushButton(this);
+        m_action->setFlat(true);
+        m_action->setCursor(Qt::PointingHandCursor);
+        m_action->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; "
+                                               "border: none; background: transparent; }"));
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+    m_action->setText(label);
+    m_action->show();
+    place();
+    return m_action;
+}
+
 void Toast::place() {
     const QWidget *window = parentWidget();
     const int width = std::min(maxWidth, window->width() - 2 * windowMargin);
+    const int actionWidth = m_action ? m_action->sizeHint().width() + actionGap : 0;
+    setContentsMargins(textMargin, 14, textMargin + actionWidth, 14);
     const int height = heightForWidth(width);
     setGeometry((window->width() - width) / 2, window->height() - windowMargin - height, width,
                 height);
+    if (m_action) {
+        const QSize hint = m_action->sizeHint();
+        m_action->setGeometry(width - textMargin - hint.width(), (height - hint.height()) / 2,
+                              hint.width(), hint.height());
+    }
 }

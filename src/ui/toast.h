@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+class QPushButton;
+
 // A transient message bar at the bottom of the window: white text on green for a success, on
 // red for a failure, gone after a few seconds. It belongs to the window, above the navigator's
 // routes, so one shown just before a screen closes stays visible over the screen below. A new
@@ -26,6 +28,10 @@ public:
                          std::chrono::milliseconds duration = defaultDuration);
 
     QColor background() const { return m_background; }
+    // A button at the end of the toast for the one thing to do next; the toast then takes the
+    // clicks that land on it.
+    QPushButton *addAction(const QString &label);
+    QPushButton *action() const { return m_action; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,4 +42,5 @@ private:
     void place();
 
     QColor m_background;
+    QPushButton *m_action = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "audio_player.h"
 
+#include "services/web_address.h"
 #include "theme.h"
 #include "ui/icons.h"
 #include "ui/media_module.h"
@@ -82,6 +83,11 @@ QString AudioMessagePlayer::timeText() const {
 void AudioMessagePlayer::_toggle() {
     if (_state == State::Playing) {
         pause();
+        return;
+    }
+    // Only the web is streamed: the player would open a file or share address as well.
+    if (!WebAddress::isFetchable(m_url)) {
+        emit failed(tr("Não foi possível reproduzir o áudio"));
         return;
     }
     if (!_player && !makeEngine())

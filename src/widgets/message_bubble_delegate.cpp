@@ -5,6 +5,7 @@
 #include "message_picture_cache.h"
 #include "theme.h"
 #include "ui/icons.h"
+#include "ui/text_clamp.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -606,6 +607,7 @@ void MessageBubbleDelegate::paintAttachment(QPainter *painter, const QRect &box,
     painter->setFont(m.chip);
     painter->setPen(color);
     const QRect label = box.adjusted(m.chipPadH, 0, -m.chipPadH, 0);
-    painter->drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(m.chip).elidedText(piece.label, Qt::ElideRight, label.width()));
+    painter->drawText(
+        label, Qt::AlignLeft | Qt::AlignVCenter,
+        TextClamp::elidedKeepingEnd(piece.label, piece.tail, QFontMetrics(m.chip), label.width()));
 }

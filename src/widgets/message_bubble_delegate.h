@@ -37,6 +37,7 @@ public:
         Kind kind = Kind::Chip;
         QString url;         // the file's address; empty when it has none
         QString label;       // the chip's text
+        QString tail;        // the end of the label that is never cut: extension, what a tap does
         bool ready = false;  // a picture has arrived and is drawn
         QSize natural;       // a picture's own size when known, else empty
         qreal progress = -1; // a chip's download, 0 to 1; negative when none runs

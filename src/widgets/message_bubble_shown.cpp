@@ -1,6 +1,11 @@
 #include "chat_timeline_model.h"
 #include "message_bubble_delegate.h"
+#include "services/download_name.h"
+#include "services/untrusted_file.h"
+#include "services/web_address.h"
 #include "theme.h"
+
+#include <QUrl>
 
 // How a message looks, apart from any view: colours, side, captions, the pieces it shows.
 
@@ -46,13 +51,20 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shown(const ChatMessage &mes
         if (attachment.isImage() && !attachment.url.isEmpty()) {
             piece.kind = ShownAttachment::Kind::Picture;
             piece.url = attachment.url;
-        } else if (attachment.isAudio() && !attachment.url.isEmpty()) {
+        } else if (attachment.isAudio() && WebAddress::isFetchable(QUrl(attachment.url))) {
             piece.kind = ShownAttachment::Kind::Audio;
             piece.url = attachment.url;
-        } else {
+        } else if (attachment.fileName.isEmpty()) {
             piece.url = attachment.url;
-            piece.label = QStringLiteral("📎 ") +
-                          (attachment.fileName.isEmpty() ? tr("Arquivo") : attachment.fileName);
+            piece.label = QStringLiteral("📎 ") + tr("Arquivo");
+        } else {
+            // The name as it is saved, its real extension never cut off, and for a file that
+            // would run, that a tap only saves it.
+            const UntrustedFile file(attachment.fileName);
+            const QString tap = file.runs() ? QStringLiteral(" · ") + tr("Salvar") : QString();
+            piece.url = attachment.url;
+            piece.label = QStringLiteral("📎 ") + file.name() + tap;
+            piece.tail = DownloadName::extension(file.name()) + tap;
         }
         piece.natural = attachment.pictureSize;
         shown.attachments.append(piece);

@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "platform/download_marker.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "platform/notifier.h"
@@ -14,6 +15,7 @@
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "services/draft_store.h"
+#include "services/file_download.h"
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "standin_cable.h"
@@ -92,6 +94,16 @@ QList<QJsonObject> history(qint64 firstId, int count, int lines = 1) {
 
 } // namespace
 
+// Keeps the files it was asked to mark as coming from the web.
+class RecordingMarker : public DownloadMarker {
+public:
+    QList<std::tuple<QString, QUrl, QUrl>> marks;
+    bool mark(const QString &path, const QUrl &source, const QUrl &referrer) override {
+        marks.append({path, source, referrer});
+        return true;
+    }
+};
+
 // Takes the files the app hands to the system's applications.
 class SystemOpener : public QObject {
     Q_OBJECT
@@ -106,6 +118,13 @@ namespace {
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the attachments of the row sit in the timeline's viewport.
+QList<QRect> attachmentBoxes(ChatTimelineView *view, const QModelIndex &row) {
+    QStyleOptionViewItem option;
+    option.rect = view->visualRect(row);
+    return view->bubbleDelegate()->attachmentRects(option, row);
 }
 
 QList<qint64> idsOf(const QList<ChatMessage> &messages) {
@@ -150,6 +169,7 @@ private slots:
     void otherWritersAreNamed();
     void aStartedVoiceSurvivesASmallScroll();
     void picturesOpenInAViewerAndFilesDownload();
+    void aProgramIsSavedButNeverOpened();
     void screenReadersReachTheRowsAndTheMenu();
     void aDraftSurvivesAKilledApp();
 
@@ -789,10 +809,7 @@ void ChatScreenTest::picturesOpenInAViewerAndFilesDownload() {
 
     ChatScreen *chat = open();
     ChatTimelineView *view = chat->timeline();
-    const QModelIndex row = chat->model()->index(0, 0);
-    QStyleOptionViewItem option;
-    option.rect = view->visualRect(row);
-    const QList<QRect> boxes = view->bubbleDelegate()->attachmentRects(option, row);
+    const QList<QRect> boxes = attachmentBoxes(view, chat->model()->index(0, 0));
     QCOMPARE(boxes.size(), 2);
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, boxes.at(0).center());
@@ -809,7 +826,7 @@ void ChatScreenTest::picturesOpenInAViewerAndFilesDownload() {
     viewer->fitToWindow();
     QCOMPARE(viewer->zoom(), fitted);
     // Asking again brings the same window forward.
-    QCOMPARE(PictureViewer::open(QUrl(media + "comprovante-3.png"), {}, chat), viewer);
+    QCOMPARE(PictureViewer::open(QUrl(media + "comprovante-3.png"), {}, {}, chat), viewer);
     viewer->saveAs();
     QCOMPARE(suggested, downloads.filePath(QStringLiteral("comprovante-3.png")));
     const QByteArray picture = StandinMedia::bytes(QStringLiteral("comprovante-3.png"));
@@ -825,13 +842,73 @@ void ChatScreenTest::picturesOpenInAViewerAndFilesDownload() {
         QCOMPARE(system.opened.last().toLocalFile(), downloads.filePath(name));
         QCOMPARE(fileBytes(downloads.filePath(name)), contract);
     }
-    QCOMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    // Wine keeps a file's Zone.Identifier stream as a file beside it; Windows lists no stream.
+    QStringList saved = QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden);
+    saved.removeIf([](const QString &name) { return name.endsWith(u":Zone.Identifier"); });
+    QCOMPARE(saved.size(), 3);
     for (const RecordedRequest &request : m_standin->requests()) {
         if (!request.path.startsWith(QLatin1String("/media/")))
             continue;
         for (const char *header : {"api_access_token", "authorization", "cookie"})
             QVERIFY2(request.header(header).isEmpty(), header);
     }
+}
+
+// A program a customer sends, dressed as an invoice, is saved but never handed to the system;
+// the agent is told so and can go to its folder. The file is marked as coming from the chat
+// server, and the message's options offer to save it, never to open it.
+void ChatScreenTest::aProgramIsSavedButNeverOpened() {
+    const QString address = m_standin->baseUrl() + QStringLiteral("/media/boleto.pdf.exe");
+    RouteOverride program;
+    program.status = 200;
+    program.body = QByteArray("MZ\x90\0\3\0\0\0", 8);
+    program.contentType = "application/octet-stream";
+    m_standin->overrideRoute("GET", QStringLiteral("/media/boleto.pdf.exe"), program);
+    QJsonObject withProgram = message(1, QStringLiteral("segue o boleto"));
+    withProgram["attachments"] =
+        QJsonArray{QJsonObject{{"file_type", "file"}, {"data_url", address}}};
+    setHistory({withProgram});
+    QTemporaryDir downloads;
+    AttachmentDownloads *files = AttachmentDownloads::shared();
+    files->setFolder(downloads.path());
+    auto marker = std::make_shared<RecordingMarker>();
+    files->setMarker(marker);
+    SystemOpener system;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &system, "open");
+    const auto restore = qScopeGuard([files] {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        files->setFolder({});
+        files->setMarker(FileDownload::systemMarker());
+    });
+
+    ChatScreen *chat = open();
+    ChatTimelineView *view = chat->timeline();
+    const QModelIndex row = chat->model()->index(0, 0);
+    const QList<QRect> boxes = attachmentBoxes(view, row);
+    QCOMPARE(boxes.size(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, boxes.first().center());
+
+    const QString saved = downloads.filePath(QStringLiteral("boleto.pdf.exe"));
+    Toast *toast = nullptr;
+    QTRY_VERIFY((toast = m_window->window->findChild<Toast *>()) &&
+                toast->text() == QStringLiteral("Arquivo executável: salvo, não aberto"));
+    QCOMPARE(fileBytes(saved), program.body);
+    QVERIFY(system.opened.isEmpty());
+    QVERIFY(toast->action());
+    QCOMPARE(toast->action()->text(), QStringLiteral("Mostrar na pasta"));
+    QTest::mouseClick(toast->action(), Qt::LeftButton);
+    QCOMPARE(system.opened, QList<QUrl>{QUrl::fromLocalFile(downloads.path())});
+    QCOMPARE(marker->marks.size(), 1);
+    QCOMPARE(marker->marks.first(),
+             std::make_tuple(saved, QUrl(address), QUrl(m_record.baseUrl())));
+
+    QStringList offered;
+    for (const auto &[action, label] : MessageActionsSheet::actionsOf(
+             row.data(ChatTimelineModel::MessageRole).value<ChatMessage>()))
+        offered << label;
+    QCOMPARE(offered, QStringList({QStringLiteral("Copiar mensagem"),
+                                   QStringLiteral("Salvar boleto.pdf.exe"),
+                                   QStringLiteral("Salvar boleto.pdf.exe como…")}));
 }
 
 // A screen reader reads each message and can open its options, as Enter does; the chat's

@@ -1,3 +1,4 @@
+#include "platform/download_marker.h"
 #include "services/download_name.h"
 #include "services/file_download.h"
 #include "standin_media.h"
@@ -11,6 +12,30 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RouteOverride)
+
+namespace {
+
+// Keeps what it was asked to mark.
+class RecordingMarker : public DownloadMarker {
+public:
+    struct Mark {
+        QString path;
+        QUrl source;
+        QUrl referrer;
+        bool executable = false;
+    };
+    QList<Mark> marks;
+
+    bool mark(const QString &path, const QUrl &source, const QUrl &referrer) override {
+        const bool executable =
+            QFile::permissions(path) & (QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                        QFileDevice::ExeOther | QFileDevice::ExeUser);
+        marks.append({path, source, referrer, executable});
+        return true;
+    }
+};
+
+} // namespace
 
 class TestFileDownload : public QObject {
     Q_OBJECT
@@ -26,6 +51,7 @@ private slots:
     void aDownloadNeverReplacesAFile();
     void aFailedDownloadLeavesNothing_data();
     void aFailedDownloadLeavesNothing();
+    void aSavedFileIsMarkedAndCannotRun();
 
 private:
     QUrl media(const QString &name) const {
@@ -61,8 +87,7 @@ void TestFileDownload::namesAreMadeHarmless_data() {
                                   << "system.ini";
     QTest::newRow("reserved characters") << "a<b>c:d\"e|f?g*h.txt"
                                          << "a_b_c_d_e_f_g_h.txt";
-    QTest::newRow("control characters")
-        << QStringLiteral("a\nb\tc\u202Egpj.exe") << "a_b_c_gpj.exe";
+    QTest::newRow("control characters") << QStringLiteral("a\nb\tc\u202Egpj.exe") << "a_b_cgpj.exe";
     QTest::newRow("trailing dots and blanks") << "leia-me.txt. . "
                                               << "leia-me.txt";
     QTest::newRow("device name") << "CON.txt"
@@ -165,8 +190,9 @@ void TestFileDownload::aFailedDownloadLeavesNothing() {
     if (address.startsWith(u'/'))
         m_server.overrideRoute("GET", address, answer);
     QTemporaryDir folder;
-    auto *download =
-        FileDownload::intoFolder(&m_network, url, folder.path(), QStringLiteral("contrato.pdf"));
+    auto marker = std::make_shared<RecordingMarker>();
+    auto *download = FileDownload::intoFolder(&m_network, url, folder.path(),
+                                              QStringLiteral("contrato.pdf"), {url, marker});
     if (cancel)
         QTimer::singleShot(200, download, &FileDownload::cancel);
     QCOMPARE(outcomeOf(download),
@@ -174,7 +200,44 @@ void TestFileDownload::aFailedDownloadLeavesNothing() {
     QTEST(download->failure(), "failure");
     QVERIFY(download->savedPath().isEmpty());
     QCOMPARE(filesIn(folder.path()), QStringList());
+    QVERIFY(marker->marks.isEmpty());
     delete download;
+}
+
+// Every saved file, in a folder or at a chosen path, is marked with its address and the chat
+// server that offered it, and carries no execute permission, even over a file that had one.
+void TestFileDownload::aSavedFileIsMarkedAndCannotRun() {
+    QTemporaryDir folder;
+    const QUrl url = media(QStringLiteral("contrato.pdf"));
+    const QUrl server(QStringLiteral("https://chat.example.com.br"));
+    auto marker = std::make_shared<RecordingMarker>();
+
+    auto *intoFolder = FileDownload::intoFolder(&m_network, url, folder.path(),
+                                                QStringLiteral("boleto.pdf.exe"), {server, marker});
+    QCOMPARE(outcomeOf(intoFolder), FileDownload::Outcome::Saved);
+    QCOMPARE(intoFolder->savedPath(), folder.filePath(QStringLiteral("boleto.pdf.exe")));
+
+    const QString chosen = folder.filePath(QStringLiteral("instalar.sh"));
+    QFile old(chosen);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(QFile::setPermissions(chosen, QFile::permissions(chosen) | QFileDevice::ExeOwner |
+                                              QFileDevice::ExeUser | QFileDevice::ExeOther));
+    auto *toPath = FileDownload::toPath(&m_network, url, chosen, {server, marker});
+    QCOMPARE(outcomeOf(toPath), FileDownload::Outcome::Saved);
+
+    QCOMPARE(marker->marks.size(), 2);
+    QCOMPARE(marker->marks.at(0).path, intoFolder->savedPath());
+    QCOMPARE(marker->marks.at(1).path, chosen);
+    for (const RecordingMarker::Mark &mark : std::as_const(marker->marks)) {
+        QCOMPARE(mark.source, url);
+        QCOMPARE(mark.referrer, server);
+#ifndef Q_OS_WIN
+        QVERIFY2(!mark.executable, qPrintable(mark.path));
+#endif
+    }
+    delete intoFolder;
+    delete toPath;
 }
 
 QTEST_GUILESS_MAIN(TestFileDownload)

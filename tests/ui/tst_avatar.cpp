@@ -35,6 +35,8 @@ private slots:
     void failedLoadGivesNullImage();
     void loaderReadsEveryFormat_data();
     void loaderReadsEveryFormat();
+    void onlyWebAddressesAreLoaded_data();
+    void onlyWebAddressesAreLoaded();
 
 private:
     QUrl media(const QString &name) const {
@@ -262,6 +264,35 @@ void TestAvatar::loaderReadsEveryFormat() {
     m_server.overrideRoute("GET", QStringLiteral("/media/") + file, answer);
     ImageLoader loader(5000ms, m_cacheDir.path());
     QCOMPARE(TestAwait::await(loader.load(media(file))).size(), size);
+}
+
+// A picture address from a server that is not on the web is refused before anything is read:
+// a file on this machine, a share on another (Windows would answer its server with the agent's
+// logon), a data address of any size.
+void TestAvatar::onlyWebAddressesAreLoaded_data() {
+    QTest::addColumn<QUrl>("url");
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = m_cacheDir.filePath(QStringLiteral("local.png"));
+    QVERIFY(picture.save(path));
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    picture.save(&encoded, "PNG");
+    QTest::newRow("file on this machine") << QUrl::fromLocalFile(path);
+    QTest::newRow("share") << QUrl(QStringLiteral("file://servidor/publico/foto.png"));
+    QTest::newRow("data") << QUrl(QStringLiteral("data:image/png;base64,") +
+                                  QString::fromLatin1(encoded.data().toBase64()));
+    QTest::newRow("other scheme") << QUrl(QStringLiteral("ms-appinstaller:?source=x"));
+    QTest::newRow("no host") << QUrl(QStringLiteral("http:///media/perfil.png"));
+}
+
+void TestAvatar::onlyWebAddressesAreLoaded() {
+    QFETCH(QUrl, url);
+    ImageLoader loader(5000ms, m_cacheDir.path());
+    QVERIFY(TestAwait::await(loader.load(url)).isNull());
+    QVERIFY(m_server.requests().isEmpty());
+    // The same picture from the web loads.
+    QVERIFY(!TestAwait::await(loader.load(media(QStringLiteral("perfil.png")))).isNull());
 }
 
 QTEST_MAIN(TestAvatar)

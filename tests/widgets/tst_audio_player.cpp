@@ -4,8 +4,11 @@
 #include "widgets/audio_player.h"
 
 #include <QAudioDevice>
+#include <QFile>
 #include <QMediaDevices>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -168,6 +171,27 @@ private slots:
         QTest::mouseClick(second.playButton(), Qt::LeftButton);
         QTRY_COMPARE(second.state(), State::Playing);
         QCOMPARE(first.state(), State::Playing);
+    }
+
+    // An address that is not on the web never reaches the player: a file here or on a share
+    // would be opened as readily as a stream.
+    void playsOnlyFromTheWeb() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("voz.wav"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(silentWav(1));
+        file.close();
+        for (const QUrl &address :
+             {QUrl::fromLocalFile(path), QUrl(QStringLiteral("file://servidor/publico/voz.wav")),
+              QUrl(QStringLiteral("data:audio/wav;base64,UklGRg=="))}) {
+            AudioMessagePlayer player(address, Qt::white);
+            QSignalSpy failed(&player, &AudioMessagePlayer::failed);
+            QTest::mouseClick(player.playButton(), Qt::LeftButton);
+            QCOMPARE(failed.size(), 1);
+            QVERIFY(!player.hasEngine());
+            QCOMPARE(player.state(), State::Stopped);
+        }
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "theme.h"
 #include "timeline_fixture.h"
 #include "ui/image_loader.h"
+#include "ui/text_clamp.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/message_bubble_delegate.h"
@@ -63,6 +64,7 @@ private slots:
     void activityIsACentredPill();
     void attachmentsShowByKind_data();
     void attachmentsShowByKind();
+    void aShortenedChipKeepsTheWholeExtension();
     void pictureArrivesOrBecomesChip_data();
     void pictureArrivesOrBecomesChip();
     void attachmentOnlyMessageHasNoTextLine();
@@ -400,6 +402,25 @@ void TestMessageBubble::attachmentsShowByKind_data() {
                           << "📎 nota fiscal.pdf";
     QTest::newRow("other case") << "Image"
                                 << "http://127.0.0.1:1/a.png" << int(Kind::Chip) << "📎 a.png";
+    // A file that would run says that a tap saves it; its name is the one saved, without the
+    // override that would show it as "faturaexe.pdf".
+    QTest::newRow("program") << "file"
+                             << "http://127.0.0.1:1/boleto.pdf.exe" << int(Kind::Chip)
+                             << "📎 boleto.pdf.exe · Salvar";
+    QTest::newRow("disguised program") << "file"
+                                       << "http://127.0.0.1:1/fatura%E2%80%AEfdp.exe"
+                                       << int(Kind::Chip) << "📎 faturafdp.exe · Salvar";
+    QTest::newRow("reserved name")
+        << "file"
+        << "http://127.0.0.1:1/CONOUT$.log" << int(Kind::Chip) << "📎 _CONOUT$.log";
+    // Audio that is not on the web is a file, and a tap on it meets the download's refusal; a
+    // picture there fails to load like any other and becomes the "Imagem" chip.
+    QTest::newRow("audio at a file address")
+        << "audio"
+        << "file:///tmp/voz.m4a" << int(Kind::Chip) << "📎 voz.m4a";
+    QTest::newRow("picture at a file address")
+        << "image"
+        << "file:///tmp/a.png" << int(Kind::Picture) << QString();
 }
 
 void TestMessageBubble::attachmentsShowByKind() {
@@ -413,6 +434,25 @@ void TestMessageBubble::attachmentsShowByKind() {
     QCOMPARE(int(s.attachments.first().kind), shown);
     QCOMPARE(s.attachments.first().label, label);
     QCOMPARE(s.attachments.first().url, url);
+}
+
+// However narrow the bubble, a long name shows how it really ends.
+void TestMessageBubble::aShortenedChipKeepsTheWholeExtension() {
+    const QString url = QStringLiteral("http://127.0.0.1:1/") + QString(150, u'a') +
+                        QStringLiteral(".pdf") + QString(40, u' ') + QStringLiteral(".exe");
+    const Shown s = MessageBubbleDelegate::shown(
+        message(1, {}, ChatMessage::Incoming, {attachment(QStringLiteral("file"), url)}));
+    const auto &piece = s.attachments.first();
+    QCOMPARE(piece.tail, QStringLiteral(".exe · Salvar"));
+    const QFontMetrics metrics(Theme::font(FontRole::Body));
+    for (int width : {150, 200, 260}) {
+        const QString shown = TextClamp::elidedKeepingEnd(piece.label, piece.tail, metrics, width);
+        QVERIFY2(shown.endsWith(piece.tail), qPrintable(shown));
+        QVERIFY(shown.startsWith(QStringLiteral("📎 aaa")));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(metrics.horizontalAdvance(shown) <= width);
+    }
+    QCOMPARE(TextClamp::elidedKeepingEnd(piece.label, piece.tail, metrics, 100'000), piece.label);
 }
 
 void TestMessageBubble::pictureArrivesOrBecomesChip_data() {

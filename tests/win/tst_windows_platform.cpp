@@ -7,14 +7,18 @@
 #include "platform/win/com_ref.h"
 #include "platform/win/windows_hello_biometric.h"
 #include "platform/win/windows_notifier.h"
+#include "platform/win/zone_identifier_marker.h"
 #include "screens/servers/servers_screen.h"
 #include "services/biometric.h"
+#include "services/file_download.h"
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "shell/start_up.h"
 #include "shell/win/system_tray_notifier_tray.h"
 #include "ui/navigator.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +80,7 @@ private slots:
     void startUpReachesTheServersScreenWithTheTrayFollowingTheSetting();
     void helloPromptIsOwnedByOurWindowOrNotShown();
     void shortcutCarriesTheAppId();
+    void savedFilesCarryTheMarkOfTheWeb();
 };
 
 void WindowsPlatformTest::cleanup() {
@@ -173,6 +178,44 @@ void WindowsPlatformTest::shortcutCarriesTheAppId() {
     if (runsUnderWine())
         QSKIP("Wine's shortcuts keep no properties: the stamp is read back on Windows only.");
     QCOMPARE(AppUserModelId::ofShortcut(shortcut), std::optional(AppUserModelId::id));
+}
+
+// Windows reads the Internet zone and the addresses from the file's Zone.Identifier stream and
+// warns before running the file, whoever opens it later. An address cannot add a line.
+void WindowsPlatformTest::savedFilesCarryTheMarkOfTheWeb() {
+    QVERIFY(dynamic_cast<ZoneIdentifierMarker *>(FileDownload::systemMarker().get()));
+    const QUrl source(
+        QStringLiteral("https://ana:segredo@arquivos.example.com/boleto.pdf.exe?v=1\r\n"
+                       "ZoneId=0#parte"));
+    const QUrl server(QStringLiteral("https://chat.example.com.br"));
+    QCOMPARE(
+        ZoneIdentifierMarker::content(source, server),
+        QByteArray("[ZoneTransfer]\r\nZoneId=3\r\n"
+                   "ReferrerUrl=https://chat.example.com.br\r\n"
+                   "HostUrl=https://arquivos.example.com/boleto.pdf.exe?v=1%0D%0AZoneId=0\r\n"));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("boleto.pdf.exe"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("MZ");
+    file.close();
+    if (!ZoneIdentifierMarker().mark(path, source, server))
+        QSKIP("This file system keeps no alternate data streams (Wine keeps none).");
+    HANDLE stream = CreateFileW(
+        reinterpret_cast<const wchar_t *>(
+            (QDir::toNativeSeparators(path) + QStringLiteral(":Zone.Identifier")).utf16()),
+        GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(stream != INVALID_HANDLE_VALUE);
+    char buffer[512];
+    DWORD read = 0;
+    const bool ok = ReadFile(stream, buffer, sizeof buffer, &read, nullptr);
+    CloseHandle(stream);
+    QVERIFY(ok);
+    QCOMPARE(QByteArray(buffer, int(read)), ZoneIdentifierMarker::content(source, server));
+    // The file's own bytes are untouched.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("MZ"));
 }
 
 QTEST_MAIN(WindowsPlatformTest)

@@ -442,7 +442,8 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
         _openAttachment(message, action->attachment);
     } else {
         const Attachment &attachment = message.attachments.at(action->attachment);
-        AttachmentDownloads::shared()->saveAs(this, QUrl(attachment.url), attachment.fileName);
+        AttachmentDownloads::shared()->saveAs(this, QUrl(attachment.url), attachment.fileName,
+                                              QUrl(m_inputs.server.baseUrl()));
     }
 }
 
@@ -455,10 +456,11 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
     if (attachment.url.isEmpty())
         return;
     const QUrl url(attachment.url);
+    const QUrl server(m_inputs.server.baseUrl());
     if (attachment.isImage() && !m_timeline->bubbleDelegate()->pictureFailed(attachment.url))
-        PictureViewer::open(url, attachment.fileName, this);
+        PictureViewer::open(url, attachment.fileName, server, this);
     else
-        AttachmentDownloads::shared()->open(url, attachment.fileName);
+        AttachmentDownloads::shared()->open(url, attachment.fileName, server);
 }
 
 void ChatScreen::popOut() {

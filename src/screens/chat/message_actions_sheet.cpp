@@ -1,5 +1,6 @@
 #include "message_actions_sheet.h"
 
+#include "services/untrusted_file.h"
 #include "theme.h"
 #include "ui/line_clamp_label.h"
 #include "ui/navigator.h"
@@ -18,8 +19,11 @@ QString iconOf(const MessageAction &action, const ChatMessage &message) {
         return QStringLiteral("content_copy");
     if (action.kind == MessageAction::SaveAs)
         return QStringLiteral("save_alt");
-    return message.attachments.at(action.attachment).isImage() ? QStringLiteral("image")
-                                                               : QStringLiteral("open_in_new");
+    const Attachment &attachment = message.attachments.at(action.attachment);
+    if (attachment.isImage())
+        return QStringLiteral("image");
+    return UntrustedFile(attachment.fileName).runs() ? QStringLiteral("file_download")
+                                                     : QStringLiteral("open_in_new");
 }
 
 } // namespace
@@ -33,11 +37,14 @@ MessageActionsSheet::actionsOf(const ChatMessage &message) {
         const Attachment &attachment = message.attachments.at(i);
         if (attachment.url.isEmpty())
             continue;
-        const QString &name = attachment.fileName;
-        if (!attachment.isAudio())
-            actions.append(
-                {{MessageAction::Open, i},
-                 attachment.isImage() ? tr("Ver imagem %1").arg(name) : tr("Abrir %1").arg(name)});
+        const UntrustedFile file(attachment.fileName);
+        const QString &name = file.name();
+        // A file that would run is only ever saved.
+        if (attachment.isImage())
+            actions.append({{MessageAction::Open, i}, tr("Ver imagem %1").arg(name)});
+        else if (!attachment.isAudio())
+            actions.append({{MessageAction::Open, i},
+                            file.runs() ? tr("Salvar %1").arg(name) : tr("Abrir %1").arg(name)});
         actions.append({{MessageAction::SaveAs, i}, tr("Salvar %1 como…").arg(name)});
     }
     return actions;
