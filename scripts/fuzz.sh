@@ -16,7 +16,7 @@ seconds=${RUV_FUZZ_SECONDS:-60}
 jobs=${RUV_JOBS:-$(nproc)}
 per_input_timeout=10
 rss_limit_mb=2048
-all_targets="fuzz_chat_message fuzz_server_list fuzz_whatsapp_text fuzz_cable_frame fuzz_api_replies"
+all_targets="fuzz_chat_message fuzz_server_list fuzz_whatsapp_text fuzz_cable_frame fuzz_api_replies fuzz_file_name"
 read -r -a targets <<<"${RUV_FUZZ_TARGETS:-$all_targets}"
 
 # Every finding stops the run with a report; leaks count as findings too.
