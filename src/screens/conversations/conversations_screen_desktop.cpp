@@ -32,8 +32,10 @@ ChatScreen *ConversationsScreen::openChat() const {
 
 bool ConversationsScreen::event(QEvent *event) {
     // The window's width is read off the navigator, which is only known once this screen is on
-    // it, and which keeps being resized while a chat covers this screen.
-    if (event->type() == QEvent::ParentChange)
+    // it, and which keeps being resized while a chat covers this screen. A screen built inside
+    // its navigator (the start into the last account) gets no change of parent: its first show
+    // sets it up the same way.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         watchNavigator();
     return QWidget::event(event);
 }
