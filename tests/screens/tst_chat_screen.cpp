@@ -884,7 +884,7 @@ void ChatScreenTest::aDraftSurvivesAKilledApp() {
         chat->composer()->field()->insertPlainText(typed.left(typed.size() - 3));
         QTest::keyClicks(chat->composer()->field(), QStringLiteral("123"));
         const DraftStore::Key key{m_record.id, 1, m_conversationId};
-        QTRY_COMPARE_WITH_TIMEOUT(DraftStore::load(key), typed, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(DraftStore::load(key).text, typed, 3000);
         std::fputs("draft-written\n", stdout);
         std::fflush(stdout);
         QTest::qWait(60'000);
@@ -928,10 +928,10 @@ void ChatScreenTest::aDraftSurvivesAKilledApp() {
 
     // Another conversation's draft goes with its server.
     const DraftStore::Key other{m_record.id, 1, m_conversationId + 1};
-    QVERIFY(DraftStore::save(other, QStringLiteral("outro")));
+    QVERIFY(DraftStore::save(other, {QStringLiteral("outro")}));
     TestAwait::await(Storage::upsertServer(m_record));
     TestAwait::await(Storage::removeServer(m_record.id));
-    QCOMPARE(DraftStore::load(other), QString());
+    QCOMPARE(DraftStore::load(other).text, QString());
 }
 
 QTEST_MAIN(ChatScreenTest)

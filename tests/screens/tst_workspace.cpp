@@ -6,6 +6,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_window.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/composer_icon_button.h"
 #include "screens/common/open_conversation.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
@@ -48,6 +49,7 @@ private slots:
 
     void aChatMovesWholeAcrossTheWidth();
     void aPoppedOutChatIsLiveAndOpenOnce();
+    void aNoteDraftStaysANote();
     void shortcutsLeaveAltGrToTheKeyboard_data();
     void shortcutsLeaveAltGrToTheKeyboard();
     void everyShortcutActs();
@@ -182,6 +184,51 @@ void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
         1);
     window->close();
     QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+}
+
+// A private note typed and not sent stays a note: popped out, after another conversation, and
+// in a new start of the app; Enter would otherwise send it to the customer.
+void WorkspaceTest::aNoteDraftStaysANote() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    const qint64 noted = list->tab(0)->model()->idAt(0);
+    const qint64 other = list->tab(0)->model()->idAt(1);
+    QVERIFY(noted > 0 && other > 0);
+    const QString note = QStringLiteral("Cliente VIP: não cobrar o frete");
+    const auto chatOf = [&](qint64 id) {
+        emit list->tab(0)->view()->tapped(id);
+        ChatScreen *chat = nullptr;
+        [&] { QTRY_VERIFY((chat = list->chatPane()->chat()) && chat->conversationId() == id); }();
+        return chat;
+    };
+    const auto isTheNote = [&](ChatScreen *chat) {
+        return chat->composer()->isPrivateMode() && chat->composer()->text() == note &&
+               chat->composer()->noteBanner()->isVisibleTo(chat);
+    };
+
+    ChatScreen *chat = chatOf(noted);
+    QVERIFY(chat);
+    QTest::mouseClick(chat->composer()->noteToggle(), Qt::LeftButton);
+    chat->composer()->field()->setFocus();
+    chat->composer()->field()->insertPlainText(note);
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ChatWindow *window = nullptr;
+    QTRY_VERIFY((window = ChatWindow::find(m_record.id, m_record.accounts.first().id, noted)));
+    QVERIFY(isTheNote(window->chat()));
+    window->close();
+    QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, noted));
+
+    QVERIFY((chat = chatOf(other)) && !chat->composer()->isPrivateMode());
+    QVERIFY((chat = chatOf(noted)) && isTheNote(chat));
+
+    list->chatPane()->close();
+    QTRY_VERIFY(!list->chatPane()->chat());
+    m_window = std::make_unique<NavigatorWindow>();
+    m_window->window->resize(1280, 800);
+    list = open();
+    QTRY_VERIFY(list->isWide());
+    QVERIFY((chat = chatOf(noted)) && isTheNote(chat));
 }
 
 // The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:

@@ -173,11 +173,18 @@ void ChatComposer::setRecording(bool recording) {
 }
 
 void ChatComposer::togglePrivateMode() {
-    _privateMode = !_privateMode;
+    setPrivateMode(!_privateMode);
+}
+
+void ChatComposer::setPrivateMode(bool on) {
+    if (on == _privateMode)
+        return;
+    _privateMode = on;
     m_noteToggle->setChecked(_privateMode);
     m_noteToggle->setIconName(_privateMode ? QStringLiteral("lock") : QStringLiteral("lock_open"),
                               _privateMode ? Theme::pendingAmber : Theme::mutedGrey);
     m_noteBanner->setVisible(_privateMode);
+    emit privateModeChanged(_privateMode);
 }
 
 void ChatComposer::onTextChanged() {

@@ -141,6 +141,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
         m_composer->field(),
         DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});
     m_draft->setSendingCheck([composer = m_composer] { return composer->isSending(); });
+    m_composer->setPrivateMode(m_draft->isNote());
+    connect(m_composer, &ChatComposer::privateModeChanged, m_draft.get(), &DraftKeeper::setNote);
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
