@@ -124,6 +124,35 @@ bool Navigator::maybePop() {
     return true;
 }
 
+void Navigator::reveal(QWidget *widget) {
+    for (Navigator *navigator = of(widget->parentWidget()); navigator;
+         navigator = of(navigator->parentWidget())) {
+        navigator->closeDrawer();
+        navigator->closeAbove(widget);
+    }
+}
+
+namespace {
+
+bool routeHolds(const Route *route, const QWidget *widget) {
+    return route->content && (route->content == widget || route->content->isAncestorOf(widget));
+}
+
+} // namespace
+
+bool Navigator::holds(const QWidget *widget) const {
+    return std::any_of(m_routes.cbegin(), m_routes.cend(),
+                       [widget](const Route *route) { return routeHolds(route, widget); });
+}
+
+bool Navigator::closeAbove(const QWidget *widget) {
+    if (!holds(widget))
+        return false;
+    while (!routeHolds(m_routes.last(), widget))
+        closeRoute(m_routes.last(), {});
+    return true;
+}
+
 void Navigator::openDrawer(QWidget *drawer) {
     closeDrawer();
     auto *overlay = new RouteOverlay(Route::Kind::Drawer, drawer, 1.0, this);

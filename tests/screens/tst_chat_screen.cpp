@@ -7,7 +7,6 @@
 #include "screens/chat/chat_title_bar.h"
 #include "screens/chat/composer/composer_field.h"
 #include "screens/chat/message_actions_sheet.h"
-#include "screens/common/open_conversation.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
 #include "screens/standin_record.h"
@@ -179,7 +178,6 @@ void ChatScreenTest::init() {
                          std::make_shared<MemoryPreferences>());
     m_notifier = std::make_shared<CountingNotifier>();
     Notifications::useNotifier(m_notifier);
-    OpenConversation::set(0);
 
     m_record = standinRecord(*m_standin);
     m_api = std::make_unique<ChatwootApi>(m_standin->baseUrl(), m_standin->token(), 1);
@@ -247,24 +245,30 @@ void ChatScreenTest::opensWithTheNewestPageAndLeavesCleanly() {
     QCOMPARE(idsOf(chat->messages()).first(), 11);
     QCOMPARE(idsOf(chat->messages()).last(), 30);
     QVERIFY(chat->hasMore());
-    QCOMPARE(OpenConversation::id(), m_conversationId);
+    QVERIFY(chat->isSeen());
     QTRY_COMPARE(m_notifier->cleared, 1);
-    bool markedRead = false;
-    for (const RecordedRequest &request : m_standin->requests())
-        markedRead |= request.method == "POST" && request.path.endsWith("/update_last_seen");
-    QVERIFY(markedRead);
+    const auto markedRead = [this] {
+        int count = 0;
+        for (const RecordedRequest &request : m_standin->requests())
+            count += request.method == "POST" && request.path.endsWith("/update_last_seen");
+        return count;
+    };
+    QTRY_COMPARE(markedRead(), 1);
     QCOMPARE(chat->titleBar()->contactName(), QStringLiteral("Maria Souza"));
     QTRY_COMPARE(chat->titleBar()->liveLine()->text(), QStringLiteral("ao vivo"));
     QCOMPARE(chat->timeline()->offset(), 0);
 
+    // Covered by another screen the chat is not seen; back in view it is read again.
+    m_window->navigator->push(new QWidget);
+    QVERIFY(!chat->isSeen());
     m_window->navigator->pop();
-    QTRY_COMPARE(OpenConversation::id(), 0);
-    // Another chat opened meanwhile keeps its own id when an older one closes.
-    QPointer<ChatScreen> first = open();
-    OpenConversation::set(777);
+    QTRY_VERIFY(chat->isSeen());
+    QTRY_COMPARE(markedRead(), 2);
+    QTRY_COMPARE(m_notifier->cleared, 2);
+
+    QPointer<ChatScreen> closing(chat);
     m_window->navigator->pop();
-    QTRY_VERIFY(!first);
-    QCOMPARE(OpenConversation::id(), 777);
+    QTRY_VERIFY(!closing);
 }
 
 void ChatScreenTest::parseKeepsTextOrAttachmentsSortedById() {
@@ -491,7 +495,6 @@ void ChatScreenTest::closingDuringTheFirstLoadChangesNothing() {
     QTest::qWait(50);
     m_window->navigator->pop();
     QTest::qWait(500);
-    QCOMPARE(OpenConversation::id(), 0);
     QCOMPARE(m_window->navigator->depth(), 1);
 }
 

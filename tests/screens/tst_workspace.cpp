@@ -2,12 +2,13 @@
 #include "conversations_opener.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/admin/label_conversations_screen.h"
 #include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_window.h"
 #include "screens/chat/composer/composer_field.h"
 #include "screens/chat/composer/composer_icon_button.h"
-#include "screens/common/open_conversation.h"
+#include "screens/contacts/contacts_screen.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
@@ -50,12 +51,19 @@ private slots:
     void aChatMovesWholeAcrossTheWidth();
     void aPoppedOutChatIsLiveAndOpenOnce();
     void aNoteDraftStaysANote();
+    void oneChatPerConversationFromEveryWayIn();
+    void aChatIsSeenOnlyWhenItShows_data();
+    void aChatIsSeenOnlyWhenItShows();
     void shortcutsLeaveAltGrToTheKeyboard_data();
     void shortcutsLeaveAltGrToTheKeyboard();
     void everyShortcutActs();
 
 private:
     ConversationsScreen *open();
+    // The live chats of the conversation in the whole app (closed ones not yet deleted aside).
+    static int chatsOf(qint64 conversationId);
+    int markReads(qint64 conversationId) const;
+    QJsonObject incoming(qint64 messageId, qint64 conversationId) const;
 
     std::unique_ptr<StandinServer> m_standin;
     std::unique_ptr<NavigatorWindow> m_window;
@@ -69,7 +77,6 @@ void WorkspaceTest::init() {
     Storage::useBackends(std::make_shared<MemorySecureStore>(),
                          std::make_shared<MemoryPreferences>());
     Notifications::useNotifier(std::make_shared<SilentNotifier>());
-    OpenConversation::set(0);
     m_drafts = std::make_unique<QTemporaryDir>();
     DraftStore::setFolder(m_drafts->path());
     m_record = standinRecord(*m_standin);
@@ -78,6 +85,13 @@ void WorkspaceTest::init() {
 }
 
 void WorkspaceTest::cleanup() {
+    // A window a failed test left open would keep its account's session for the next one.
+    QList<QPointer<ChatWindow>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *chatWindow = qobject_cast<ChatWindow *>(window))
+            windows.append(chatWindow);
+    for (const QPointer<ChatWindow> &window : std::as_const(windows))
+        delete window.data();
     m_window.reset();
     Notifications::resetNotifier();
     Storage::resetBackends();
@@ -88,6 +102,35 @@ ConversationsScreen *WorkspaceTest::open() {
     ConversationsScreen::Tuning tuning;
     tuning.reconnectDelay = 100ms;
     return openConversations(m_window->navigator, m_record, m_record.accounts.first(), tuning);
+}
+
+int WorkspaceTest::chatsOf(qint64 conversationId) {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return int(std::count_if(widgets.cbegin(), widgets.cend(), [conversationId](QWidget *widget) {
+        auto *chat = qobject_cast<ChatScreen *>(widget);
+        return chat && chat->conversationId() == conversationId && chat->isVisible();
+    }));
+}
+
+int WorkspaceTest::markReads(qint64 conversationId) const {
+    const QByteArray path =
+        QStringLiteral("/conversations/%1/update_last_seen").arg(conversationId).toLatin1();
+    int count = 0;
+    for (const RecordedRequest &request : m_standin->requests())
+        count += request.method == "POST" && request.path.endsWith(path);
+    return count;
+}
+
+QJsonObject WorkspaceTest::incoming(qint64 messageId, qint64 conversationId) const {
+    return QJsonObject{{"id", messageId},
+                       {"content", "chegou agora"},
+                       {"message_type", 0},
+                       {"private", false},
+                       {"created_at", 1900000000},
+                       {"status", "sent"},
+                       {"sender", QJsonObject{{"name", "Cliente"}}},
+                       {"conversation_id", conversationId},
+                       {"account_id", m_record.accounts.first().id}};
 }
 
 // A chat open when the window crosses 900 px moves whole, the same screen with its typed text,
@@ -141,42 +184,50 @@ void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
     QCOMPARE(m_window->navigator->depth(), 1);
 }
 
-// Ctrl+Shift+O moves a chat, typed text and all, to a window of its own that stays live; the
-// same conversation asked for again brings that window forward instead of opening twice.
+// Ctrl+Shift+O moves the chat itself, typed text, note mode and loaded messages, to a window of
+// its own that stays live over the account's one connection; the messages it shows raise no
+// notification, those of other conversations still do. The same conversation asked for again
+// brings that window forward instead of opening twice.
 void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
+    auto notifier = std::make_shared<RecordingNotifier>();
+    Notifications::useNotifier(notifier);
     m_window->window->resize(1280, 800);
     ConversationsScreen *list = open();
-    QTRY_VERIFY(list->isWide());
+    QTRY_VERIFY(list->isWide() && list->isLive());
     const qint64 id = list->tab(0)->model()->idAt(0);
+    const qint64 other = list->tab(0)->model()->idAt(1);
     emit list->tab(0)->view()->tapped(id);
     QTRY_VERIFY(list->chatPane()->chat());
     ChatScreen *chat = list->chatPane()->chat();
     QTRY_VERIFY(!chat->isLoading());
+    const QList<ChatMessage> loaded = chat->messages();
+    QTest::mouseClick(chat->composer()->noteToggle(), Qt::LeftButton);
     chat->composer()->field()->insertPlainText(QStringLiteral("rascunho que viaja"));
+    const int sockets = m_standin->cable().connectionCount();
 
     chat->composer()->field()->setFocus();
     QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     ChatWindow *window = nullptr;
     QTRY_VERIFY((window = ChatWindow::find(m_record.id, m_record.accounts.first().id, id)));
     QVERIFY(!list->chatPane()->chat());
-    QCOMPARE(window->chat()->composer()->text(), QStringLiteral("rascunho que viaja"));
-    QTRY_VERIFY(window->chat()->isConnected());
+    QCOMPARE(window->chat(), chat);
+    QVERIFY(chat->composer()->isPrivateMode());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("rascunho que viaja"));
+    QCOMPARE(chat->messages().size(), loaded.size());
+    QVERIFY(chat->isConnected());
+    QTRY_VERIFY(chat->isSeen());
 
-    QJsonObject created{{"id", 9001},
-                        {"content", "chegou na janela"},
-                        {"message_type", 0},
-                        {"private", false},
-                        {"created_at", 1900000000},
-                        {"status", "sent"},
-                        {"conversation_id", id},
-                        {"account_id", m_record.accounts.first().id}};
-    m_standin->cable().broadcast(QStringLiteral("message.created"), created);
-    QTRY_VERIFY(!window->chat()->messages().isEmpty() &&
-                window->chat()->messages().last().id == 9001);
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9001, id));
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9002, other));
+    QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id == 9001);
+    QTRY_COMPARE(notifier->shown.size(), 1);
+    QCOMPARE(m_standin->cable().connectionCount(), sockets);
+    QCOMPARE(m_standin->cable().openConnections().size(), 1);
 
     emit list->tab(0)->view()->tapped(id);
     QTest::qWait(100);
     QVERIFY(!list->chatPane()->chat());
+    QCOMPARE(chatsOf(id), 1);
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(
         std::count_if(windows.cbegin(), windows.cend(),
@@ -229,6 +280,109 @@ void WorkspaceTest::aNoteDraftStaysANote() {
     list = open();
     QTRY_VERIFY(list->isWide());
     QVERIFY((chat = chatOf(noted)) && isTheNote(chat));
+}
+
+// The list, the quick switcher, a notification and a label's conversations all bring the one
+// chat of a conversation forward, the screen covering it closed, whether it is beside the list
+// or in a window of its own.
+void WorkspaceTest::oneChatPerConversationFromEveryWayIn() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window));
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    const QJsonObject conversation = list->tab(0)->model()->conversationAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    QPointer<ChatScreen> chat = list->chatPane()->chat();
+    const NotifiedConversation notified{m_record.id, m_record.accounts.first().id, id};
+
+    const auto coverList = [&] {
+        auto *labels =
+            new LabelConversationsScreen(list->api(), m_record, m_record.accounts.first().id,
+                                         list->cable(), QStringLiteral("vip"));
+        m_window->navigator->push(labels);
+        return labels;
+    };
+    const auto throughTheSwitcher = [&] {
+        const QKeyCombination keys = ShortcutTable::keys(ShortcutTable::Action::QuickSwitcher)[0];
+        QTest::keyClick(m_window->window, keys.key(), keys.keyboardModifiers());
+        QuickSwitcher *switcher = nullptr;
+        QTRY_VERIFY((switcher = qobject_cast<QuickSwitcher *>(m_window->navigator->top())));
+        switcher->field()->setText(QStringLiteral("#%1").arg(id));
+        QTest::keyClick(switcher->field(), Qt::Key_Return);
+    };
+    for (const char *way : {"label", "switcher", "notification", "list"}) {
+        LabelConversationsScreen *labels = coverList();
+        QCOMPARE(m_window->navigator->top(), labels);
+        QVERIFY(!chat->isSeen());
+        if (qstrcmp(way, "label") == 0)
+            labels->_open(conversation);
+        else if (qstrcmp(way, "switcher") == 0)
+            throughTheSwitcher();
+        else if (qstrcmp(way, "notification") == 0)
+            emit Notifications::events()->activated(notified);
+        else
+            m_window->navigator->pop(), emit list->tab(0)->view()->tapped(id);
+        QTRY_COMPARE(m_window->navigator->top(), list);
+        QVERIFY2(chat && list->chatPane()->chat() == chat, way);
+        QTRY_VERIFY2(chat->isSeen(), way);
+        QCOMPARE(chatsOf(id), 1);
+    }
+
+    // Out in its window, it is that window that comes forward.
+    chat->popOut();
+    QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    LabelConversationsScreen *labels = coverList();
+    labels->_open(conversation);
+    emit Notifications::events()->activated(notified);
+    QTest::qWait(50);
+    QCOMPARE(chatsOf(id), 1);
+    QCOMPARE(ChatWindow::find(m_record.id, m_record.accounts.first().id, id)->chat(), chat);
+    ChatWindow::find(m_record.id, m_record.accounts.first().id, id)->close();
+}
+
+// A chat is on screen, read and not notified, only while the agent can see it: one opened
+// while Contatos covers the list is brought into view (the list's screen closes when the chat
+// goes beside it, the chat opens above it in a narrow window), and one that Contatos then
+// covers counts as unseen again.
+void WorkspaceTest::aChatIsSeenOnlyWhenItShows_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1280;
+    QTest::newRow("narrow") << 480;
+}
+
+void WorkspaceTest::aChatIsSeenOnlyWhenItShows() {
+    QFETCH(int, width);
+    auto notifier = std::make_shared<RecordingNotifier>();
+    Notifications::useNotifier(notifier);
+    m_window->window->resize(width, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    list->goTo(ConversationsDrawer::Entry::Contacts);
+    QTRY_VERIFY(qobject_cast<ContactsScreen *>(m_window->navigator->top()));
+
+    emit Notifications::events()->activated(
+        NotifiedConversation{m_record.id, m_record.accounts.first().id, id});
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = list->openChat()) && chat->isVisible());
+    QVERIFY(chat->isSeen());
+    QTRY_COMPARE(markReads(id), 1);
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9101, id));
+    QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id == 9101);
+    QVERIFY(notifier->shown.isEmpty());
+
+    // Covered, it is not seen: the next message is notified, and it is read once it shows.
+    list->goTo(ConversationsDrawer::Entry::Contacts);
+    QTRY_VERIFY(qobject_cast<ContactsScreen *>(m_window->navigator->top()));
+    QVERIFY(!chat->isSeen());
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9102, id));
+    QTRY_COMPARE(notifier->shown.size(), 1);
+    QCOMPARE(markReads(id), 1);
+    m_window->navigator->pop();
+    QTRY_VERIFY(chat->isSeen());
+    QTRY_COMPARE(markReads(id), 2);
 }
 
 // The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:

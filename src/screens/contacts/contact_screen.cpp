@@ -1,5 +1,6 @@
 #include "contact_screen.h"
 
+#include "screens/chat/chat_placement.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/common/custom_fields_form.h"
 #include "screens/common/failure_text.h"
@@ -9,6 +10,7 @@
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "session/account_session.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/avatar.h"
@@ -324,6 +326,9 @@ QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
     inputs.contactThumbnail = _thumbnail;
     inputs.myAgentId = m_server->agentId;
     inputs.cable = m_cable;
+    // A conversation the server gave back may be one that is open already.
+    if (ChatPlacement::bringForward(AccountSession::owning(m_api), *conversationId))
+        co_return;
     // The chat takes this screen's place: closing it goes back to the contacts list.
     if (navigator->top() == this)
         navigator->replace(new ChatScreen(inputs));

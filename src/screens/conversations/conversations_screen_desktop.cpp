@@ -140,7 +140,8 @@ QCoro::Task<> ConversationsScreen::openSwitcher() {
         co_return;
     if (chosen->kind == QuickSwitcher::Target::Conversation) {
         // A chat covering the list gives way to the one chosen.
-        if (m_stackedChat && m_watched && m_watched->top() == m_stackedChat)
+        if (m_stackedChat && m_watched && m_watched->top() == m_stackedChat &&
+            m_stackedChat->conversationId() != chosen->id)
             m_watched->pop();
         _open(chosen->id);
     } else {
@@ -176,6 +177,8 @@ void ConversationsScreen::arrange() {
 void ConversationsScreen::showChat(ChatScreen *chat) {
     if (m_wide) {
         m_pane->open(chat);
+        // Beside a list that another screen covers, it would not be seen: that screen closes.
+        Navigator::reveal(chat);
         return;
     }
     Navigator *navigator = this->navigator();
