@@ -46,6 +46,15 @@ Navigator *Navigator::of(QWidget *widget) {
     return nullptr;
 }
 
+Navigator *Navigator::outermostOf(const QWidget *widget) {
+    Navigator *outermost = nullptr;
+    for (QWidget *at = const_cast<QWidget *>(widget); at; at = at->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(at))
+            outermost = navigator;
+    }
+    return outermost;
+}
+
 void Navigator::setCurrent(Navigator *navigator) {
     g_current = navigator;
 }

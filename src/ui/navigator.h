@@ -36,6 +36,9 @@ public:
     static void setCurrent(Navigator *navigator);
     // The navigator `widget` is, or the nearest one holding it; null when none does.
     static Navigator *of(QWidget *widget);
+    // The window's navigator of the window `widget` is in (not a pane's inside it); null when
+    // none holds it.
+    static Navigator *outermostOf(const QWidget *widget);
 
     QCoro::Task<QVariant> push(QWidget *screen);
     // Closes the top route with `result` and puts the screen in its place.

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+class Navigator;
+
 // A transient message bar at the bottom of the window: white text on green for a success, on
 // red for a failure, gone after a few seconds. It belongs to the window, above the navigator's
 // routes, so one shown just before a screen closes stays visible over the screen below. A new
@@ -21,6 +23,12 @@ public:
                           std::chrono::milliseconds duration = defaultDuration);
     static Toast *showMessage(const QString &text, const QColor &background,
                               std::chrono::milliseconds duration = defaultDuration);
+    // In the window of `from`, the screen where the action came from (a chat's own window, for
+    // one); the current navigator's when it is null.
+    static Toast *success(const QWidget *from, const QString &text,
+                          std::chrono::milliseconds duration = defaultDuration);
+    static Toast *failure(const QWidget *from, const QString &text,
+                          std::chrono::milliseconds duration = defaultDuration);
     // In the given top-level window.
     static Toast *showIn(QWidget *window, const QString &text, const QColor &background,
                          std::chrono::milliseconds duration = defaultDuration);
@@ -32,6 +40,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static Toast *showOver(Navigator *navigator, const QString &text, const QColor &background,
+                           std::chrono::milliseconds duration);
     Toast(const QString &text, const QColor &background, QWidget *window);
     void place();
 

@@ -5,9 +5,12 @@
 #include "screens/admin/label_conversations_screen.h"
 #include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_title_bar.h"
 #include "screens/chat/chat_window.h"
 #include "screens/chat/composer/composer_field.h"
 #include "screens/chat/composer/composer_icon_button.h"
+#include "screens/chat/composer/draft_keeper.h"
+#include "screens/chat/conversation_fields_screen.h"
 #include "screens/contacts/contacts_screen.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
@@ -15,6 +18,8 @@
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/quick_switcher.h"
 #include "screens/navigator_window.h"
+#include "screens/servers/server_card.h"
+#include "screens/servers/servers_screen.h"
 #include "screens/standin_record.h"
 #include "services/draft_store.h"
 #include "services/notifications.h"
@@ -22,20 +27,24 @@
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/shortcut_table.h"
+#include "ui/toast.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 
@@ -54,6 +63,7 @@ private slots:
     void oneChatPerConversationFromEveryWayIn();
     void aChatIsSeenOnlyWhenItShows_data();
     void aChatIsSeenOnlyWhenItShows();
+    void removingTheServerClosesItsWindowsFirst();
     void shortcutsLeaveAltGrToTheKeyboard_data();
     void shortcutsLeaveAltGrToTheKeyboard();
     void everyShortcutActs();
@@ -170,11 +180,14 @@ void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
     QCOMPARE(chat->composer()->text(), QStringLiteral("Já vou verificar"));
     QVERIFY(!list->chatPane()->chat());
 
-    // Wide again, Escape closes the chat and leaves the pane empty.
+    // Wide again, Escape closes the chat and leaves the pane empty; the tabs reload, as they do
+    // when a chat over the list closes.
     m_window->window->resize(1280, 800);
     QTRY_COMPARE(list->chatPane()->chat(), chat);
+    QSignalSpy reloaded(list, &ConversationsScreen::allLoaded);
     QTest::keyClick(m_window->window, Qt::Key_Escape);
     QTRY_VERIFY(!list->chatPane()->chat());
+    QVERIFY(reloaded.wait());
     QCOMPARE(list->tab(0)->model()->openId(), 0);
     QCOMPARE(m_window->navigator->top(), list);
 
@@ -223,6 +236,21 @@ void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
     QTRY_COMPARE(notifier->shown.size(), 1);
     QCOMPARE(m_standin->cable().connectionCount(), sockets);
     QCOMPARE(m_standin->cable().openConnections().size(), 1);
+
+    // What the agent does from the window is told in the window.
+    emit chat->titleBar()->menuChosen(QStringLiteral("conv_fields"));
+    ConversationFieldsScreen *fields = nullptr;
+    QTRY_VERIFY((fields = qobject_cast<ConversationFieldsScreen *>(window->navigator()->top())));
+    RouteOverride refused;
+    refused.status = 500;
+    m_standin->overrideRoute(
+        "POST", QStringLiteral("/api/v1/accounts/1/conversations/%1/custom_attributes").arg(id),
+        refused);
+    QTRY_VERIFY(fields->saveButton());
+    fields->_save();
+    QTRY_VERIFY(window->findChild<Toast *>());
+    QVERIFY(!m_window->window->findChild<Toast *>());
+    window->navigator()->pop();
 
     emit list->tab(0)->view()->tapped(id);
     QTest::qWait(100);
@@ -383,6 +411,43 @@ void WorkspaceTest::aChatIsSeenOnlyWhenItShows() {
     m_window->navigator->pop();
     QTRY_VERIFY(chat->isSeen());
     QTRY_COMPARE(markReads(id), 2);
+}
+
+// A server removed while one of its chats is out in a window: the window closes before the
+// server goes, its connection ends, and no draft of it is left on disk or written after.
+void WorkspaceTest::removingTheServerClosesItsWindowsFirst() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide() && list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ChatScreen *chat = list->chatPane()->chat();
+    chat->composer()->field()->insertPlainText(QStringLiteral("ainda digitando"));
+    chat->popOut();
+    QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+
+    list->goTo(ConversationsDrawer::Entry::SwitchServer);
+    ServersScreen *servers = nullptr;
+    QTRY_VERIFY((servers = qobject_cast<ServersScreen *>(m_window->navigator->top())));
+    QTRY_VERIFY(servers->findChild<ServerCard *>());
+    QTest::mouseClick(servers->findChild<ServerCard *>()->findChild<QToolButton *>(),
+                      Qt::LeftButton);
+    QAbstractButton *remove = nullptr;
+    QTRY_VERIFY(m_window->navigator->top() != servers);
+    for (QAbstractButton *button : m_window->navigator->top()->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Remover"))
+            remove = button;
+    QVERIFY(remove);
+    QSignalSpy loaded(servers, &ServersScreen::loadFinished);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(loaded.wait());
+
+    QVERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    QTRY_VERIFY(m_standin->cable().openConnections().isEmpty());
+    QTest::qWait(DraftKeeper::quietTime.count() * 2);
+    QCOMPARE(QDirIterator(m_drafts->path(), QDir::Files, QDirIterator::Subdirectories).hasNext(),
+             false);
 }
 
 // The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:

@@ -23,6 +23,17 @@ ChatWindow *ChatWindow::find(const QString &serverId, qint64 accountId, qint64 c
     return openWindows().find(windowKey(serverId, accountId, conversationId));
 }
 
+ChatScreen *ChatWindow::chat() const {
+    return m_chat;
+}
+
+void ChatWindow::closeAllOf(const QString &serverId) {
+    for (ChatWindow *window : openWindows().all()) {
+        if (window->m_chat && window->m_chat->inputs().server.id == serverId)
+            delete window;
+    }
+}
+
 ChatWindow *ChatWindow::adopt(ChatScreen *chat) {
     const ChatScreen::Inputs &inputs = chat->inputs();
     const QString key = windowKey(inputs.server.id, inputs.accountId, inputs.conversationId);

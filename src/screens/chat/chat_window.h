@@ -18,8 +18,11 @@ public:
     static ChatWindow *adopt(ChatScreen *chat);
     // The open window of a conversation; null when there is none.
     static ChatWindow *find(const QString &serverId, qint64 accountId, qint64 conversationId);
+    // Closes every window of the server's accounts at once, their drafts written as they go:
+    // nothing of the server is left to work with its token or write a draft after this.
+    static void closeAllOf(const QString &serverId);
 
-    ChatScreen *chat() const { return m_chat; }
+    ChatScreen *chat() const;
     Navigator *navigator() const { return m_navigator; }
 
 private:

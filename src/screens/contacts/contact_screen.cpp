@@ -247,10 +247,10 @@ QCoro::Task<> ContactScreen::_save() {
     _saving = false;
     m_saveButton->setBusy(false);
     if (failure) {
-        Toast::failure(*failure);
+        Toast::failure(this, *failure);
         co_return;
     }
-    Toast::success(tr("✓ Contato atualizado"));
+    Toast::success(this, tr("✓ Contato atualizado"));
     closeWith({});
 }
 
@@ -274,7 +274,7 @@ QCoro::Task<> ContactScreen::_startConversation() {
         co_return;
     _listingInboxes = false;
     if (!listed) {
-        Toast::failure(tr("Não foi possível listar canais"));
+        Toast::failure(this, tr("Não foi possível listar canais"));
         co_return;
     }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
@@ -312,7 +312,7 @@ QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
         co_return;
     closeProgress();
     if (!conversationId) {
-        Toast::failure(tr("Não foi possível iniciar a conversa"));
+        Toast::failure(this, tr("Não foi possível iniciar a conversa"));
         co_return;
     }
 
@@ -352,11 +352,11 @@ QCoro::Task<> ContactScreen::_delete() {
         co_await pending;
     } catch (...) {
         if (self)
-            Toast::failure(tr("Falha ao excluir"));
+            Toast::failure(this, tr("Falha ao excluir"));
         co_return;
     }
     if (!self)
         co_return;
-    Toast::success(tr("Contato excluído"));
+    Toast::success(this, tr("Contato excluído"));
     closeWith(deletedResult);
 }

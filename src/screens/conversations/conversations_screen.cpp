@@ -133,6 +133,9 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(m_split);
     connect(m_pane, &ChatPane::chatChanged, this, &ConversationsScreen::markOpen);
+    // What was done in the chat (a reply, a status, an assignment) may move it between tabs, as
+    // it does when a chat over the list closes.
+    connect(m_pane, &ChatPane::chatClosed, this, [this] { _loadAll(); });
     connect(m_split, &QSplitter::splitterMoved, this, [this] {
         if (m_wide)
             Storage::setPreferenceReal(QStringLiteral("conversationListWidth"),
