@@ -1,5 +1,6 @@
 #include "start_up.h"
 
+#include "main_window_close.h"
 #include "ruv_chat_app.h"
 #include "services/notifications.h"
 #include "services/storage.h"
@@ -93,7 +94,9 @@ QCoro::Task<> run(QWidget *window) {
     Theme::apply();
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RuvChatApp(window));
+    auto *app = new RuvChatApp(window);
+    layout->addWidget(app);
+    new MainWindowClose(window, app);
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

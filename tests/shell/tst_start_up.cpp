@@ -1,7 +1,10 @@
 #include "common/await_task.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
+#include "screens/chat/composer/composer_field.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
@@ -13,6 +16,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "shell/start_up.h"
+#include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/navigator.h"
 #include "ui/shortcut_table.h"
@@ -32,6 +36,7 @@ private slots:
     void cleanup();
 
     void aReturningAgentGetsTheWholeWorkspace();
+    void closingTheMainWindowEndsTheSession();
 
 private:
     std::unique_ptr<StandinServer> m_standin;
@@ -89,6 +94,32 @@ void StartUpTest::aReturningAgentGetsTheWholeWorkspace() {
     QCOMPARE(list->appBar()->tabBar()->currentIndex(), 1);
     press(Action::QuickSwitcher);
     QTRY_VERIFY(qobject_cast<QuickSwitcher *>(Navigator::current()->top()));
+}
+
+// With a chat popped out, closing the main window closes that window too, its draft on disk,
+// and leaves no connection open: the agent is not shown online by an app nobody sees.
+void StartUpTest::closingTheMainWindowEndsTheSession() {
+    auto window = std::make_unique<QWidget>();
+    StartUp::run(window.get());
+    ConversationsScreen *list = nullptr;
+    QTRY_VERIFY(Navigator::current() &&
+                (list = qobject_cast<ConversationsScreen *>(Navigator::current()->top())));
+    QTRY_VERIFY(list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    list->openConversation(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ChatScreen *chat = list->chatPane()->chat();
+    chat->popOut();
+    QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    chat->composer()->field()->insertPlainText(QStringLiteral("responder amanhã"));
+    QCOMPARE(m_standin->cable().openConnections().size(), 1);
+
+    window->close();
+    QVERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    QCOMPARE(DraftStore::load({m_record.id, m_record.accounts.first().id, id}).text,
+             QStringLiteral("responder amanhã"));
+    // Presence is refreshed over the cable: none open, none sent.
+    QTRY_VERIFY(m_standin->cable().openConnections().isEmpty());
 }
 
 QTEST_MAIN(StartUpTest)

@@ -34,6 +34,11 @@ void ChatWindow::closeAllOf(const QString &serverId) {
     }
 }
 
+void ChatWindow::closeAll() {
+    for (ChatWindow *window : openWindows().all())
+        delete window;
+}
+
 ChatWindow *ChatWindow::adopt(ChatScreen *chat) {
     const ChatScreen::Inputs &inputs = chat->inputs();
     const QString key = windowKey(inputs.server.id, inputs.accountId, inputs.conversationId);

@@ -21,6 +21,8 @@ public:
     // Closes every window of the server's accounts at once, their drafts written as they go:
     // nothing of the server is left to work with its token or write a draft after this.
     static void closeAllOf(const QString &serverId);
+    // Closes every window at once, drafts written.
+    static void closeAll();
 
     ChatScreen *chat() const;
     Navigator *navigator() const { return m_navigator; }
