@@ -1,5 +1,6 @@
 #include "start_up.h"
 
+#include "keep_running_tray.h"
 #include "main_window_close.h"
 #include "ruv_chat_app.h"
 #include "services/notifications.h"
@@ -96,7 +97,7 @@ QCoro::Task<> run(QWidget *window) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto *app = new RuvChatApp(window);
     layout->addWidget(app);
-    new MainWindowClose(window, app);
+    new MainWindowClose(window, app, new KeepRunningTray(window));
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

@@ -15,13 +15,16 @@
 #include "services/draft_store.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "shell/keep_running_tray.h"
 #include "shell/start_up.h"
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/navigator.h"
 #include "ui/shortcut_table.h"
+#include "ui/system_tray.h"
 #include "widgets/conversation_list_model.h"
 
+#include <QAction>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,8 +40,13 @@ private slots:
 
     void aReturningAgentGetsTheWholeWorkspace();
     void closingTheMainWindowEndsTheSession();
+    void keptInTheTrayClosingOnlyHides();
 
 private:
+    // Starts the app in the window and pops the first conversation's chat out once the list is
+    // live; the chat, or null.
+    ChatScreen *startAndPopOut(QWidget *window);
+
     std::unique_ptr<StandinServer> m_standin;
     std::shared_ptr<MemoryPreferences> m_preferences;
     std::unique_ptr<QTemporaryDir> m_drafts;
@@ -63,10 +71,30 @@ void StartUpTest::init() {
 }
 
 void StartUpTest::cleanup() {
+    SystemTray::setAvailableForTests(std::nullopt);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Notifications::resetNotifier();
     Storage::resetBackends();
     m_standin.reset();
+}
+
+ChatScreen *StartUpTest::startAndPopOut(QWidget *window) {
+    StartUp::run(window);
+    ConversationsScreen *list = nullptr;
+    if (!QTest::qWaitFor([&] {
+            return Navigator::current() &&
+                   (list = qobject_cast<ConversationsScreen *>(Navigator::current()->top())) &&
+                   list->isLive();
+        }))
+        return nullptr;
+    list->openConversation(list->tab(0)->model()->idAt(0));
+    if (!QTest::qWaitFor([list] { return list->chatPane()->chat(); }))
+        return nullptr;
+    ChatScreen *chat = list->chatPane()->chat();
+    chat->popOut();
+    return ChatWindow::find(m_record.id, m_record.accounts.first().id, chat->conversationId())
+               ? chat
+               : nullptr;
 }
 
 // Two panes from the first frame, and the window's shortcuts (Ctrl+K, the tab keys) work
@@ -100,17 +128,9 @@ void StartUpTest::aReturningAgentGetsTheWholeWorkspace() {
 // and leaves no connection open: the agent is not shown online by an app nobody sees.
 void StartUpTest::closingTheMainWindowEndsTheSession() {
     auto window = std::make_unique<QWidget>();
-    StartUp::run(window.get());
-    ConversationsScreen *list = nullptr;
-    QTRY_VERIFY(Navigator::current() &&
-                (list = qobject_cast<ConversationsScreen *>(Navigator::current()->top())));
-    QTRY_VERIFY(list->isLive());
-    const qint64 id = list->tab(0)->model()->idAt(0);
-    list->openConversation(id);
-    QTRY_VERIFY(list->chatPane()->chat());
-    ChatScreen *chat = list->chatPane()->chat();
-    chat->popOut();
-    QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    ChatScreen *chat = startAndPopOut(window.get());
+    QVERIFY(chat);
+    const qint64 id = chat->conversationId();
     chat->composer()->field()->insertPlainText(QStringLiteral("responder amanhã"));
     QCOMPARE(m_standin->cable().openConnections().size(), 1);
 
@@ -119,6 +139,34 @@ void StartUpTest::closingTheMainWindowEndsTheSession() {
     QCOMPARE(DraftStore::load({m_record.id, m_record.accounts.first().id, id}).text,
              QStringLiteral("responder amanhã"));
     // Presence is refreshed over the cable: none open, none sent.
+    QTRY_VERIFY(m_standin->cable().openConnections().isEmpty());
+}
+
+// "Manter em execução na bandeja" on: closing the window hides it and the account stays live,
+// chat window and all; the tray's "Abrir" brings it back and its "Sair" ends everything.
+void StartUpTest::keptInTheTrayClosingOnlyHides() {
+    SystemTray::setAvailableForTests(true);
+    TestAwait::await(Storage::setKeepInTray(true));
+    QWidget window;
+    ChatScreen *chat = startAndPopOut(&window);
+    QVERIFY(chat);
+    const qint64 id = chat->conversationId();
+    auto *list = qobject_cast<ConversationsScreen *>(Navigator::current()->top());
+    auto *tray = window.findChild<KeepRunningTray *>();
+    QVERIFY(tray);
+    QTRY_VERIFY(tray->keepsRunning());
+
+    window.close();
+    QVERIFY(!window.isVisible());
+    QVERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    QCOMPARE(Navigator::current()->top(), list);
+    QCOMPARE(m_standin->cable().openConnections().size(), 1);
+    tray->openAction()->trigger();
+    QVERIFY(window.isVisible());
+
+    window.close();
+    tray->quitAction()->trigger();
+    QVERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
     QTRY_VERIFY(m_standin->cable().openConnections().isEmpty());
 }
 
