@@ -46,14 +46,9 @@ AccountSession *AccountSession::owning(const ChatwootApi *api) {
     return nullptr;
 }
 
-QList<AccountSession *> AccountSession::ofServer(const QString &serverId) {
-    QList<AccountSession *> sessions;
-    for (const std::weak_ptr<AccountSession> &slot : std::as_const(running())) {
-        const std::shared_ptr<AccountSession> session = slot.lock();
-        if (session && session->server().id == serverId)
-            sessions.append(session.get());
-    }
-    return sessions;
+std::shared_ptr<AccountSession> AccountSession::holdFor(const ChatwootApi *api) {
+    AccountSession *session = owning(api);
+    return session ? session->shared_from_this() : nullptr;
 }
 
 AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tuning tuning)

@@ -33,8 +33,9 @@ public:
                                                 const ChatAccount &account, Tuning tuning);
     // The session whose client `api` is; null for a client of no session.
     static AccountSession *owning(const ChatwootApi *api);
-    // The running sessions of a server.
-    static QList<AccountSession *> ofServer(const QString &serverId);
+    // A hold on that session, for a write that must end even if every view of the account
+    // closes meanwhile (an account switch while a message is on its way).
+    static std::shared_ptr<AccountSession> holdFor(const ChatwootApi *api);
 
     ~AccountSession() override;
 

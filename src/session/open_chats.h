@@ -26,6 +26,12 @@ public:
     // The conversation's chat is open and shown.
     bool isSeen(qint64 conversationId) const;
 
+    // A chat in a window of its own asks to go back beside (or over) the account's list.
+    void sendHome(QObject *chat) { emit homeRequested(chat); }
+
+signals:
+    void homeRequested(QObject *chat);
+
 private:
     struct Entry {
         QPointer<QObject> chat;

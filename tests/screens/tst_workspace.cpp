@@ -198,9 +198,9 @@ void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
 }
 
 // Ctrl+Shift+O moves the chat itself, typed text, note mode and loaded messages, to a window of
-// its own that stays live over the account's one connection; the messages it shows raise no
-// notification, those of other conversations still do. The same conversation asked for again
-// brings that window forward instead of opening twice.
+// its own that stays live over the account's one connection, and back; the messages it shows
+// raise no notification, those of other conversations still do. The same conversation asked
+// for again brings that window forward instead of opening twice.
 void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
     auto notifier = std::make_shared<RecordingNotifier>();
     Notifications::useNotifier(notifier);
@@ -261,8 +261,16 @@ void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
         std::count_if(windows.cbegin(), windows.cend(),
                       [](QWidget *w) { return qobject_cast<ChatWindow *>(w) && w->isVisible(); }),
         1);
-    window->close();
+
+    // The same keys in the window bring the chat, still whole, back beside the list.
+    chat->composer()->field()->setFocus();
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(list->chatPane()->chat(), chat);
     QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    QVERIFY(chat->composer()->isPrivateMode());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("rascunho que viaja"));
+    QCOMPARE(chat->messages().last().id, 9001);
+    QVERIFY(chat->isSeen());
 }
 
 // A private note typed and not sent stays a note: popped out, after another conversation, and

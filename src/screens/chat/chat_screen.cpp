@@ -494,8 +494,12 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
 }
 
 void ChatScreen::popOut() {
-    if (qobject_cast<ChatWindow *>(window()))
+    // Out already: the same keys bring it back to the account's list.
+    if (qobject_cast<ChatWindow *>(window())) {
+        if (m_session)
+            m_session->openChats()->sendHome(this);
         return;
+    }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!navigator)
         return;

@@ -69,7 +69,8 @@ public:
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
     qint64 conversationId() const { return m_inputs.conversationId; }
-    // Moves this chat, whole, to a window of its own.
+    // Moves this chat, whole, to a window of its own; from there, back to its account's list
+    // when the main window shows it.
     void popOut();
     // The chat is shown: the agent sees its messages.
     bool isSeen() const { return m_seen; }

@@ -55,6 +55,18 @@ ChatWindow::ChatWindow(ChatScreen *chat)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
+    // Beneath the chat, so that the chat can leave the navigator (whose first route stays).
+    m_navigator->push(new QWidget);
     m_navigator->push(chat);
+    connect(m_navigator, &Navigator::changed, this, [this] {
+        if (m_navigator->depth() <= 1)
+            close();
+    });
     resize(480, 720);
+}
+
+ChatScreen *ChatWindow::release(ChatScreen *chat) {
+    if (chat != m_chat)
+        return nullptr;
+    return qobject_cast<ChatScreen *>(m_navigator->take(chat));
 }

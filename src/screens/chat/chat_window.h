@@ -10,7 +10,7 @@ class Navigator;
 // chat is the same object that was in the main window, moved whole (typed text, mode, loaded
 // pages, scroll place, a recording or a send under way); it keeps using its account's client
 // and connection. Any number may be open, one per conversation. Ctrl+W or the back arrow
-// closes it (the chat's own bindings).
+// closes it (the chat's own bindings); so does the chat leaving it.
 class ChatWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,9 @@ public:
 
     ChatScreen *chat() const;
     Navigator *navigator() const { return m_navigator; }
+    // Hands the chat out whole, to be shown in the main window; this window then closes. Null
+    // when it is not this window's.
+    ChatScreen *release(ChatScreen *chat);
 
 private:
     explicit ChatWindow(ChatScreen *chat);

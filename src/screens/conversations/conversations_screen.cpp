@@ -186,8 +186,12 @@ QCoro::Task<> ConversationsScreen::_bind() {
     _onLiveChanged(false);
     Storage::setLast(m_server.id, m_account.id);
     // The previous account's session ends here unless a window of it still holds it.
+    if (m_session)
+        disconnect(m_session->openChats(), nullptr, this, nullptr);
     m_session =
         AccountSession::open(m_server, m_account, {m_tuning.deadlines, m_tuning.reconnectDelay});
+    connect(m_session->openChats(), &OpenChats::homeRequested, this,
+            [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
     co_await _ensurePubsub();
     if (!self)
         co_return;

@@ -155,6 +155,8 @@ private:
     void watchNavigator();
     void arrange();
     void showChat(ChatScreen *chat);
+    // A chat of this account back from its own window.
+    void takeBack(ChatScreen *chat);
     void markOpen(qint64 conversationId);
     void bindShortcuts();
     QCoro::Task<> loadListWidth();

@@ -7,9 +7,11 @@
 #include "conversations_screen.h"
 #include "quick_switcher.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
 #include "services/storage.h"
 #include "ui/navigator.h"
 #include "ui/shortcut_table.h"
+#include "ui/window_restore.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_tile.h"
 
@@ -201,6 +203,15 @@ void ConversationsScreen::showChat(ChatScreen *chat) {
             self->_loadAll();
     };
     run(QPointer(this), navigator, chat);
+}
+
+void ConversationsScreen::takeBack(ChatScreen *chat) {
+    auto *window = chat ? qobject_cast<ChatWindow *>(chat->window()) : nullptr;
+    if (!window || !navigator() || !window->release(chat))
+        return;
+    showChat(chat);
+    Navigator::reveal(chat);
+    WindowRestore::toFront(this->window());
 }
 
 QCoro::Task<> ConversationsScreen::loadListWidth() {
