@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int answerWithinMs = 1000;
-const QByteArray comeForward = QByteArrayLiteral("come-forward\n");
 
 } // namespace
 
@@ -49,18 +48,16 @@ bool SingleInstance::askRunning() const {
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(answerWithinMs))
         return false;
-    socket.write(comeForward);
-    socket.waitForBytesWritten(answerWithinMs);
     socket.disconnectFromServer();
     return true;
 }
 
+// A connection is the request: what it carries, if anything, may not outlast the process that
+// made it (a pipe closed at once drops it on Windows).
 void SingleInstance::accept() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains(comeForward.trimmed()))
-                emit activationRequested();
-        });
+        socket->disconnectFromServer();
+        emit activationRequested();
     }
 }
