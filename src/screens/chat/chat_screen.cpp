@@ -524,6 +524,8 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     ChatwootApi *api = m_api;
     if (!navigator || !api)
         co_return;
+    // A change of status, labels or assignee ends even if the chat closes meanwhile.
+    const std::shared_ptr<AccountSession> session = m_session;
     const qint64 id = m_inputs.conversationId;
     ChatActions::Outcome outcome = ChatActions::Outcome::Nothing;
     if (value == QLatin1String("contact")) {
