@@ -49,7 +49,6 @@ public:
     // The account's live connection, opened on the first ask; null while the record has no
     // pubsub token.
     ChatwootCable *cable();
-    bool hasCable() const { return m_cable; }
 
 private:
     AccountSession(const ServerConfig &server, qint64 accountId, Tuning tuning);
