@@ -379,9 +379,9 @@ void WorkspaceTest::oneChatPerConversationFromEveryWayIn() {
 }
 
 // A chat is on screen, read and not notified, only while the agent can see it: one opened
-// while Contatos covers the list is brought into view (the list's screen closes when the chat
-// goes beside it, the chat opens above it in a narrow window), and one that Contatos then
-// covers counts as unseen again.
+// while Contatos covers the list is brought into view (Contatos closes when the chat goes
+// beside the list, the chat opens above it in a narrow window, and moves beside the list when
+// the window widens), and one that Contatos then covers counts as unseen again.
 void WorkspaceTest::aChatIsSeenOnlyWhenItShows_data() {
     QTest::addColumn<int>("width");
     QTest::newRow("wide") << 1280;
@@ -408,17 +408,25 @@ void WorkspaceTest::aChatIsSeenOnlyWhenItShows() {
     m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9101, id));
     QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id == 9101);
     QVERIFY(notifier->shown.isEmpty());
+    // Widened, the chat goes beside the list and stays in view: Contatos gives way.
+    m_window->window->resize(1280, 800);
+    QTRY_COMPARE(list->chatPane()->chat(), chat);
+    QTRY_COMPARE(m_window->navigator->top(), list);
+    QVERIFY(chat->isSeen());
 
     // Covered, it is not seen: the next message is notified, and it is read once it shows.
+    // Read once more when it showed again beside the list after the window widened.
+    const int reads = width < ConversationsScreen::wideWidth ? 2 : 1;
+    QTRY_COMPARE(markReads(id), reads);
     list->goTo(ConversationsDrawer::Entry::Contacts);
     QTRY_VERIFY(qobject_cast<ContactsScreen *>(m_window->navigator->top()));
     QVERIFY(!chat->isSeen());
     m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9102, id));
     QTRY_COMPARE(notifier->shown.size(), 1);
-    QCOMPARE(markReads(id), 1);
+    QCOMPARE(markReads(id), reads);
     m_window->navigator->pop();
     QTRY_VERIFY(chat->isSeen());
-    QTRY_COMPARE(markReads(id), 2);
+    QTRY_COMPARE(markReads(id), reads + 1);
 }
 
 // A server removed while one of its chats is out in a window: the window closes before the

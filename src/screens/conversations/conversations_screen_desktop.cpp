@@ -170,7 +170,8 @@ void ConversationsScreen::arrange() {
         ChatScreen *chat = m_stackedChat;
         m_stackedChat = nullptr;
         m_watched->take(chat);
-        m_pane->open(chat);
+        // Opened over another screen, it stays in view beside the list.
+        showChat(chat);
     } else if (!m_wide && m_pane->chat() && m_watched->top() == this) {
         showChat(m_pane->take());
     }
