@@ -250,7 +250,15 @@ void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
     fields->_save();
     QTRY_VERIFY(window->findChild<Toast *>());
     QVERIFY(!m_window->window->findChild<Toast *>());
-    window->navigator()->pop();
+    // Its back arrow goes back in the window, to the chat.
+    QToolButton *back = nullptr;
+    for (QToolButton *button : fields->findChildren<QToolButton *>())
+        if (button->accessibleName() == QStringLiteral("Voltar"))
+            back = button;
+    QVERIFY(back && back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE(window->navigator()->top(), chat);
+    QCOMPARE(m_window->navigator->top(), list);
 
     emit list->tab(0)->view()->tapped(id);
     QTest::qWait(100);
