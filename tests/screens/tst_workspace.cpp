@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
@@ -229,6 +230,8 @@ void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
     QCOMPARE(chat->messages().size(), loaded.size());
     QVERIFY(chat->isConnected());
     QTRY_VERIFY(chat->isSeen());
+    QCOMPARE(chat->titleBar()->menu()->actions().constLast()->text(),
+             QStringLiteral("Voltar para a janela principal (Ctrl+Shift+O)"));
 
     m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9001, id));
     m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9002, other));

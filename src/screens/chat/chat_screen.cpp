@@ -211,6 +211,7 @@ QWidget *ChatScreen::currentPage() const {
 
 void ChatScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    m_titleBar->setPoppedOut(qobject_cast<ChatWindow *>(window()) != nullptr);
     setSeen(true);
 }
 
