@@ -1,5 +1,7 @@
+#include "shell/single_instance.h"
 #include "shell/smoke_run.h"
 #include "shell/start_up.h"
+#include "ui/window_restore.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -23,11 +25,19 @@ int main(int argc, char *argv[]) {
         return AppUserModelId::stampShortcut(arguments.value(2)) ? 0 : 1;
 #endif
 
+    // A packaging check runs beside whatever the machine has open.
+    const bool smoke = arguments.contains(QStringLiteral("--smoke-test"));
+    SingleInstance instance(SingleInstance::nameForUser());
+    if (!smoke && !instance.claim())
+        return 0;
+
     int code = 0;
     {
         QWidget window;
+        QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                         [&window] { WindowRestore::toFront(&window); });
         StartUp::run(&window);
-        if (arguments.contains(QStringLiteral("--smoke-test")))
+        if (smoke)
             new SmokeRun(&window);
         code = app.exec();
     }

@@ -2,11 +2,23 @@
 
 #include <QString>
 
-// What the agent typed in a conversation and did not send yet, one small file per server,
-// account and conversation under the app's data folder, readable by the user only. Drafts are
-// kept apart from the settings and never beside a token. Files are replaced whole, so a crash
-// leaves the previous draft or the new one, never half of one.
+// What the agent typed in a conversation and did not send yet, and whether it is a private
+// note, one small file per server, account and conversation under the app's data folder,
+// readable by the user only. Drafts are kept apart from the settings and never beside a token.
+// Files are replaced whole, so a crash leaves the previous draft or the new one, never half of
+// one.
+//
+// A draft is a versioned JSON object; the plain text files of the first version still load,
+// as replies (they never held a note), and give way to the new file at the next write.
 namespace DraftStore {
+
+struct Draft {
+    QString text;
+    // A private note, not a reply to the customer.
+    bool note = false;
+
+    bool operator==(const Draft &) const = default;
+};
 
 struct Key {
     QString serverId;
@@ -20,11 +32,11 @@ struct Key {
 QString folder();
 void setFolder(const QString &folder);
 
-// The draft of the conversation; empty when there is none or it cannot be read.
-QString load(const Key &key);
-// Keeps the text as the conversation's draft; an empty text removes it. False when the disk
+// The draft of the conversation; an empty reply when there is none or it cannot be read.
+Draft load(const Key &key);
+// Keeps the draft as the conversation's; an empty text removes it. False when the disk
 // refused.
-bool save(const Key &key, const QString &text);
+bool save(const Key &key, const Draft &draft);
 // Forgets every draft of the server (it was removed).
 void removeServer(const QString &serverId);
 

@@ -23,6 +23,7 @@ const QString unreadableServersKey = QStringLiteral("ruv_servers_unreadable");
 const QString lastKey = QStringLiteral("ruv_last");
 const QString notificationsKey = QStringLiteral("ruv_notifications_enabled");
 const QString biometricKey = QStringLiteral("ruv_biometric_enabled");
+const QString keepInTrayKey = QStringLiteral("ruv_keep_in_tray");
 const QString textScaleKey = QStringLiteral("ruv_text_scale");
 
 struct Backends {
@@ -170,6 +171,15 @@ QCoro::Task<bool> Storage::notificationsEnabled() {
 
 QCoro::Task<> Storage::setNotifications(bool enabled) {
     preferences()->setValue(notificationsKey, enabled);
+    co_return;
+}
+
+QCoro::Task<bool> Storage::keepInTray() {
+    co_return preferences()->value(keepInTrayKey, false).toBool();
+}
+
+QCoro::Task<> Storage::setKeepInTray(bool enabled) {
+    preferences()->setValue(keepInTrayKey, enabled);
     co_return;
 }
 

@@ -35,6 +35,9 @@ public:
 
     static QCoro::Task<bool> notificationsEnabled();
     static QCoro::Task<> setNotifications(bool enabled);
+    // Closing the main window leaves the app running in the tray ("ruv_keep_in_tray").
+    static QCoro::Task<bool> keepInTray();
+    static QCoro::Task<> setKeepInTray(bool enabled);
     static QCoro::Task<bool> biometricEnabled();
     static QCoro::Task<> setBiometric(bool enabled);
     static QCoro::Task<double> textScale();

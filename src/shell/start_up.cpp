@@ -1,5 +1,7 @@
 #include "start_up.h"
 
+#include "keep_running_tray.h"
+#include "main_window_close.h"
 #include "ruv_chat_app.h"
 #include "services/notifications.h"
 #include "services/roaming_drafts.h"
@@ -95,7 +97,9 @@ QCoro::Task<> run(QWidget *window) {
     Theme::apply();
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RuvChatApp(window));
+    auto *app = new RuvChatApp(window);
+    layout->addWidget(app);
+    new MainWindowClose(window, app, new KeepRunningTray(window));
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

@@ -97,8 +97,12 @@ QToolButton *AppBar::addTrailingAction(const QString &iconName, const QString &a
 
 QToolButton *AppBar::addBackAction() {
     QToolButton *back = addLeadingAction(QStringLiteral("arrow_back"), tr("Voltar"));
-    connect(back, &QToolButton::clicked, this, [] {
-        if (Navigator *navigator = Navigator::current())
+    // The stack this bar's screen is on: a chat's own window has its own.
+    connect(back, &QToolButton::clicked, this, [this] {
+        Navigator *navigator = Navigator::of(this);
+        if (!navigator)
+            navigator = Navigator::current();
+        if (navigator)
             navigator->pop();
     });
     return back;

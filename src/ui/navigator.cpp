@@ -46,6 +46,15 @@ Navigator *Navigator::of(QWidget *widget) {
     return nullptr;
 }
 
+Navigator *Navigator::outermostOf(const QWidget *widget) {
+    Navigator *outermost = nullptr;
+    for (QWidget *at = const_cast<QWidget *>(widget); at; at = at->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(at))
+            outermost = navigator;
+    }
+    return outermost;
+}
+
 void Navigator::setCurrent(Navigator *navigator) {
     g_current = navigator;
 }
@@ -121,6 +130,35 @@ bool Navigator::maybePop() {
     if (m_routes.size() <= 1 || !m_routes.last()->dismissible)
         return false;
     closeRoute(m_routes.last(), {});
+    return true;
+}
+
+void Navigator::reveal(QWidget *widget) {
+    for (Navigator *navigator = of(widget->parentWidget()); navigator;
+         navigator = of(navigator->parentWidget())) {
+        navigator->closeDrawer();
+        navigator->closeAbove(widget);
+    }
+}
+
+namespace {
+
+bool routeHolds(const Route *route, const QWidget *widget) {
+    return route->content && (route->content == widget || route->content->isAncestorOf(widget));
+}
+
+} // namespace
+
+bool Navigator::holds(const QWidget *widget) const {
+    return std::any_of(m_routes.cbegin(), m_routes.cend(),
+                       [widget](const Route *route) { return routeHolds(route, widget); });
+}
+
+bool Navigator::closeAbove(const QWidget *widget) {
+    if (!holds(widget))
+        return false;
+    while (!routeHolds(m_routes.last(), widget))
+        closeRoute(m_routes.last(), {});
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     static void setCurrent(Navigator *navigator);
     // The navigator `widget` is, or the nearest one holding it; null when none does.
     static Navigator *of(QWidget *widget);
+    // The window's navigator of the window `widget` is in (not a pane's inside it); null when
+    // none holds it.
+    static Navigator *outermostOf(const QWidget *widget);
 
     QCoro::Task<QVariant> push(QWidget *screen);
     // Closes the top route with `result` and puts the screen in its place.
@@ -56,6 +59,11 @@ public:
     // it close, its route ends with no value, and the caller owns the widget. Null when the
     // widget is not one of this navigator's screens, or is the first one.
     QWidget *take(QWidget *screen);
+    // Brings `widget` into view in its window: in every navigator holding it, the drawer and
+    // the routes above the one it is in close. Nothing changes for a widget on no navigator.
+    static void reveal(QWidget *widget);
+    // One of the open routes is, or holds, `widget` (a closed one, about to go, is not).
+    bool holds(const QWidget *widget) const;
     // What Escape does: closes the drawer if it is open, otherwise the top route if it may be
     // closed. False when nothing was closed.
     bool maybePop();
@@ -80,6 +88,8 @@ private:
     Route *addRoute(Route::Kind kind, QWidget *content, bool dismissible, qreal maxHeight);
     static QCoro::Task<QVariant> awaitClosed(Route *route);
     void closeRoute(Route *route, const QVariant &result);
+    // Closes the routes above the one holding `widget`; false when none holds it.
+    bool closeAbove(const QWidget *widget);
     void restack();
 
     QList<Route *> m_routes;

@@ -32,7 +32,8 @@ const QList<Entry> &all() {
         entry(Action::CloseChat, Qt::CTRL | Qt::Key_W,
               QT_TRANSLATE_NOOP("ShortcutTable", "Fechar a conversa")),
         entry(Action::PopOutChat, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
-              QT_TRANSLATE_NOOP("ShortcutTable", "Abrir a conversa em nova janela")),
+              QT_TRANSLATE_NOOP("ShortcutTable",
+                                "Abrir a conversa em nova janela, ou trazê-la de volta")),
         entry(Action::Help, QKeyCombination(Qt::Key_F1),
               QT_TRANSLATE_NOOP("ShortcutTable", "Mostrar os atalhos")),
     };

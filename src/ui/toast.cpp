@@ -27,9 +27,25 @@ Toast *Toast::failure(const QString &text, std::chrono::milliseconds duration) {
     return showMessage(text, Theme::danger, duration);
 }
 
+Toast *Toast::success(const QWidget *from, const QString &text,
+                      std::chrono::milliseconds duration) {
+    Navigator *navigator = from ? Navigator::outermostOf(from) : nullptr;
+    return showOver(navigator ? navigator : Navigator::current(), text, Theme::success, duration);
+}
+
+Toast *Toast::failure(const QWidget *from, const QString &text,
+                      std::chrono::milliseconds duration) {
+    Navigator *navigator = from ? Navigator::outermostOf(from) : nullptr;
+    return showOver(navigator ? navigator : Navigator::current(), text, Theme::danger, duration);
+}
+
 Toast *Toast::showMessage(const QString &text, const QColor &background,
                           std::chrono::milliseconds duration) {
-    Navigator *navigator = Navigator::current();
+    return showOver(Navigator::current(), text, background, duration);
+}
+
+Toast *Toast::showOver(Navigator *navigator, const QString &text, const QColor &background,
+                       std::chrono::milliseconds duration) {
     if (!navigator)
         return nullptr;
     Toast *toast = showIn(navigator->window(), text, background, duration);

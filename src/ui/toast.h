@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class Navigator;
 class QPushButton;
 
 // A transient message bar at the bottom of the window: white text on green for a success, on
@@ -23,6 +24,12 @@ public:
                           std::chrono::milliseconds duration = defaultDuration);
     static Toast *showMessage(const QString &text, const QColor &background,
                               std::chrono::milliseconds duration = defaultDuration);
+    // In the window of `from`, the screen where the action came from (a chat's own window, for
+    // one); the current navigator's when it is null.
+    static Toast *success(const QWidget *from, const QString &text,
+                          std::chrono::milliseconds duration = defaultDuration);
+    static Toast *failure(const QWidget *from, const QString &text,
+                          std::chrono::milliseconds duration = defaultDuration);
     // In the given top-level window.
     static Toast *showIn(QWidget *window, const QString &text, const QColor &background,
                          std::chrono::milliseconds duration = defaultDuration);
@@ -38,6 +45,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static Toast *showOver(Navigator *navigator, const QString &text, const QColor &background,
+                           std::chrono::milliseconds duration);
     Toast(const QString &text, const QColor &background, QWidget *window);
     void place();
 

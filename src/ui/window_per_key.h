@@ -3,6 +3,7 @@
 #include "window_restore.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +12,14 @@
 template <typename Key, typename Window> class WindowPerKey {
 public:
     Window *find(const Key &key) const { return m_windows.value(key); }
+    // Every open window.
+    QList<Window *> all() const {
+        QList<Window *> windows;
+        for (const QPointer<Window> &window : m_windows)
+            if (window)
+                windows.append(window);
+        return windows;
+    }
 
     // The open window of `key`, or the one `make` returns, shown; either way raised.
     template <typename Make> Window *open(const Key &key, Make make) {

@@ -8,7 +8,6 @@
 #include "screens/chat/chat_title_bar.h"
 #include "screens/chat/composer/composer_field.h"
 #include "screens/chat/message_actions_sheet.h"
-#include "screens/common/open_conversation.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
 #include "screens/standin_record.h"
@@ -199,7 +198,6 @@ void ChatScreenTest::init() {
                          std::make_shared<MemoryPreferences>());
     m_notifier = std::make_shared<CountingNotifier>();
     Notifications::useNotifier(m_notifier);
-    OpenConversation::set(0);
 
     m_record = standinRecord(*m_standin);
     m_api = std::make_unique<ChatwootApi>(m_standin->baseUrl(), m_standin->token(), 1);
@@ -267,24 +265,30 @@ void ChatScreenTest::opensWithTheNewestPageAndLeavesCleanly() {
     QCOMPARE(idsOf(chat->messages()).first(), 11);
     QCOMPARE(idsOf(chat->messages()).last(), 30);
     QVERIFY(chat->hasMore());
-    QCOMPARE(OpenConversation::id(), m_conversationId);
+    QVERIFY(chat->isSeen());
     QTRY_COMPARE(m_notifier->cleared, 1);
-    bool markedRead = false;
-    for (const RecordedRequest &request : m_standin->requests())
-        markedRead |= request.method == "POST" && request.path.endsWith("/update_last_seen");
-    QVERIFY(markedRead);
+    const auto markedRead = [this] {
+        int count = 0;
+        for (const RecordedRequest &request : m_standin->requests())
+            count += request.method == "POST" && request.path.endsWith("/update_last_seen");
+        return count;
+    };
+    QTRY_COMPARE(markedRead(), 1);
     QCOMPARE(chat->titleBar()->contactName(), QStringLiteral("Maria Souza"));
     QTRY_COMPARE(chat->titleBar()->liveLine()->text(), QStringLiteral("ao vivo"));
     QCOMPARE(chat->timeline()->offset(), 0);
 
+    // Covered by another screen the chat is not seen; back in view it is read again.
+    m_window->navigator->push(new QWidget);
+    QVERIFY(!chat->isSeen());
     m_window->navigator->pop();
-    QTRY_COMPARE(OpenConversation::id(), 0);
-    // Another chat opened meanwhile keeps its own id when an older one closes.
-    QPointer<ChatScreen> first = open();
-    OpenConversation::set(777);
+    QTRY_VERIFY(chat->isSeen());
+    QTRY_COMPARE(markedRead(), 2);
+    QTRY_COMPARE(m_notifier->cleared, 2);
+
+    QPointer<ChatScreen> closing(chat);
     m_window->navigator->pop();
-    QTRY_VERIFY(!first);
-    QCOMPARE(OpenConversation::id(), 777);
+    QTRY_VERIFY(!closing);
 }
 
 void ChatScreenTest::parseKeepsTextOrAttachmentsSortedById() {
@@ -511,7 +515,6 @@ void ChatScreenTest::closingDuringTheFirstLoadChangesNothing() {
     QTest::qWait(50);
     m_window->navigator->pop();
     QTest::qWait(500);
-    QCOMPARE(OpenConversation::id(), 0);
     QCOMPARE(m_window->navigator->depth(), 1);
 }
 
@@ -961,7 +964,7 @@ void ChatScreenTest::aDraftSurvivesAKilledApp() {
         chat->composer()->field()->insertPlainText(typed.left(typed.size() - 3));
         QTest::keyClicks(chat->composer()->field(), QStringLiteral("123"));
         const DraftStore::Key key{m_record.id, 1, m_conversationId};
-        QTRY_COMPARE_WITH_TIMEOUT(DraftStore::load(key), typed, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(DraftStore::load(key).text, typed, 3000);
         std::fputs("draft-written\n", stdout);
         std::fflush(stdout);
         QTest::qWait(60'000);
@@ -1005,10 +1008,10 @@ void ChatScreenTest::aDraftSurvivesAKilledApp() {
 
     // Another conversation's draft goes with its server.
     const DraftStore::Key other{m_record.id, 1, m_conversationId + 1};
-    QVERIFY(DraftStore::save(other, QStringLiteral("outro")));
+    QVERIFY(DraftStore::save(other, {QStringLiteral("outro")}));
     TestAwait::await(Storage::upsertServer(m_record));
     TestAwait::await(Storage::removeServer(m_record.id));
-    QCOMPARE(DraftStore::load(other), QString());
+    QCOMPARE(DraftStore::load(other).text, QString());
 }
 
 QTEST_MAIN(ChatScreenTest)

@@ -4,7 +4,6 @@
 #include "platform/memory_secure_store.h"
 #include "platform/notifier.h"
 #include "screens/chat/chat_screen.h"
-#include "screens/common/open_conversation.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_drawer.h"
@@ -100,7 +99,6 @@ void ConversationsScreenTest::init() {
     Storage::useBackends(std::make_shared<MemorySecureStore>(), m_preferences);
     m_notifier = std::make_shared<RecordingNotifier>();
     Notifications::useNotifier(m_notifier);
-    OpenConversation::set(0);
 
     m_record = standinRecord(*m_standin);
     TestAwait::await(Storage::upsertServer(m_record));
@@ -250,8 +248,12 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
     TestAwait::await(Storage::setNotifications(notificationsOn));
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
-    if (openInChat)
-        OpenConversation::set(5);
+    // Open and in view: the agent reads it as it comes.
+    if (openInChat) {
+        screen->openConversation(5);
+        ChatScreen *chat = nullptr;
+        QTRY_VERIFY((chat = screen->openChat()) && chat->isSeen());
+    }
 
     QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
     broadcast(QStringLiteral("message.created"), message);

@@ -7,7 +7,6 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/composer/composer_field.h"
 #include "screens/chat/composer/round_send_button.h"
-#include "screens/common/open_conversation.h"
 #include "services/storage.h"
 #include "standin_record.h"
 #include "theme.h"
@@ -89,7 +88,6 @@ void ChatFaultsTest::initTestCase() {
 void ChatFaultsTest::init() {
     m_server.clearOverrides();
     m_server.data().account(1)->messages[m_conversationId] = history(30);
-    OpenConversation::set(0);
     m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 1,
                                           FaultMatrix::shortDeadlines());
     m_window = std::make_unique<NavigatorWindow>();

@@ -6,7 +6,6 @@
 #include "platform/memory_secure_store.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/common/choice_row.h"
-#include "screens/common/open_conversation.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_drawer.h"
@@ -115,7 +114,6 @@ void ConversationsFaultsTest::init() {
     m_server.cable().setSilent(false);
     m_notifier = std::make_shared<RecordingNotifier>();
     Notifications::useNotifier(m_notifier);
-    OpenConversation::set(0);
     m_window = std::make_unique<NavigatorWindow>();
     m_server.clearRequests();
 }

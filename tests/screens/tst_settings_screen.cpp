@@ -7,10 +7,12 @@
 #include "services/biometric.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "services/tray_setting.h"
 #include "sheet_probe.h"
 #include "theme.h"
 #include "ui/section_caption.h"
 #include "ui/switch_row.h"
+#include "ui/system_tray.h"
 #include "ui/toggle_switch.h"
 #include "ui/value_slider.h"
 
@@ -59,6 +61,7 @@ void SettingsScreenTest::init() {
 
 void SettingsScreenTest::cleanup() {
     m_screen.reset();
+    SystemTray::setAvailableForTests(std::nullopt);
     Biometric::setBackend(nullptr);
     Storage::resetBackends();
     Theme::setTextScale(1.0);
@@ -133,6 +136,7 @@ void SettingsScreenTest::textScaleFollowsTheSliderAndAppliesOnRelease() {
 }
 
 void SettingsScreenTest::switchesAreStoredAtOnce() {
+    SystemTray::setAvailableForTests(true);
     SettingsScreen *screen = openScreen();
     QVERIFY(screen->notificationsRow()->isChecked()); // on unless stored off
     // Listeners (the Windows tray icon) learn of the change once it is stored.
@@ -151,6 +155,15 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
                  QVariant(true));
     // Switching the lock on does not ask for a verification.
     QCOMPARE(m_biometric->count(FakeBiometric::Operation::Authenticate), 0);
+
+    // Off by default; the tray icon learns of the change once it is stored.
+    QVERIFY(screen->keepInTrayRow());
+    QVERIFY(!screen->keepInTrayRow()->isChecked());
+    QSignalSpy trayTold(TraySetting::events(), &TraySetting::enabledChanged);
+    QTest::mouseClick(screen->keepInTrayRow(), Qt::LeftButton);
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_keep_in_tray")),
+                 QVariant(true));
+    QTRY_COMPARE(trayTold.size(), 1);
 }
 
 enum class Flip { ClickSwitch, ClickRow, SpaceKey, ReaderToggle, ReaderPress };

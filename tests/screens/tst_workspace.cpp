@@ -2,17 +2,24 @@
 #include "conversations_opener.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/admin/label_conversations_screen.h"
 #include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_title_bar.h"
 #include "screens/chat/chat_window.h"
 #include "screens/chat/composer/composer_field.h"
-#include "screens/common/open_conversation.h"
+#include "screens/chat/composer/composer_icon_button.h"
+#include "screens/chat/composer/draft_keeper.h"
+#include "screens/chat/conversation_fields_screen.h"
+#include "screens/contacts/contacts_screen.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/quick_switcher.h"
 #include "screens/navigator_window.h"
+#include "screens/servers/server_card.h"
+#include "screens/servers/servers_screen.h"
 #include "screens/standin_record.h"
 #include "services/draft_store.h"
 #include "services/notifications.h"
@@ -20,20 +27,25 @@
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/shortcut_table.h"
+#include "ui/toast.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 
@@ -48,12 +60,21 @@ private slots:
 
     void aChatMovesWholeAcrossTheWidth();
     void aPoppedOutChatIsLiveAndOpenOnce();
+    void aNoteDraftStaysANote();
+    void oneChatPerConversationFromEveryWayIn();
+    void aChatIsSeenOnlyWhenItShows_data();
+    void aChatIsSeenOnlyWhenItShows();
+    void removingTheServerClosesItsWindowsFirst();
     void shortcutsLeaveAltGrToTheKeyboard_data();
     void shortcutsLeaveAltGrToTheKeyboard();
     void everyShortcutActs();
 
 private:
     ConversationsScreen *open();
+    // The live chats of the conversation in the whole app (closed ones not yet deleted aside).
+    static int chatsOf(qint64 conversationId);
+    int markReads(qint64 conversationId) const;
+    QJsonObject incoming(qint64 messageId, qint64 conversationId) const;
 
     std::unique_ptr<StandinServer> m_standin;
     std::unique_ptr<NavigatorWindow> m_window;
@@ -67,7 +88,6 @@ void WorkspaceTest::init() {
     Storage::useBackends(std::make_shared<MemorySecureStore>(),
                          std::make_shared<MemoryPreferences>());
     Notifications::useNotifier(std::make_shared<SilentNotifier>());
-    OpenConversation::set(0);
     m_drafts = std::make_unique<QTemporaryDir>();
     DraftStore::setFolder(m_drafts->path());
     m_record = standinRecord(*m_standin);
@@ -76,6 +96,13 @@ void WorkspaceTest::init() {
 }
 
 void WorkspaceTest::cleanup() {
+    // A window a failed test left open would keep its account's session for the next one.
+    QList<QPointer<ChatWindow>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *chatWindow = qobject_cast<ChatWindow *>(window))
+            windows.append(chatWindow);
+    for (const QPointer<ChatWindow> &window : std::as_const(windows))
+        delete window.data();
     m_window.reset();
     Notifications::resetNotifier();
     Storage::resetBackends();
@@ -86,6 +113,35 @@ ConversationsScreen *WorkspaceTest::open() {
     ConversationsScreen::Tuning tuning;
     tuning.reconnectDelay = 100ms;
     return openConversations(m_window->navigator, m_record, m_record.accounts.first(), tuning);
+}
+
+int WorkspaceTest::chatsOf(qint64 conversationId) {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return int(std::count_if(widgets.cbegin(), widgets.cend(), [conversationId](QWidget *widget) {
+        auto *chat = qobject_cast<ChatScreen *>(widget);
+        return chat && chat->conversationId() == conversationId && chat->isVisible();
+    }));
+}
+
+int WorkspaceTest::markReads(qint64 conversationId) const {
+    const QByteArray path =
+        QStringLiteral("/conversations/%1/update_last_seen").arg(conversationId).toLatin1();
+    int count = 0;
+    for (const RecordedRequest &request : m_standin->requests())
+        count += request.method == "POST" && request.path.endsWith(path);
+    return count;
+}
+
+QJsonObject WorkspaceTest::incoming(qint64 messageId, qint64 conversationId) const {
+    return QJsonObject{{"id", messageId},
+                       {"content", "chegou agora"},
+                       {"message_type", 0},
+                       {"private", false},
+                       {"created_at", 1900000000},
+                       {"status", "sent"},
+                       {"sender", QJsonObject{{"name", "Cliente"}}},
+                       {"conversation_id", conversationId},
+                       {"account_id", m_record.accounts.first().id}};
 }
 
 // A chat open when the window crosses 900 px moves whole, the same screen with its typed text,
@@ -125,11 +181,14 @@ void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
     QCOMPARE(chat->composer()->text(), QStringLiteral("Já vou verificar"));
     QVERIFY(!list->chatPane()->chat());
 
-    // Wide again, Escape closes the chat and leaves the pane empty.
+    // Wide again, Escape closes the chat and leaves the pane empty; the tabs reload, as they do
+    // when a chat over the list closes.
     m_window->window->resize(1280, 800);
     QTRY_COMPARE(list->chatPane()->chat(), chat);
+    QSignalSpy reloaded(list, &ConversationsScreen::allLoaded);
     QTest::keyClick(m_window->window, Qt::Key_Escape);
     QTRY_VERIFY(!list->chatPane()->chat());
+    QVERIFY(reloaded.wait());
     QCOMPARE(list->tab(0)->model()->openId(), 0);
     QCOMPARE(m_window->navigator->top(), list);
 
@@ -139,49 +198,283 @@ void WorkspaceTest::aChatMovesWholeAcrossTheWidth() {
     QCOMPARE(m_window->navigator->depth(), 1);
 }
 
-// Ctrl+Shift+O moves a chat, typed text and all, to a window of its own that stays live; the
-// same conversation asked for again brings that window forward instead of opening twice.
+// Ctrl+Shift+O moves the chat itself, typed text, note mode and loaded messages, to a window of
+// its own that stays live over the account's one connection, and back; the messages it shows
+// raise no notification, those of other conversations still do. The same conversation asked
+// for again brings that window forward instead of opening twice.
 void WorkspaceTest::aPoppedOutChatIsLiveAndOpenOnce() {
+    auto notifier = std::make_shared<RecordingNotifier>();
+    Notifications::useNotifier(notifier);
     m_window->window->resize(1280, 800);
     ConversationsScreen *list = open();
-    QTRY_VERIFY(list->isWide());
+    QTRY_VERIFY(list->isWide() && list->isLive());
     const qint64 id = list->tab(0)->model()->idAt(0);
+    const qint64 other = list->tab(0)->model()->idAt(1);
     emit list->tab(0)->view()->tapped(id);
     QTRY_VERIFY(list->chatPane()->chat());
     ChatScreen *chat = list->chatPane()->chat();
     QTRY_VERIFY(!chat->isLoading());
+    const QList<ChatMessage> loaded = chat->messages();
+    QTest::mouseClick(chat->composer()->noteToggle(), Qt::LeftButton);
     chat->composer()->field()->insertPlainText(QStringLiteral("rascunho que viaja"));
+    const int sockets = m_standin->cable().connectionCount();
 
     chat->composer()->field()->setFocus();
     QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     ChatWindow *window = nullptr;
     QTRY_VERIFY((window = ChatWindow::find(m_record.id, m_record.accounts.first().id, id)));
     QVERIFY(!list->chatPane()->chat());
-    QCOMPARE(window->chat()->composer()->text(), QStringLiteral("rascunho que viaja"));
-    QTRY_VERIFY(window->chat()->isConnected());
+    QCOMPARE(window->chat(), chat);
+    QVERIFY(chat->composer()->isPrivateMode());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("rascunho que viaja"));
+    QCOMPARE(chat->messages().size(), loaded.size());
+    QVERIFY(chat->isConnected());
+    QTRY_VERIFY(chat->isSeen());
+    QCOMPARE(chat->titleBar()->menu()->actions().constLast()->text(),
+             QStringLiteral("Voltar para a janela principal (Ctrl+Shift+O)"));
 
-    QJsonObject created{{"id", 9001},
-                        {"content", "chegou na janela"},
-                        {"message_type", 0},
-                        {"private", false},
-                        {"created_at", 1900000000},
-                        {"status", "sent"},
-                        {"conversation_id", id},
-                        {"account_id", m_record.accounts.first().id}};
-    m_standin->cable().broadcast(QStringLiteral("message.created"), created);
-    QTRY_VERIFY(!window->chat()->messages().isEmpty() &&
-                window->chat()->messages().last().id == 9001);
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9001, id));
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9002, other));
+    QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id == 9001);
+    QTRY_COMPARE(notifier->shown.size(), 1);
+    QCOMPARE(m_standin->cable().connectionCount(), sockets);
+    QCOMPARE(m_standin->cable().openConnections().size(), 1);
+
+    // What the agent does from the window is told in the window.
+    emit chat->titleBar()->menuChosen(QStringLiteral("conv_fields"));
+    ConversationFieldsScreen *fields = nullptr;
+    QTRY_VERIFY((fields = qobject_cast<ConversationFieldsScreen *>(window->navigator()->top())));
+    RouteOverride refused;
+    refused.status = 500;
+    m_standin->overrideRoute(
+        "POST", QStringLiteral("/api/v1/accounts/1/conversations/%1/custom_attributes").arg(id),
+        refused);
+    QTRY_VERIFY(fields->saveButton());
+    fields->_save();
+    QTRY_VERIFY(window->findChild<Toast *>());
+    QVERIFY(!m_window->window->findChild<Toast *>());
+    // Its back arrow goes back in the window, to the chat.
+    QToolButton *back = nullptr;
+    for (QToolButton *button : fields->findChildren<QToolButton *>())
+        if (button->accessibleName() == QStringLiteral("Voltar"))
+            back = button;
+    QVERIFY(back && back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE(window->navigator()->top(), chat);
+    QCOMPARE(m_window->navigator->top(), list);
 
     emit list->tab(0)->view()->tapped(id);
     QTest::qWait(100);
     QVERIFY(!list->chatPane()->chat());
+    QCOMPARE(chatsOf(id), 1);
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(
         std::count_if(windows.cbegin(), windows.cend(),
                       [](QWidget *w) { return qobject_cast<ChatWindow *>(w) && w->isVisible(); }),
         1);
-    window->close();
+
+    // The same keys in the window bring the chat, still whole, back beside the list.
+    chat->composer()->field()->setFocus();
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(list->chatPane()->chat(), chat);
     QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    QVERIFY(chat->composer()->isPrivateMode());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("rascunho que viaja"));
+    QCOMPARE(chat->messages().last().id, 9001);
+    QVERIFY(chat->isSeen());
+}
+
+// A private note typed and not sent stays a note: popped out, after another conversation, and
+// in a new start of the app; Enter would otherwise send it to the customer.
+void WorkspaceTest::aNoteDraftStaysANote() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    const qint64 noted = list->tab(0)->model()->idAt(0);
+    const qint64 other = list->tab(0)->model()->idAt(1);
+    QVERIFY(noted > 0 && other > 0);
+    const QString note = QStringLiteral("Cliente VIP: não cobrar o frete");
+    const auto chatOf = [&](qint64 id) {
+        emit list->tab(0)->view()->tapped(id);
+        ChatScreen *chat = nullptr;
+        [&] { QTRY_VERIFY((chat = list->chatPane()->chat()) && chat->conversationId() == id); }();
+        return chat;
+    };
+    const auto isTheNote = [&](ChatScreen *chat) {
+        return chat->composer()->isPrivateMode() && chat->composer()->text() == note &&
+               chat->composer()->noteBanner()->isVisibleTo(chat);
+    };
+
+    ChatScreen *chat = chatOf(noted);
+    QVERIFY(chat);
+    QTest::mouseClick(chat->composer()->noteToggle(), Qt::LeftButton);
+    chat->composer()->field()->setFocus();
+    chat->composer()->field()->insertPlainText(note);
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ChatWindow *window = nullptr;
+    QTRY_VERIFY((window = ChatWindow::find(m_record.id, m_record.accounts.first().id, noted)));
+    QVERIFY(isTheNote(window->chat()));
+    window->close();
+    QTRY_VERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, noted));
+
+    QVERIFY((chat = chatOf(other)) && !chat->composer()->isPrivateMode());
+    QVERIFY((chat = chatOf(noted)) && isTheNote(chat));
+
+    list->chatPane()->close();
+    QTRY_VERIFY(!list->chatPane()->chat());
+    m_window = std::make_unique<NavigatorWindow>();
+    m_window->window->resize(1280, 800);
+    list = open();
+    QTRY_VERIFY(list->isWide());
+    QVERIFY((chat = chatOf(noted)) && isTheNote(chat));
+}
+
+// The list, the quick switcher, a notification and a label's conversations all bring the one
+// chat of a conversation forward, the screen covering it closed, whether it is beside the list
+// or in a window of its own.
+void WorkspaceTest::oneChatPerConversationFromEveryWayIn() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide());
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window));
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    const QJsonObject conversation = list->tab(0)->model()->conversationAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    QPointer<ChatScreen> chat = list->chatPane()->chat();
+    const NotifiedConversation notified{m_record.id, m_record.accounts.first().id, id};
+
+    const auto coverList = [&] {
+        auto *labels =
+            new LabelConversationsScreen(list->api(), m_record, m_record.accounts.first().id,
+                                         list->cable(), QStringLiteral("vip"));
+        m_window->navigator->push(labels);
+        return labels;
+    };
+    const auto throughTheSwitcher = [&] {
+        const QKeyCombination keys = ShortcutTable::keys(ShortcutTable::Action::QuickSwitcher)[0];
+        QTest::keyClick(m_window->window, keys.key(), keys.keyboardModifiers());
+        QuickSwitcher *switcher = nullptr;
+        QTRY_VERIFY((switcher = qobject_cast<QuickSwitcher *>(m_window->navigator->top())));
+        switcher->field()->setText(QStringLiteral("#%1").arg(id));
+        QTest::keyClick(switcher->field(), Qt::Key_Return);
+    };
+    for (const char *way : {"label", "switcher", "notification", "list"}) {
+        LabelConversationsScreen *labels = coverList();
+        QCOMPARE(m_window->navigator->top(), labels);
+        QVERIFY(!chat->isSeen());
+        if (qstrcmp(way, "label") == 0)
+            labels->_open(conversation);
+        else if (qstrcmp(way, "switcher") == 0)
+            throughTheSwitcher();
+        else if (qstrcmp(way, "notification") == 0)
+            emit Notifications::events()->activated(notified);
+        else
+            m_window->navigator->pop(), emit list->tab(0)->view()->tapped(id);
+        QTRY_COMPARE(m_window->navigator->top(), list);
+        QVERIFY2(chat && list->chatPane()->chat() == chat, way);
+        QTRY_VERIFY2(chat->isSeen(), way);
+        QCOMPARE(chatsOf(id), 1);
+    }
+
+    // Out in its window, it is that window that comes forward.
+    chat->popOut();
+    QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    LabelConversationsScreen *labels = coverList();
+    labels->_open(conversation);
+    emit Notifications::events()->activated(notified);
+    QTest::qWait(50);
+    QCOMPARE(chatsOf(id), 1);
+    QCOMPARE(ChatWindow::find(m_record.id, m_record.accounts.first().id, id)->chat(), chat);
+    ChatWindow::find(m_record.id, m_record.accounts.first().id, id)->close();
+}
+
+// A chat is on screen, read and not notified, only while the agent can see it: one opened
+// while Contatos covers the list is brought into view (Contatos closes when the chat goes
+// beside the list, the chat opens above it in a narrow window, and moves beside the list when
+// the window widens), and one that Contatos then covers counts as unseen again.
+void WorkspaceTest::aChatIsSeenOnlyWhenItShows_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1280;
+    QTest::newRow("narrow") << 480;
+}
+
+void WorkspaceTest::aChatIsSeenOnlyWhenItShows() {
+    QFETCH(int, width);
+    auto notifier = std::make_shared<RecordingNotifier>();
+    Notifications::useNotifier(notifier);
+    m_window->window->resize(width, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    list->goTo(ConversationsDrawer::Entry::Contacts);
+    QTRY_VERIFY(qobject_cast<ContactsScreen *>(m_window->navigator->top()));
+
+    emit Notifications::events()->activated(
+        NotifiedConversation{m_record.id, m_record.accounts.first().id, id});
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = list->openChat()) && chat->isVisible());
+    QVERIFY(chat->isSeen());
+    QTRY_COMPARE(markReads(id), 1);
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9101, id));
+    QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id == 9101);
+    QVERIFY(notifier->shown.isEmpty());
+    // Widened, the chat goes beside the list and stays in view: Contatos gives way.
+    m_window->window->resize(1280, 800);
+    QTRY_COMPARE(list->chatPane()->chat(), chat);
+    QTRY_COMPARE(m_window->navigator->top(), list);
+    QVERIFY(chat->isSeen());
+
+    // Covered, it is not seen: the next message is notified, and it is read once it shows.
+    // Read once more when it showed again beside the list after the window widened.
+    const int reads = width < ConversationsScreen::wideWidth ? 2 : 1;
+    QTRY_COMPARE(markReads(id), reads);
+    list->goTo(ConversationsDrawer::Entry::Contacts);
+    QTRY_VERIFY(qobject_cast<ContactsScreen *>(m_window->navigator->top()));
+    QVERIFY(!chat->isSeen());
+    m_standin->cable().broadcast(QStringLiteral("message.created"), incoming(9102, id));
+    QTRY_COMPARE(notifier->shown.size(), 1);
+    QCOMPARE(markReads(id), reads);
+    m_window->navigator->pop();
+    QTRY_VERIFY(chat->isSeen());
+    QTRY_COMPARE(markReads(id), reads + 1);
+}
+
+// A server removed while one of its chats is out in a window: the window closes before the
+// server goes, its connection ends, and no draft of it is left on disk or written after.
+void WorkspaceTest::removingTheServerClosesItsWindowsFirst() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide() && list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ChatScreen *chat = list->chatPane()->chat();
+    chat->composer()->field()->insertPlainText(QStringLiteral("ainda digitando"));
+    chat->popOut();
+    QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+
+    list->goTo(ConversationsDrawer::Entry::SwitchServer);
+    ServersScreen *servers = nullptr;
+    QTRY_VERIFY((servers = qobject_cast<ServersScreen *>(m_window->navigator->top())));
+    QTRY_VERIFY(servers->findChild<ServerCard *>());
+    QTest::mouseClick(servers->findChild<ServerCard *>()->findChild<QToolButton *>(),
+                      Qt::LeftButton);
+    QAbstractButton *remove = nullptr;
+    QTRY_VERIFY(m_window->navigator->top() != servers);
+    for (QAbstractButton *button : m_window->navigator->top()->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Remover"))
+            remove = button;
+    QVERIFY(remove);
+    QSignalSpy loaded(servers, &ServersScreen::loadFinished);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(loaded.wait());
+
+    QVERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    QTRY_VERIFY(m_standin->cable().openConnections().isEmpty());
+    QTest::qWait(DraftKeeper::quietTime.count() * 2);
+    QCOMPARE(QDirIterator(m_drafts->path(), QDir::Files, QDirIterator::Subdirectories).hasNext(),
+             false);
 }
 
 // The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:

@@ -2,10 +2,12 @@
 
 #include "admin_conversation_delegate.h"
 #include "admin_pages.h"
+#include "screens/chat/chat_placement.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "session/account_session.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/navigator.h"
@@ -88,6 +90,10 @@ QCoro::Task<> AdminConversationsScreen::_open(QJsonObject conversation) {
     QPointer self(this);
     Navigator *stack = ScreenNavigation::navigatorOf(this);
     if (!stack || !m_api)
+        co_return;
+    // The conversation may be open already, beside the list or in a window of its own.
+    const qint64 id = conversation.value(QStringLiteral("id")).toInteger();
+    if (ChatPlacement::bringForward(AccountSession::owning(m_api), id))
         co_return;
     // The chat is told who is signed in (the server record's agent), not whose list this is.
     auto closed = stack->push(

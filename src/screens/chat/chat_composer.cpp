@@ -11,6 +11,7 @@
 #include "platform/voice_recorder.h"
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
+#include "session/account_session.h"
 #include "theme.h"
 #include "ui/dialog_attachment_picker.h"
 #include "ui/module_voice_recorder.h"
@@ -173,11 +174,18 @@ void ChatComposer::setRecording(bool recording) {
 }
 
 void ChatComposer::togglePrivateMode() {
-    _privateMode = !_privateMode;
+    setPrivateMode(!_privateMode);
+}
+
+void ChatComposer::setPrivateMode(bool on) {
+    if (on == _privateMode)
+        return;
+    _privateMode = on;
     m_noteToggle->setChecked(_privateMode);
     m_noteToggle->setIconName(_privateMode ? QStringLiteral("lock") : QStringLiteral("lock_open"),
                               _privateMode ? Theme::pendingAmber : Theme::mutedGrey);
     m_noteBanner->setVisible(_privateMode);
+    emit privateModeChanged(_privateMode);
 }
 
 void ChatComposer::onTextChanged() {
@@ -250,6 +258,8 @@ QCoro::Task<> ChatComposer::_sendText() {
     if (text.isEmpty() || _sending || !api)
         co_return;
     QPointer<ChatComposer> self(this);
+    // The message goes even if the chat and its account's screens close before the answer.
+    const std::shared_ptr<AccountSession> session = AccountSession::holdFor(api);
     setSending(true);
     m_field->clear();
     auto request = api->sendText(m_conversationId, text, _privateMode);
@@ -275,6 +285,7 @@ QCoro::Task<> ChatComposer::_sendFile(QString path) {
         _toast(ChatwootApi::tooLargeAttachment());
         co_return;
     }
+    const std::shared_ptr<AccountSession> session = AccountSession::holdFor(api);
     setSending(true);
     QPointer<RoundSendButton> action = m_action;
     ChatwootApi::UploadProgress progress = [action](qint64 sent, qint64 total) {

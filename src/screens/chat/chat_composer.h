@@ -47,6 +47,8 @@ public:
     ComposerField *field() const { return m_field; }
     QString text() const;
     bool isPrivateMode() const { return _privateMode; }
+    // A private note (true) or a reply to the customer.
+    void setPrivateMode(bool on);
     bool isSending() const { return _sending; }
     bool isRecording() const { return _recording; }
     int recordSeconds() const { return _recordSeconds; }
@@ -74,6 +76,8 @@ signals:
     void sendFinished();
     // The canned responses arrived (or failed to).
     void cannedLoaded();
+    // The agent switched between reply and private note.
+    void privateModeChanged(bool on);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

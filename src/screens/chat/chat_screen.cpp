@@ -9,13 +9,14 @@
 #include "conversation_fields_screen.h"
 #include "message_actions_sheet.h"
 #include "models/json_values.h"
-#include "screens/common/open_conversation.h"
 #include "screens/common/screen_navigation.h"
 #include "screens/contacts/contact_screen.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
+#include "session/account_session.h"
+#include "session/open_chats.h"
 #include "theme.h"
 #include "ui/attachment_downloads.h"
 #include "ui/live_line.h"
@@ -101,6 +102,9 @@ ChatScreen::Inputs ChatScreen::inputsFor(const QJsonObject &conversation, Chatwo
 ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , m_inputs(std::move(inputs))
+    , m_session(AccountSession::owning(m_inputs.api)
+                    ? AccountSession::owning(m_inputs.api)->shared_from_this()
+                    : nullptr)
     , m_api(m_inputs.api)
     , m_titleBar(new ChatTitleBar(m_inputs.contactName, m_inputs.contactThumbnail, this))
     , m_pages(new QStackedWidget(this))
@@ -141,6 +145,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
         m_composer->field(),
         DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});
     m_draft->setSendingCheck([composer = m_composer] { return composer->isSending(); });
+    m_composer->setPrivateMode(m_draft->isNote());
+    connect(m_composer, &ChatComposer::privateModeChanged, m_draft.get(), &DraftKeeper::setNote);
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
@@ -172,18 +178,17 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
             &MessageBubbleDelegate::setDownloadProgress);
     updatePage();
 
-    OpenConversation::set(m_inputs.conversationId);
-    withdrawNotifications();
+    if (m_session)
+        m_session->openChats()->add(m_inputs.conversationId, this);
     _load();
-    _markRead();
     _connectCable();
     m_composer->loadCanned();
     connect(m_timeline, &ChatTimelineView::offsetChanged, this, &ChatScreen::_onScroll);
 }
 
 ChatScreen::~ChatScreen() {
-    if (OpenConversation::id() == m_inputs.conversationId)
-        OpenConversation::set(0);
+    if (m_session)
+        m_session->openChats()->remove(m_inputs.conversationId, this);
     disconnect(_cableSub);
     disconnect(m_connectedSub);
     if (_ownsCable && _cable) {
@@ -202,6 +207,31 @@ bool ChatScreen::isConnected() const {
 
 QWidget *ChatScreen::currentPage() const {
     return m_pages->currentWidget();
+}
+
+void ChatScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    m_titleBar->setPoppedOut(qobject_cast<ChatWindow *>(window()) != nullptr);
+    setSeen(true);
+}
+
+// Also when what holds the chat hides: another screen covers it, its window is minimised.
+void ChatScreen::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    setSeen(false);
+}
+
+void ChatScreen::setSeen(bool seen) {
+    seen = seen && isVisible();
+    if (seen == m_seen)
+        return;
+    m_seen = seen;
+    if (m_session)
+        m_session->openChats()->setSeen(m_inputs.conversationId, seen);
+    if (!seen)
+        return;
+    withdrawNotifications();
+    _markRead();
 }
 
 void ChatScreen::_toast(const QString &text, const QColor &color,
@@ -356,8 +386,11 @@ QCoro::Task<> ChatScreen::_markRead() {
 }
 
 void ChatScreen::_connectCable() {
-    if (m_inputs.cable) {
-        _cable = m_inputs.cable;
+    ChatwootCable *shared = m_inputs.cable;
+    if (!shared && m_session)
+        shared = m_session->cable();
+    if (shared) {
+        _cable = shared;
         _ownsCable = false;
     } else if (m_inputs.server.pubsubToken.isEmpty()) {
         return;
@@ -464,17 +497,18 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
 }
 
 void ChatScreen::popOut() {
-    if (qobject_cast<ChatWindow *>(window()))
+    // Out already: the same keys bring it back to the account's list.
+    if (qobject_cast<ChatWindow *>(window())) {
+        if (m_session)
+            m_session->openChats()->sendHome(this);
         return;
+    }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!navigator)
         return;
     if (!navigator->take(this))
         return;
-    // Its draft is on disk before the window's chat reads it.
-    m_draft->write();
-    deleteLater();
-    ChatWindow::open(m_inputs);
+    ChatWindow::adopt(this);
 }
 
 void ChatScreen::_openContact() {
@@ -493,6 +527,8 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     ChatwootApi *api = m_api;
     if (!navigator || !api)
         co_return;
+    // A change of status, labels or assignee ends even if the chat closes meanwhile.
+    const std::shared_ptr<AccountSession> session = m_session;
     const qint64 id = m_inputs.conversationId;
     ChatActions::Outcome outcome = ChatActions::Outcome::Nothing;
     if (value == QLatin1String("contact")) {

@@ -16,6 +16,7 @@
 
 #include <chrono>
 
+class AccountSession;
 class ChatComposer;
 class DraftKeeper;
 class ChatTimelineModel;
@@ -31,12 +32,17 @@ class Spinner;
 // One conversation: the title bar with the contact, the live line and the action menu; the
 // timeline, newest at the bottom, paging older messages in as the agent scrolls up and taking
 // new ones from the live connection; the composer below it.
+//
+// Given the client of an account session, the chat is that account's one chat of the
+// conversation: it holds the session, uses its connection, and tells it whether it is seen.
+// It is marked read, and its notifications withdrawn, each time it comes into view, not when
+// it is built: a chat opened behind another screen is not seen until that screen goes.
 class ChatScreen : public QWidget {
     Q_OBJECT
 public:
-    // What the opener hands over. `api` and a shared `cable` belong to the opener, which
-    // outlives the chat; without a cable the chat opens its own when the server has a pubsub
-    // token.
+    // What the opener hands over. `api` and a shared `cable` belong to the opener (the
+    // account's session in the app); without a cable the chat uses its session's, or, with
+    // no session, opens its own when the server has a pubsub token.
     struct Inputs {
         ChatwootApi *api = nullptr;
         ServerConfig server;
@@ -63,8 +69,11 @@ public:
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
     qint64 conversationId() const { return m_inputs.conversationId; }
-    // Moves this chat to a window of its own: the typed text goes along, this screen closes.
+    // Moves this chat, whole, to a window of its own; from there, back to its account's list
+    // when the main window shows it.
     void popOut();
+    // The chat is shown: the agent sees its messages.
+    bool isSeen() const { return m_seen; }
     const QList<ChatMessage> &messages() const;
     bool isLoading() const { return _loading; }
     bool isLoadingOlder() const { return _loadingOlder; }
@@ -89,6 +98,10 @@ public:
     // Messages of a reply, sorted by id; those without text and attachments left out.
     static QList<ChatMessage> _parse(const QList<QJsonObject> &list);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 signals:
     // A full load ended, well or not.
     void loaded();
@@ -112,8 +125,11 @@ private:
     QCoro::Task<> _menu(const QString &value);
     void _openContact();
     void updatePage();
+    void setSeen(bool seen);
 
     Inputs m_inputs;
+    // Destroyed after everything below that may still reach its client or connection.
+    std::shared_ptr<AccountSession> m_session;
     QPointer<ChatwootApi> m_api;
     // The timeline's own loads, aborted when the chat closes; sending and the actions use
     // m_api and finish even then.
@@ -145,4 +161,5 @@ private:
     bool _live = false;
     // The subscription was confirmed once; a later confirmation follows a loss.
     bool m_confirmedOnce = false;
+    bool m_seen = false;
 };

@@ -73,6 +73,10 @@ ChatTitleBar::ChatTitleBar(const QString &contactName, const QString &contactThu
         QAction *action = m_menu->addAction(label);
         connect(action, &QAction::triggered, this,
                 [this, value = value] { emit menuChosen(value); });
+        if (value == QLatin1String("popout")) {
+            m_popOut = action;
+            m_popOutLabel = label;
+        }
     }
     m_menuButton->setMenu(m_menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -99,6 +103,10 @@ QList<std::pair<QString, QString>> ChatTitleBar::menuEntries() {
             {QStringLiteral("status"), tr("Mudar status")},
             {QStringLiteral("assume"), tr("Assumir conversa")},
             {QStringLiteral("popout"), tr("Abrir em nova janela (Ctrl+Shift+O)")}};
+}
+
+void ChatTitleBar::setPoppedOut(bool out) {
+    m_popOut->setText(out ? tr("Voltar para a janela principal (Ctrl+Shift+O)") : m_popOutLabel);
 }
 
 void ChatTitleBar::setLive(bool live) {

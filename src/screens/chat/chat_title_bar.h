@@ -6,6 +6,7 @@
 #include <utility>
 
 class Avatar;
+class QAction;
 class LiveLine;
 class QLabel;
 class QMenu;
@@ -23,6 +24,8 @@ public:
     static QList<std::pair<QString, QString>> menuEntries();
 
     void setLive(bool live);
+    // In a window of its own, the pop-out entry brings the chat back instead.
+    void setPoppedOut(bool out);
     QString contactName() const { return m_fullName; }
     Avatar *avatar() const { return m_avatar; }
     LiveLine *liveLine() const { return m_liveLine; }
@@ -42,6 +45,9 @@ protected:
 
 private:
     void elideName();
+
+    QAction *m_popOut = nullptr;
+    QString m_popOutLabel;
 
     QString m_fullName;
     QToolButton *m_back;

@@ -1,6 +1,6 @@
 #include "chat_window.h"
 
-#include "services/chatwoot_api.h"
+#include "chat_screen.h"
 #include "ui/navigator.h"
 #include "ui/window_per_key.h"
 
@@ -23,31 +23,50 @@ ChatWindow *ChatWindow::find(const QString &serverId, qint64 accountId, qint64 c
     return openWindows().find(windowKey(serverId, accountId, conversationId));
 }
 
-ChatWindow *ChatWindow::open(ChatScreen::Inputs inputs) {
-    const QString key = windowKey(inputs.server.id, inputs.accountId, inputs.conversationId);
-    return openWindows().open(key, [&] { return new ChatWindow(std::move(inputs)); });
+ChatScreen *ChatWindow::chat() const {
+    return m_chat;
 }
 
-ChatWindow::ChatWindow(ChatScreen::Inputs inputs)
+void ChatWindow::closeAllOf(const QString &serverId) {
+    for (ChatWindow *window : openWindows().all()) {
+        if (window->m_chat && window->m_chat->inputs().server.id == serverId)
+            delete window;
+    }
+}
+
+void ChatWindow::closeAll() {
+    for (ChatWindow *window : openWindows().all())
+        delete window;
+}
+
+ChatWindow *ChatWindow::adopt(ChatScreen *chat) {
+    const ChatScreen::Inputs &inputs = chat->inputs();
+    const QString key = windowKey(inputs.server.id, inputs.accountId, inputs.conversationId);
+    return openWindows().open(key, [chat] { return new ChatWindow(chat); });
+}
+
+ChatWindow::ChatWindow(ChatScreen *chat)
     : QWidget(nullptr, Qt::Window)
-    , m_api(std::make_unique<ChatwootApi>(inputs.server.baseUrl(), inputs.server.token,
-                                          inputs.accountId))
-    , m_navigator(new Navigator(this)) {
+    , m_navigator(new Navigator(this))
+    , m_chat(chat) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("chatWindow"));
-    setWindowTitle(inputs.contactName);
-    inputs.api = m_api.get();
-    // The opener's connection may end before this window does.
-    inputs.cable = nullptr;
-    m_chat = new ChatScreen(inputs);
+    setWindowTitle(chat->inputs().contactName);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
-    m_navigator->push(m_chat);
+    // Beneath the chat, so that the chat can leave the navigator (whose first route stays).
+    m_navigator->push(new QWidget);
+    m_navigator->push(chat);
+    connect(m_navigator, &Navigator::changed, this, [this] {
+        if (m_navigator->depth() <= 1)
+            close();
+    });
     resize(480, 720);
 }
 
-ChatWindow::~ChatWindow() {
-    // The chat goes before the client it writes through.
-    delete m_navigator;
+ChatScreen *ChatWindow::release(ChatScreen *chat) {
+    if (chat != m_chat)
+        return nullptr;
+    return qobject_cast<ChatScreen *>(m_navigator->take(chat));
 }

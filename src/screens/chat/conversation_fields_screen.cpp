@@ -109,10 +109,10 @@ QCoro::Task<> ConversationFieldsScreen::_save() {
     _saving = false;
     m_saveButton->setBusy(false);
     if (failure) {
-        Toast::failure(*failure);
+        Toast::failure(this, *failure);
         co_return;
     }
-    Toast::success(tr("✓ Campos da conversa salvos"));
+    Toast::success(this, tr("✓ Campos da conversa salvos"));
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (navigator && navigator->top() == this)
         navigator->pop();

@@ -1,5 +1,6 @@
 #include "contact_screen.h"
 
+#include "screens/chat/chat_placement.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/common/custom_fields_form.h"
 #include "screens/common/failure_text.h"
@@ -9,6 +10,7 @@
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "session/account_session.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/avatar.h"
@@ -245,10 +247,10 @@ QCoro::Task<> ContactScreen::_save() {
     _saving = false;
     m_saveButton->setBusy(false);
     if (failure) {
-        Toast::failure(*failure);
+        Toast::failure(this, *failure);
         co_return;
     }
-    Toast::success(tr("✓ Contato atualizado"));
+    Toast::success(this, tr("✓ Contato atualizado"));
     closeWith({});
 }
 
@@ -272,7 +274,7 @@ QCoro::Task<> ContactScreen::_startConversation() {
         co_return;
     _listingInboxes = false;
     if (!listed) {
-        Toast::failure(tr("Não foi possível listar canais"));
+        Toast::failure(this, tr("Não foi possível listar canais"));
         co_return;
     }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
@@ -310,7 +312,7 @@ QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
         co_return;
     closeProgress();
     if (!conversationId) {
-        Toast::failure(tr("Não foi possível iniciar a conversa"));
+        Toast::failure(this, tr("Não foi possível iniciar a conversa"));
         co_return;
     }
 
@@ -324,6 +326,9 @@ QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
     inputs.contactThumbnail = _thumbnail;
     inputs.myAgentId = m_server->agentId;
     inputs.cable = m_cable;
+    // A conversation the server gave back may be one that is open already.
+    if (ChatPlacement::bringForward(AccountSession::owning(m_api), *conversationId))
+        co_return;
     // The chat takes this screen's place: closing it goes back to the contacts list.
     if (navigator->top() == this)
         navigator->replace(new ChatScreen(inputs));
@@ -347,11 +352,11 @@ QCoro::Task<> ContactScreen::_delete() {
         co_await pending;
     } catch (...) {
         if (self)
-            Toast::failure(tr("Falha ao excluir"));
+            Toast::failure(this, tr("Falha ao excluir"));
         co_return;
     }
     if (!self)
         co_return;
-    Toast::success(tr("Contato excluído"));
+    Toast::success(this, tr("Contato excluído"));
     closeWith(deletedResult);
 }

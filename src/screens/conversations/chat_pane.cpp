@@ -27,12 +27,17 @@ ChatPane::ChatPane(QWidget *parent)
         if (m_chat && m_navigator->depth() <= 1) {
             m_chat = nullptr;
             emit chatChanged(0);
+            if (!m_replacing)
+                emit chatClosed();
         }
     });
 }
 
 void ChatPane::open(ChatScreen *chat) {
+    // Another chat taking the place is not the pane closing.
+    m_replacing = true;
     close();
+    m_replacing = false;
     m_chat = chat;
     m_navigator->push(chat);
     emit chatChanged(chat->conversationId());

@@ -28,8 +28,11 @@ public:
 signals:
     // The open chat changed: its conversation, or 0 when the pane became empty.
     void chatChanged(qint64 conversationId);
+    // The open chat closed and left the pane empty (it did not move elsewhere).
+    void chatClosed();
 
 private:
     Navigator *m_navigator;
     QPointer<ChatScreen> m_chat;
+    bool m_replacing = false;
 };

@@ -5,10 +5,9 @@
 #include "conversations_app_bar.h"
 #include "fila_bar.h"
 #include "models/json_values.h"
+#include "screens/chat/chat_placement.h"
 #include "screens/chat/chat_screen.h"
-#include "screens/chat/chat_window.h"
 #include "screens/common/list_sources.h"
-#include "screens/common/open_conversation.h"
 #include "screens/common/screen_navigation.h"
 #include "screens/contacts/contacts_screen.h"
 #include "selection_app_bar.h"
@@ -16,6 +15,7 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "session/open_chats.h"
 #include "theme.h"
 #include "ui/after_paint.h"
 #include "ui/floating_button.h"
@@ -133,6 +133,9 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(m_split);
     connect(m_pane, &ChatPane::chatChanged, this, &ConversationsScreen::markOpen);
+    // What was done in the chat (a reply, a status, an assignment) may move it between tabs, as
+    // it does when a chat over the list closes.
+    connect(m_pane, &ChatPane::chatClosed, this, [this] { _loadAll(); });
     connect(m_split, &QSplitter::splitterMoved, this, [this] {
         if (m_wide)
             Storage::setPreferenceReal(QStringLiteral("conversationListWidth"),
@@ -182,8 +185,13 @@ QCoro::Task<> ConversationsScreen::_bind() {
     disposeCable();
     _onLiveChanged(false);
     Storage::setLast(m_server.id, m_account.id);
-    m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token, m_account.id,
-                                          m_tuning.deadlines);
+    // The previous account's session ends here unless a window of it still holds it.
+    if (m_session)
+        disconnect(m_session->openChats(), nullptr, this, nullptr);
+    m_session =
+        AccountSession::open(m_server, m_account, {m_tuning.deadlines, m_tuning.reconnectDelay});
+    connect(m_session->openChats(), &OpenChats::homeRequested, this,
+            [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
     co_await _ensurePubsub();
     if (!self)
         co_return;
@@ -210,8 +218,10 @@ QCoro::Task<> ConversationsScreen::_ensurePubsub() {
         if (updated.agentId == 0)
             updated.agentId = profile.agentId;
         co_await Storage::upsertServer(updated);
-        if (self)
+        if (self) {
             m_server = updated;
+            m_session->setServer(updated);
+        }
     } catch (const std::exception &) {
         // Without a pubsub token the list still works, only without live events.
     }
@@ -264,7 +274,7 @@ QCoro::Task<> ConversationsScreen::_load(int tab) {
     ConversationTab *page = m_tabs[size_t(tab)];
     page->setLoading(true);
     const QList<PageLoader::Fetch> sources{ListSources::conversations(
-        m_api.get(), QString::fromLatin1(tabKeys[size_t(tab)]), m_status, QString(), m_team)};
+        api(), QString::fromLatin1(tabKeys[size_t(tab)]), m_status, QString(), m_team)};
     auto pending = page->pager()->reload(sources);
     const PageLoader::Outcome outcome = co_await pending;
     // A newer load of this tab (another status, team or account) owns its state now; a load
@@ -284,7 +294,7 @@ QCoro::Task<> ConversationsScreen::_load(int tab) {
 QCoro::Task<> ConversationsScreen::_loadChannels() {
     QPointer<ConversationsScreen> self(this);
     try {
-        auto pending = m_api->inboxes();
+        auto pending = api()->inboxes();
         const QList<QJsonObject> inboxes = co_await pending;
         if (!self)
             co_return;
@@ -302,7 +312,7 @@ QCoro::Task<> ConversationsScreen::_loadChannels() {
 QCoro::Task<> ConversationsScreen::_loadTeams() {
     QPointer<ConversationsScreen> self(this);
     try {
-        auto pending = m_api->teams();
+        auto pending = api()->teams();
         const QList<QJsonObject> teams = co_await pending;
         if (!self)
             co_return;
@@ -319,7 +329,7 @@ QCoro::Task<> ConversationsScreen::_loadTeams() {
 QCoro::Task<> ConversationsScreen::_loadAvailability() {
     QPointer<ConversationsScreen> self(this);
     try {
-        auto pending = m_api->myAvailability();
+        auto pending = api()->myAvailability();
         const QString availability = co_await pending;
         if (self)
             setAvailability(availability);
@@ -331,12 +341,11 @@ void ConversationsScreen::showTeams() {
     m_filaBar->setVisible(!m_teams.isEmpty() && !m_selecting);
 }
 
+// Stops listening; the connection is the session's and ends with it.
 void ConversationsScreen::disposeCable() {
     if (!m_cable)
         return;
     disconnect(m_cable, nullptr, this, nullptr);
-    m_cable->dispose();
-    m_cable->deleteLater();
     m_cable = nullptr;
 }
 
@@ -359,11 +368,14 @@ void ConversationsScreen::_connectCable() {
     // Live events are what the agent is notified of. Setting up the platform's notifier (the
     // session bus on Linux) blocks for a moment, so it waits for the connection, not the start.
     Notifications::init();
-    m_cable = new ChatwootCable(m_server.cableUrl(), m_server.pubsubToken, m_account.id,
-                                m_server.agentId, m_tuning.reconnectDelay);
+    m_cable = m_session->cable();
+    if (!m_cable)
+        return;
     connect(m_cable, &ChatwootCable::connectedChanged, this, &ConversationsScreen::_onLiveChanged);
     connect(m_cable, &ChatwootCable::eventReceived, this, &ConversationsScreen::_onLiveEvent);
-    m_cable->connect();
+    // A connection a window of this account kept open may be live already.
+    if (m_cable->isConnected())
+        _onLiveChanged(true);
 }
 
 void ConversationsScreen::_onLiveChanged(bool live) {
@@ -387,7 +399,7 @@ void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
         const bool incoming = isIncoming(data.value(QStringLiteral("message_type")));
         const bool isPrivate = data.value(QStringLiteral("private")) == QJsonValue(true);
         const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger();
-        if (incoming && !isPrivate && conversationId != OpenConversation::id())
+        if (incoming && !isPrivate && !m_session->openChats()->isSeen(conversationId))
             _notify(data);
     }
     if (reloadingEvents.contains(event.name))
@@ -460,15 +472,13 @@ void ConversationsScreen::applySearch(const QString &text) {
 // tab shows, and then it is read from the server first.
 QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
     QPointer<ConversationsScreen> self(this);
-    // A conversation is open in one place only.
-    if (ChatWindow *window = ChatWindow::find(m_server.id, m_account.id, conversationId)) {
-        WindowRestore::toFront(window);
+    // A conversation is open in one place only: wherever it is, it comes forward.
+    if (ChatPlacement::bringForward(m_session.get(), conversationId))
         co_return;
-    }
     QJsonObject conversation = shownConversation(conversationId);
     if (conversation.isEmpty()) {
         try {
-            auto pending = m_api->conversation(conversationId);
+            auto pending = api()->conversation(conversationId);
             conversation = co_await pending;
         } catch (const std::exception &) {
             // The chat still opens; its own load reports what is wrong.
@@ -477,9 +487,12 @@ QCoro::Task<> ConversationsScreen::_open(qint64 conversationId) {
             co_return;
         if (conversation.isEmpty())
             conversation.insert(QStringLiteral("id"), conversationId);
+        // Opened elsewhere meanwhile.
+        if (ChatPlacement::bringForward(m_session.get(), conversationId))
+            co_return;
     }
     auto *chat = new ChatScreen(
-        ChatScreen::inputsFor(conversation, m_api.get(), m_server, m_account.id, sharedCable()));
+        ChatScreen::inputsFor(conversation, api(), m_server, m_account.id, sharedCable()));
     showChat(chat);
 }
 
@@ -494,6 +507,6 @@ QJsonObject ConversationsScreen::shownConversation(qint64 conversationId) const 
 }
 
 void ConversationsScreen::_newConversation() {
-    _go(new ContactsScreen(m_api.get(), m_server, m_account.id, sharedCable(), true),
+    _go(new ContactsScreen(api(), m_server, m_account.id, sharedCable(), true),
         [this] { _loadAll(); });
 }

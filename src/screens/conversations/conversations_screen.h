@@ -6,6 +6,7 @@
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "services/notified_conversation.h"
+#include "session/account_session.h"
 
 #include "ui/newest_load.h"
 
@@ -38,8 +39,8 @@ class SelectionAppBar;
 // in three tabs (the agent's own, the unassigned ones, all), filtered by status
 // and team and searched by contact, kept live over the account's cable, with
 // desktop notifications of new messages, bulk actions on a selection, and the
-// side drawer leading everywhere else. It owns the account's REST client and
-// cable.
+// side drawer leading everywhere else. It holds the account's session, whose REST client and
+// cable it uses and hands on.
 //
 // In a window at least `wideWidth` wide the list keeps the left side and a chat opens beside
 // it (ChatPane); in a narrower one a chat covers the list, as on a phone. A chat open when the
@@ -65,7 +66,8 @@ public:
 
     const ServerConfig &server() const { return m_server; }
     const ChatAccount &account() const { return m_account; }
-    ChatwootApi *api() const { return m_api.get(); }
+    AccountSession *session() const { return m_session.get(); }
+    ChatwootApi *api() const { return m_session->api(); }
     ChatwootCable *cable() const { return m_cable; }
     ChatwootCable *sharedCable();
     ConversationsAppBar *appBar() const { return m_appBar; }
@@ -153,6 +155,8 @@ private:
     void watchNavigator();
     void arrange();
     void showChat(ChatScreen *chat);
+    // A chat of this account back from its own window.
+    void takeBack(ChatScreen *chat);
     void markOpen(qint64 conversationId);
     void bindShortcuts();
     QCoro::Task<> loadListWidth();
@@ -160,7 +164,8 @@ private:
     ServerConfig m_server;
     ChatAccount m_account;
     Tuning m_tuning;
-    std::unique_ptr<ChatwootApi> m_api;
+    std::shared_ptr<AccountSession> m_session;
+    // The session's cable, once this screen listens to it.
     QPointer<ChatwootCable> m_cable;
     QTimer *m_reloadTimer;
     // Built under their final parents: moving a built widget under another parent makes the

@@ -94,7 +94,7 @@ std::function<QCoro::Task<>()> ConversationsScreen::reloadAll() {
 QCoro::Task<> ConversationsScreen::_bulkResolve() {
     const QList<qint64> ids = m_selected;
     endSelection();
-    ChatwootApi *api = m_api.get();
+    ChatwootApi *api = this->api();
     BulkRun::Action action = [api](qint64 id) -> QCoro::Task<> {
         return api->toggleStatus(id, QStringLiteral("resolved"));
     };
@@ -113,7 +113,7 @@ QCoro::Task<> ConversationsScreen::_bulkSnooze() {
         co_return;
     const QList<qint64> ids = m_selected;
     endSelection();
-    ChatwootApi *api = m_api.get();
+    ChatwootApi *api = this->api();
     const QDateTime when = *until;
     BulkRun::Action action = [api, when](qint64 id) -> QCoro::Task<> {
         return api->snooze(id, when);
@@ -129,8 +129,8 @@ QCoro::Task<> ConversationsScreen::_bulkTransfer() {
     QList<QJsonObject> teams;
     QList<QJsonObject> agents;
     try {
-        auto teamsPending = m_api->teams();
-        auto agentsPending = m_api->agents();
+        auto teamsPending = api()->teams();
+        auto agentsPending = api()->agents();
         teams = co_await teamsPending;
         agents = co_await agentsPending;
     } catch (const std::exception &) {
@@ -144,7 +144,7 @@ QCoro::Task<> ConversationsScreen::_bulkTransfer() {
         co_return;
     const QList<qint64> ids = m_selected;
     endSelection();
-    ChatwootApi *api = m_api.get();
+    ChatwootApi *api = this->api();
     const TransferTarget chosen = *target;
     BulkRun::Action action = [api, chosen](qint64 id) -> QCoro::Task<> {
         if (chosen.kind == TransferTarget::Kind::Team)
@@ -182,7 +182,7 @@ void ConversationsScreen::openDrawer() {
 void ConversationsScreen::goTo(ConversationsDrawer::Entry entry) {
     using Entry = ConversationsDrawer::Entry;
     Navigator *stack = navigator();
-    ChatwootApi *api = m_api.get();
+    ChatwootApi *api = this->api();
     if (!stack)
         return;
     switch (entry) {
@@ -271,7 +271,7 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
     const QString previous = m_availability;
     setAvailability(*chosen);
     try {
-        auto pending = m_api->setAvailability(*chosen);
+        auto pending = api()->setAvailability(*chosen);
         co_await pending;
     } catch (const RequestCancelled &) {
         // The account was switched meanwhile; the new account's own value is loaded.

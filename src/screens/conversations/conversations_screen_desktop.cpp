@@ -7,9 +7,11 @@
 #include "conversations_screen.h"
 #include "quick_switcher.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_window.h"
 #include "services/storage.h"
 #include "ui/navigator.h"
 #include "ui/shortcut_table.h"
+#include "ui/window_restore.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_tile.h"
 
@@ -32,8 +34,10 @@ ChatScreen *ConversationsScreen::openChat() const {
 
 bool ConversationsScreen::event(QEvent *event) {
     // The window's width is read off the navigator, which is only known once this screen is on
-    // it, and which keeps being resized while a chat covers this screen.
-    if (event->type() == QEvent::ParentChange)
+    // it, and which keeps being resized while a chat covers this screen. A screen built inside
+    // its navigator (the start into the last account) gets no change of parent: its first show
+    // sets it up the same way.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         watchNavigator();
     return QWidget::event(event);
 }
@@ -138,7 +142,8 @@ QCoro::Task<> ConversationsScreen::openSwitcher() {
         co_return;
     if (chosen->kind == QuickSwitcher::Target::Conversation) {
         // A chat covering the list gives way to the one chosen.
-        if (m_stackedChat && m_watched && m_watched->top() == m_stackedChat)
+        if (m_stackedChat && m_watched && m_watched->top() == m_stackedChat &&
+            m_stackedChat->conversationId() != chosen->id)
             m_watched->pop();
         _open(chosen->id);
     } else {
@@ -165,7 +170,8 @@ void ConversationsScreen::arrange() {
         ChatScreen *chat = m_stackedChat;
         m_stackedChat = nullptr;
         m_watched->take(chat);
-        m_pane->open(chat);
+        // Opened over another screen, it stays in view beside the list.
+        showChat(chat);
     } else if (!m_wide && m_pane->chat() && m_watched->top() == this) {
         showChat(m_pane->take());
     }
@@ -174,6 +180,8 @@ void ConversationsScreen::arrange() {
 void ConversationsScreen::showChat(ChatScreen *chat) {
     if (m_wide) {
         m_pane->open(chat);
+        // Beside a list that another screen covers, it would not be seen: that screen closes.
+        Navigator::reveal(chat);
         return;
     }
     Navigator *navigator = this->navigator();
@@ -196,6 +204,15 @@ void ConversationsScreen::showChat(ChatScreen *chat) {
             self->_loadAll();
     };
     run(QPointer(this), navigator, chat);
+}
+
+void ConversationsScreen::takeBack(ChatScreen *chat) {
+    auto *window = chat ? qobject_cast<ChatWindow *>(chat->window()) : nullptr;
+    if (!window || !navigator() || !window->release(chat))
+        return;
+    showChat(chat);
+    Navigator::reveal(chat);
+    WindowRestore::toFront(this->window());
 }
 
 QCoro::Task<> ConversationsScreen::loadListWidth() {

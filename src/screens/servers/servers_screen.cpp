@@ -7,6 +7,7 @@
 #include "servers_empty_state.h"
 
 #include "platform/storage_error.h"
+#include "screens/chat/chat_window.h"
 #include "services/storage.h"
 #include "ui/app_bar.h"
 #include "ui/dialogs.h"
@@ -187,6 +188,8 @@ QCoro::Task<> ServersScreen::_removeServer(ServerConfig server) {
     const std::optional<bool> answer = co_await asked;
     if (!self || !answer.value_or(false))
         co_return;
+    // Its chats close first: one left open would go on with the token and write its draft back.
+    ChatWindow::closeAllOf(server.id);
     bool removed = false;
     try {
         auto removal = Storage::removeServer(server.id);

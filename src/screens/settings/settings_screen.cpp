@@ -4,10 +4,12 @@
 #include "services/biometric.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "services/tray_setting.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/section_caption.h"
 #include "ui/switch_row.h"
+#include "ui/system_tray.h"
 #include "ui/toast.h"
 #include "ui/value_slider.h"
 
@@ -21,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -42,12 +43,22 @@ void setScaledSize(QLabel *label, qreal size) {
         QStringLiteral("font-size: %1px;").arg(std::max(1, qRound(size * Theme::textScale()))));
 }
 
-QCoro::Task<std::tuple<double, bool, bool, bool>> readSettings() {
-    const double scale = co_await Storage::textScale();
-    const bool notifications = co_await Storage::notificationsEnabled();
-    const bool biometric = co_await Storage::biometricEnabled();
-    const bool available = co_await Biometric::available();
-    co_return std::make_tuple(scale, notifications, biometric, available);
+struct StoredSettings {
+    double scale = 1.0;
+    bool notifications = true;
+    bool keepInTray = false;
+    bool biometric = false;
+    bool biometricAvailable = false;
+};
+
+QCoro::Task<StoredSettings> readSettings() {
+    StoredSettings settings;
+    settings.scale = co_await Storage::textScale();
+    settings.notifications = co_await Storage::notificationsEnabled();
+    settings.keepInTray = co_await Storage::keepInTray();
+    settings.biometric = co_await Storage::biometricEnabled();
+    settings.biometricAvailable = co_await Biometric::available();
+    co_return settings;
 }
 
 void sayNotSaved() {
@@ -169,7 +180,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
 
 QCoro::Task<> SettingsScreen::load() {
     QPointer<SettingsScreen> self(this);
-    std::tuple<double, bool, bool, bool> settings{1.0, true, false, false};
+    StoredSettings settings;
     try {
         settings = co_await readSettings();
     } catch (const std::exception &) {
@@ -177,7 +188,7 @@ QCoro::Task<> SettingsScreen::load() {
     }
     if (!self)
         co_return;
-    const auto [scale, notifications, biometric, available] = settings;
+    const auto [scale, notifications, keepInTray, biometric, available] = settings;
     // What the agent already chose while the values were read stays: it is stored already.
     if (!m_scaleChosen) {
         m_scale = scale;
@@ -186,15 +197,23 @@ QCoro::Task<> SettingsScreen::load() {
     }
     if (!m_notificationsChosen)
         m_notifications->setCheckedQuietly(notifications);
+    QLayout *switches = m_page->findChild<QFrame *>(QStringLiteral("settingsSwitches"))->layout();
+    if (SystemTray::isAvailable()) {
+        m_keepInTray =
+            new SwitchRow(QStringLiteral("move_to_inbox"), tr("Manter em execução na bandeja"),
+                          tr("Fechar a janela deixa o app recebendo mensagens"), m_page);
+        m_keepInTray->setCheckedQuietly(keepInTray);
+        connect(m_keepInTray, &SwitchRow::toggled, this,
+                [this](bool on) { storeSwitch(m_keepInTray, on, &TraySetting::setEnabled); });
+        switches->addWidget(m_keepInTray);
+    }
     if (available) {
         m_biometric = new SwitchRow(QStringLiteral("fingerprint"), tr("Bloqueio por digital"),
                                     tr("Pedir biometria ao abrir o app"), m_page);
         m_biometric->setCheckedQuietly(biometric);
         connect(m_biometric, &SwitchRow::toggled, this,
                 [this](bool on) { storeSwitch(m_biometric, on, &Storage::setBiometric); });
-        m_page->findChild<QFrame *>(QStringLiteral("settingsSwitches"))
-            ->layout()
-            ->addWidget(m_biometric);
+        switches->addWidget(m_biometric);
     }
     updateFonts();
     m_loaded = true;

@@ -7,9 +7,10 @@ class QLabel;
 class SwitchRow;
 class ValueSlider;
 
-// The application's three settings: the size of all text, notifications of new messages and
-// the fingerprint lock at start. Every change is stored at once; the text size applies to the
-// whole application when the slider is let go.
+// The application's settings: the size of all text, notifications of new messages, keeping
+// the app running in the tray when its window closes, and the fingerprint lock at start. Every
+// change is stored at once; the text size applies to the whole application when the slider is let
+// go.
 class SettingsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
     ValueSlider *textScaleSlider() const { return m_slider; }
     QLabel *sampleText() const { return m_sample; }
     SwitchRow *notificationsRow() const { return m_notifications; }
+    // Absent (null) unless the desktop has a notification area.
+    SwitchRow *keepInTrayRow() const { return m_keepInTray; }
     // Absent (null) unless the machine can verify a fingerprint.
     SwitchRow *biometricRow() const { return m_biometric; }
     bool isLoaded() const { return m_loaded; }
@@ -37,6 +40,7 @@ private:
     QLabel *m_largeA;
     SwitchRow *m_notifications;
     SwitchRow *m_biometric = nullptr;
+    SwitchRow *m_keepInTray = nullptr;
     QWidget *m_page;
     double m_scale = 1.0;
     bool m_loaded = false;

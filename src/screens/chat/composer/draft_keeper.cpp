@@ -9,9 +9,10 @@ DraftKeeper::DraftKeeper(QPlainTextEdit *field, const DraftStore::Key &key)
     m_quiet.setInterval(quietTime);
     connect(&m_quiet, &QTimer::timeout, this, &DraftKeeper::write);
     m_written = DraftStore::load(m_key);
-    if (!m_written.isEmpty() && m_field->toPlainText().isEmpty()) {
-        m_field->setPlainText(m_written);
+    if (!m_written.text.isEmpty() && m_field->toPlainText().isEmpty()) {
+        m_field->setPlainText(m_written.text);
         m_field->moveCursor(QTextCursor::End);
+        m_note = m_written.note;
     }
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         // An emptied field forgets the draft at once: a crash right after must not bring back
@@ -32,13 +33,22 @@ void DraftKeeper::setSendingCheck(std::function<bool()> isSending) {
     m_isSending = std::move(isSending);
 }
 
+void DraftKeeper::setNote(bool note) {
+    if (note == m_note)
+        return;
+    m_note = note;
+    write();
+}
+
 void DraftKeeper::write() {
     m_quiet.stop();
     if (!m_field)
         return;
-    const QString text = m_field->toPlainText();
-    if (text == m_written || (text.isEmpty() && m_isSending && m_isSending()))
+    const DraftStore::Draft draft{m_field->toPlainText(), m_note};
+    // An empty field is no draft, whatever the mode.
+    if (draft == m_written || (draft.text.isEmpty() && m_written.text.isEmpty()) ||
+        (draft.text.isEmpty() && m_isSending && m_isSending()))
         return;
-    if (DraftStore::save(m_key, text))
-        m_written = text;
+    if (DraftStore::save(m_key, draft))
+        m_written = draft;
 }

@@ -10,10 +10,11 @@
 
 class QPlainTextEdit;
 
-// Keeps what is typed in a composer field as the conversation's draft: brings it back when
-// the chat opens, writes it to disk shortly after the last key (and at once when the chat
-// closes), and forgets it when the field empties, as a send does. Its owner destroys it before
-// the field: the last write reads the field.
+// Keeps what is typed in a composer field as the conversation's draft, with whether it is a
+// private note: brings it back when the chat opens, writes it to disk shortly after the last
+// key (and at once when the chat closes or the mode changes), and forgets it when the field
+// empties, as a send does. Its owner destroys it before the field: the last write reads the
+// field.
 class DraftKeeper : public QObject {
     Q_OBJECT
 public:
@@ -28,11 +29,16 @@ public:
     void setSendingCheck(std::function<bool()> isSending);
     // Writes what the field holds now (after a send ended, for one).
     void write();
+    // The draft brought back, or the last mode set, is a private note.
+    bool isNote() const { return m_note; }
+    // The composer switched between reply and note.
+    void setNote(bool note);
 
 private:
     QPointer<QPlainTextEdit> m_field;
     const DraftStore::Key m_key;
     QTimer m_quiet;
-    QString m_written;
+    DraftStore::Draft m_written;
+    bool m_note = false;
     std::function<bool()> m_isSending;
 };
