@@ -68,15 +68,16 @@ void TestRoamingDrafts::theStoreReadsRoamingDraftsOnceMoved() {
         QSKIP("Roaming and local app data are one folder on this system.");
     QCOMPARE(QDir(DraftStore::folder()), QDir(QDir(local).filePath(QStringLiteral("drafts"))));
     const DraftStore::Key key{QStringLiteral("servidor-1"), 1, 42};
-    QVERIFY(DraftStore::save(key, QStringLiteral("rascunho de ontem")));
+    const DraftStore::Draft draft{QStringLiteral("nota de ontem"), true};
+    QVERIFY(DraftStore::save(key, draft));
     const QString roamingDrafts = QDir(roaming).filePath(QStringLiteral("drafts"));
     QDir(roamingDrafts).removeRecursively();
     QVERIFY(QDir().mkpath(roaming));
     QVERIFY(QDir().rename(DraftStore::folder(), roamingDrafts));
-    QCOMPARE(DraftStore::load(key), QString());
+    QCOMPARE(DraftStore::load(key), DraftStore::Draft());
 
     RoamingDrafts::moveToLocal();
-    QCOMPARE(DraftStore::load(key), QStringLiteral("rascunho de ontem"));
+    QCOMPARE(DraftStore::load(key), draft);
     QVERIFY(!QDir(roamingDrafts).exists());
     QDir(DraftStore::folder()).removeRecursively();
 }
