@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -67,11 +68,12 @@ void AttachmentDownloads::setMarker(std::shared_ptr<DownloadMarker> marker) {
     m_marker = std::move(marker);
 }
 
-void AttachmentDownloads::open(const QUrl &url, const QString &name, const QUrl &referrer) {
+void AttachmentDownloads::open(QWidget *from, const QUrl &url, const QString &name,
+                               const QUrl &referrer) {
     if (m_running.contains(url))
         return;
     track(FileDownload::intoFolder(m_network, url, folder(), name, {referrer, m_marker}, this),
-          true);
+          from, true);
 }
 
 void AttachmentDownloads::saveAs(QWidget *parent, const QUrl &url, const QString &name,
@@ -84,14 +86,14 @@ void AttachmentDownloads::saveAs(QWidget *parent, const QUrl &url, const QString
         running->cancel();
         running->deleteLater();
     }
-    track(FileDownload::toPath(m_network, url, path, {referrer, m_marker}, this), false);
+    track(FileDownload::toPath(m_network, url, path, {referrer, m_marker}, this), parent, false);
 }
 
 qreal AttachmentDownloads::progress(const QUrl &url) const {
     return m_progress.value(url, -1);
 }
 
-void AttachmentDownloads::track(FileDownload *download, bool openWhenSaved) {
+void AttachmentDownloads::track(FileDownload *download, QWidget *from, bool openWhenSaved) {
     const QUrl url = download->url();
     m_running.insert(url, download);
     m_progress.insert(url, 0);
@@ -102,7 +104,8 @@ void AttachmentDownloads::track(FileDownload *download, bool openWhenSaved) {
         emit progressChanged(url.toString(), share);
     });
     connect(download, &FileDownload::finished, this,
-            [this, download, url, openWhenSaved](FileDownload::Outcome outcome) {
+            [this, download, url, from = QPointer<QWidget>(from),
+             openWhenSaved](FileDownload::Outcome outcome) {
                 m_running.remove(url);
                 m_progress.remove(url);
                 download->deleteLater();
@@ -110,35 +113,36 @@ void AttachmentDownloads::track(FileDownload *download, bool openWhenSaved) {
                 if (outcome == FileDownload::Outcome::Cancelled)
                     return;
                 if (outcome == FileDownload::Outcome::Failed) {
-                    Toast::failure(download->failure());
+                    Toast::failure(from, download->failure());
                     emit failed(url.toString(), download->failure());
                     return;
                 }
                 const QString path = download->savedPath();
                 emit saved(url.toString(), path);
                 if (openWhenSaved)
-                    openSaved(path);
+                    openSaved(from, path);
                 else
-                    Toast::success(tr("%1 salvo").arg(QFileInfo(path).fileName()));
+                    Toast::success(from, tr("%1 salvo").arg(QFileInfo(path).fileName()));
             });
 }
 
 // Gives a saved file to the system's application for it, unless the system would run it.
-void AttachmentDownloads::openSaved(const QString &path) {
+void AttachmentDownloads::openSaved(const QWidget *from, const QString &path) {
     const QFileInfo file(path);
     const QString where = QDir::toNativeSeparators(file.absolutePath());
     if (!UntrustedFile::mayOpen(path)) {
-        Toast *toast =
-            Toast::failure(tr("Arquivo executável: salvo, não aberto"), Toast::defaultDuration * 2);
+        Toast *toast = Toast::failure(from, tr("Arquivo executável: salvo, não aberto"),
+                                      Toast::defaultDuration * 2);
         if (toast)
             connect(toast->addAction(tr("Mostrar na pasta")), &QPushButton::clicked, toast,
                     [folder = file.absolutePath()] {
                         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
                     });
     } else if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        Toast::success(tr("%1 salvo em %2").arg(file.fileName(), where));
+        Toast::success(from, tr("%1 salvo em %2").arg(file.fileName(), where));
     } else {
         Toast::failure(
+            from,
             tr("Nenhum aplicativo abre %1. O arquivo está em %2.").arg(file.fileName(), where));
     }
 }

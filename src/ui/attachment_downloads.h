@@ -15,9 +15,9 @@ class QWidget;
 
 // The files the agent opens or saves from messages, for the whole application: a download goes
 // on when the chat it started in closes, and one file asked for twice downloads once. Each
-// ending shows a toast; an opened file goes to the Downloads folder under a free name and then
-// to the system's application for it, unless it is one that would run (UntrustedFile): that
-// one stays saved, with a way to its folder.
+// ending shows a toast, in the window the download was asked from while it is open; an opened file
+// goes to the Downloads folder under a free name and then to the system's application for it,
+// unless it is one that would run (UntrustedFile): that one stays saved, with a way to its folder.
 class AttachmentDownloads : public QObject {
     Q_OBJECT
 public:
@@ -39,8 +39,8 @@ public:
     void setMarker(std::shared_ptr<DownloadMarker> marker);
 
     // Downloads the file into the folder and opens it with the system's application. The file
-    // is marked as offered by the chat server at `referrer`.
-    void open(const QUrl &url, const QString &name, const QUrl &referrer);
+    // is marked as offered by the chat server at `referrer`; `from` is where it was asked.
+    void open(QWidget *from, const QUrl &url, const QString &name, const QUrl &referrer);
     // Asks where to save the file (`parent` holds the dialog), then downloads it there.
     void saveAs(QWidget *parent, const QUrl &url, const QString &name, const QUrl &referrer);
 
@@ -55,8 +55,8 @@ signals:
     void failed(const QString &url, const QString &reason);
 
 private:
-    void track(FileDownload *download, bool openWhenSaved);
-    void openSaved(const QString &path);
+    void track(FileDownload *download, QWidget *from, bool openWhenSaved);
+    void openSaved(const QWidget *from, const QString &path);
 
     QNetworkAccessManager *m_network;
     QString m_folder;

@@ -885,6 +885,10 @@ void ChatScreenTest::aProgramIsSavedButNeverOpened() {
     });
 
     ChatScreen *chat = open();
+    // Another window is the current one, as the main window is for a chat in its own window:
+    // what the download has to say is said where the agent asked for it.
+    NavigatorWindow elsewhere;
+    const auto restoreCurrent = qScopeGuard([this] { Navigator::setCurrent(m_window->navigator); });
     ChatTimelineView *view = chat->timeline();
     const QModelIndex row = chat->model()->index(0, 0);
     const QList<QRect> boxes = attachmentBoxes(view, row);
@@ -895,6 +899,7 @@ void ChatScreenTest::aProgramIsSavedButNeverOpened() {
     Toast *toast = nullptr;
     QTRY_VERIFY((toast = m_window->window->findChild<Toast *>()) &&
                 toast->text() == QStringLiteral("Arquivo executável: salvo, não aberto"));
+    QVERIFY(!elsewhere.window->findChild<Toast *>());
     QCOMPARE(fileBytes(saved), program.body);
     QVERIFY(system.opened.isEmpty());
     QVERIFY(toast->action());

@@ -493,7 +493,7 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
     if (attachment.isImage() && !m_timeline->bubbleDelegate()->pictureFailed(attachment.url))
         PictureViewer::open(url, attachment.fileName, server, this);
     else
-        AttachmentDownloads::shared()->open(url, attachment.fileName, server);
+        AttachmentDownloads::shared()->open(this, url, attachment.fileName, server);
 }
 
 void ChatScreen::popOut() {
