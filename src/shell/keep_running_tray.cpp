@@ -2,7 +2,7 @@
 
 #include "services/storage.h"
 #include "services/tray_setting.h"
-#include "ui/app_logo.h"
+#include "ui/app_tray_icon.h"
 #include "ui/system_tray.h"
 
 #include <QAction>
@@ -10,20 +10,18 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-KeepRunningTray::KeepRunningTray(QObject *parent)
+KeepRunningTray::KeepRunningTray(AppTrayIcon *tray, QObject *parent)
     : QObject(parent)
-    , m_icon(new QSystemTrayIcon(AppLogo::icon(), this))
+    , m_tray(tray)
     , m_open(new QAction(tr("Abrir"), this))
     , m_quit(new QAction(tr("Sair"), this)) {
-    // A menu has no parent object of its own: the icon does not own it.
     auto *menu = new QMenu;
     menu->addAction(m_open);
     menu->addAction(m_quit);
-    m_icon->setContextMenu(menu);
-    m_icon->setToolTip(QStringLiteral("RUV CHAT"));
+    m_tray->icon()->setContextMenu(menu);
     connect(m_open, &QAction::triggered, this, &KeepRunningTray::openRequested);
     connect(m_quit, &QAction::triggered, this, &KeepRunningTray::quitRequested);
-    connect(m_icon, &QSystemTrayIcon::activated, this,
+    connect(m_tray->icon(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason why) {
                 if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
                     emit openRequested();
@@ -31,10 +29,6 @@ KeepRunningTray::KeepRunningTray(QObject *parent)
     connect(TraySetting::events(), &TraySetting::enabledChanged, this,
             &KeepRunningTray::setEnabled);
     load();
-}
-
-KeepRunningTray::~KeepRunningTray() {
-    delete m_icon->contextMenu();
 }
 
 bool KeepRunningTray::keepsRunning() const {
@@ -55,5 +49,6 @@ QCoro::Task<> KeepRunningTray::load() {
 
 void KeepRunningTray::setEnabled(bool enabled) {
     m_enabled = enabled;
-    m_icon->setVisible(keepsRunning() && QSystemTrayIcon::isSystemTrayAvailable());
+    m_tray->setWanted(AppTrayIcon::Use::KeepRunning,
+                      keepsRunning() && QSystemTrayIcon::isSystemTrayAvailable());
 }

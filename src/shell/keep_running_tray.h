@@ -3,18 +3,18 @@
 #include <QCoroTask>
 #include <QObject>
 
+class AppTrayIcon;
 class QAction;
-class QSystemTrayIcon;
 
 // The app's icon in the notification area while the agent keeps the app running there
 // ("Manter em execução na bandeja" in Ajustes): closing the main window then hides it, and the
 // icon's "Abrir" brings it back and "Sair" ends the app. Without a notification area the
-// setting changes nothing: a hidden window could not be brought back.
+// setting changes nothing: a hidden window could not be brought back. The icon is the app's one
+// (AppTrayIcon), which may also be there for other reasons; its menu is always this one.
 class KeepRunningTray : public QObject {
     Q_OBJECT
 public:
-    explicit KeepRunningTray(QObject *parent = nullptr);
-    ~KeepRunningTray() override;
+    KeepRunningTray(AppTrayIcon *tray, QObject *parent = nullptr);
 
     // Closing the main window leaves the app running.
     bool keepsRunning() const;
@@ -29,7 +29,7 @@ private:
     QCoro::Task<> load();
     void setEnabled(bool enabled);
 
-    QSystemTrayIcon *m_icon;
+    AppTrayIcon *m_tray;
     QAction *m_open;
     QAction *m_quit;
     bool m_enabled = false;

@@ -8,6 +8,7 @@
 #include "services/storage.h"
 #include "theme.h"
 #include "ui/app_logo.h"
+#include "ui/app_tray_icon.h"
 #include "ui/font_warm_up.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
@@ -40,11 +41,11 @@ QCoro::Task<double> storedTextScale() {
 #ifdef Q_OS_WIN
 // Notifications are balloons of the window's tray icon, which is there only while the agent
 // has them on; Windows Hello's prompt belongs to the window.
-QCoro::Task<> useWindowsFacilities(QWidget *window) {
+QCoro::Task<> useWindowsFacilities(QWidget *window, AppTrayIcon *trayIcon) {
     QPointer<QWidget> target(window);
     Biometric::setBackend(std::make_unique<WindowsHelloBiometric>(
         [target] { return target ? quintptr(target->window()->winId()) : quintptr(0); }));
-    auto *tray = new SystemTrayNotifierTray(window);
+    auto *tray = new SystemTrayNotifierTray(window, trayIcon);
     QObject::connect(Notifications::events(), &NotificationsEvents::enabledChanged, tray,
                      &SystemTrayNotifierTray::setPresent);
     Notifications::useNotifier(std::make_shared<WindowsNotifier>(tray));
@@ -76,9 +77,12 @@ QCoro::Task<> run(QWidget *window) {
     RoamingDrafts::moveToLocal();
     QPointer<QWidget> target(window);
     Theme::setTextScale(co_await storedTextScale());
+    if (!target)
+        co_return;
+    auto *trayIcon = new AppTrayIcon(window);
 
 #ifdef Q_OS_WIN
-    auto facilities = useWindowsFacilities(window);
+    auto facilities = useWindowsFacilities(window, trayIcon);
     co_await facilities;
 #endif
 
@@ -99,7 +103,7 @@ QCoro::Task<> run(QWidget *window) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto *app = new RuvChatApp(window);
     layout->addWidget(app);
-    new MainWindowClose(window, app, new KeepRunningTray(window));
+    new MainWindowClose(window, app, new KeepRunningTray(trayIcon, window));
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

@@ -25,6 +25,7 @@
 #include "widgets/conversation_list_model.h"
 
 #include <QAction>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +156,8 @@ void StartUpTest::keptInTheTrayClosingOnlyHides() {
     auto *tray = window.findChild<KeepRunningTray *>();
     QVERIFY(tray);
     QTRY_VERIFY(tray->keepsRunning());
+    // One icon in the notification area, whatever else wants it.
+    QCOMPARE(window.findChildren<QSystemTrayIcon *>().size(), 1);
 
     window.close();
     QVERIFY(!window.isVisible());

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -134,6 +135,8 @@ void WindowsPlatformTest::startUpReachesTheServersScreenWithTheTrayFollowingTheS
     auto *tray = window.findChild<SystemTrayNotifierTray *>();
     QVERIFY(tray);
     QVERIFY(tray->isPresent()); // notifications are on unless the agent turned them off
+    // Notifications and keeping the app running share the app's one icon.
+    QCOMPARE(window.findChildren<QSystemTrayIcon *>().size(), 1);
     TestAwait::await(Notifications::setEnabled(false));
     QVERIFY(!tray->isPresent());
     QVERIFY_THROWS_EXCEPTION(NotifierError, TestAwait::await(Notifications::showMessage(

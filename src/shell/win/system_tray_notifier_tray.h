@@ -2,17 +2,17 @@
 
 #include "platform/win/windows_notifier_tray.h"
 
-class QSystemTrayIcon;
+class AppTrayIcon;
 class QWidget;
 
-// The window's icon in the Windows notification area, carrying the app's notifications. It is
-// there only while the agent has notifications on (setPresent).
+// The app's notifications as balloons of its icon in the Windows notification area, which is
+// there for them while the agent has notifications on (setPresent).
 class SystemTrayNotifierTray : public WindowsNotifierTray {
     Q_OBJECT
 public:
     // Owned by the window, and absent until setPresent(true); a click on a balloon also brings
     // the window to the front as it was.
-    explicit SystemTrayNotifierTray(QWidget *window);
+    SystemTrayNotifierTray(QWidget *window, AppTrayIcon *tray);
 
     bool isAvailable() const override;
     void showBalloon(const QString &title, const QString &body) override;
@@ -22,5 +22,5 @@ public:
     bool isPresent() const;
 
 private:
-    QSystemTrayIcon *m_icon;
+    AppTrayIcon *m_tray;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QSystemTrayIcon;
+
+// The app's one icon in the notification area. More than one feature wants it (on Windows the
+// notifications are its balloons; keeping the app running puts "Abrir" and "Sair" on it), and
+// each would otherwise bring an icon of its own: it shows while any of them wants it.
+class AppTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    enum class Use { Notifications = 0x1, KeepRunning = 0x2 };
+
+    explicit AppTrayIcon(QObject *parent = nullptr);
+    ~AppTrayIcon() override;
+
+    QSystemTrayIcon *icon() const { return m_icon; }
+    void setWanted(Use use, bool wanted);
+    bool isWanted(Use use) const { return m_uses & int(use); }
+
+private:
+    QSystemTrayIcon *m_icon;
+    int m_uses = 0;
+};
