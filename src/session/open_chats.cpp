@@ -1,5 +1,7 @@
 #include "open_chats.h"
 
+#include <QMetaMethod>
+
 void OpenChats::add(qint64 conversationId, QObject *chat) {
     m_chats.insert(conversationId, Entry{chat, false});
     connect(chat, &QObject::destroyed, this,
@@ -34,4 +36,11 @@ void OpenChats::setSeen(qint64 conversationId, bool seen) {
 bool OpenChats::isSeen(qint64 conversationId) const {
     const Entry entry = m_chats.value(conversationId);
     return entry.chat && entry.seen;
+}
+
+bool OpenChats::sendHome(QObject *chat) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&OpenChats::homeRequested)))
+        return false;
+    emit homeRequested(chat);
+    return true;
 }

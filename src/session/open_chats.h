@@ -26,8 +26,9 @@ public:
     // The conversation's chat is open and shown.
     bool isSeen(qint64 conversationId) const;
 
-    // A chat in a window of its own asks to go back beside (or over) the account's list.
-    void sendHome(QObject *chat) { emit homeRequested(chat); }
+    // A chat in a window of its own asks to go back beside (or over) the account's list. False
+    // when no list of the account is there to take it (the main window shows another account).
+    bool sendHome(QObject *chat);
 
 signals:
     void homeRequested(QObject *chat);

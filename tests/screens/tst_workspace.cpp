@@ -65,6 +65,7 @@ private slots:
     void aChatIsSeenOnlyWhenItShows_data();
     void aChatIsSeenOnlyWhenItShows();
     void removingTheServerClosesItsWindowsFirst();
+    void aChatOfAnotherAccountStaysOutAndSaysWhy();
     void shortcutsLeaveAltGrToTheKeyboard_data();
     void shortcutsLeaveAltGrToTheKeyboard();
     void everyShortcutActs();
@@ -475,6 +476,48 @@ void WorkspaceTest::removingTheServerClosesItsWindowsFirst() {
     QTest::qWait(DraftKeeper::quietTime.count() * 2);
     QCOMPARE(QDirIterator(m_drafts->path(), QDir::Files, QDirIterator::Subdirectories).hasNext(),
              false);
+}
+
+// A chat popped out of one account, while the main window went on to another: its keys to go
+// back find no list of its account there, so it stays in its window, whole, and says why.
+void WorkspaceTest::aChatOfAnotherAccountStaysOutAndSaysWhy() {
+    m_window->window->resize(1280, 800);
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isWide() && list->isLive());
+    const qint64 accountId = m_record.accounts.first().id;
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ChatScreen *chat = list->chatPane()->chat();
+    chat->composer()->field()->insertPlainText(QStringLiteral("ainda digitando"));
+    chat->popOut();
+    ChatWindow *window = nullptr;
+    QTRY_VERIFY((window = ChatWindow::find(m_record.id, accountId, id)));
+
+    QTest::mouseClick(list->appBar()->findChild<QWidget *>(QStringLiteral("accountTitle")),
+                      Qt::LeftButton);
+    const auto otherAccount = [this]() -> QAbstractButton * {
+        for (QAbstractButton *button : m_window->window->findChildren<QAbstractButton *>())
+            if (button->isVisible() &&
+                (button->accessibleName() == QStringLiteral("Loja Aurora Modas") ||
+                 button->text() == QStringLiteral("Loja Aurora Modas")))
+                return button;
+        return nullptr;
+    };
+    QAbstractButton *other = nullptr;
+    QTRY_VERIFY((other = otherAccount()));
+    other->click();
+    QTRY_VERIFY(list->account().id != accountId);
+
+    chat->composer()->field()->setFocus();
+    QTest::keyClick(chat->composer()->field(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    Toast *toast = nullptr;
+    QTRY_VERIFY((toast = window->findChild<Toast *>()));
+    QVERIFY(toast->text().startsWith(QStringLiteral("A janela principal mostra outra conta")));
+    QCOMPARE(window->chat(), chat);
+    QVERIFY(!list->chatPane()->chat());
+    QCOMPARE(chat->composer()->text(), QStringLiteral("ainda digitando"));
+    QVERIFY(chat->isConnected());
 }
 
 // The characters a Brazilian ABNT2 keyboard types with AltGr, which Windows reports as Ctrl+Alt:

@@ -499,8 +499,10 @@ void ChatScreen::_openAttachment(const ChatMessage &message, int index) {
 void ChatScreen::popOut() {
     // Out already: the same keys bring it back to the account's list.
     if (qobject_cast<ChatWindow *>(window())) {
-        if (m_session)
-            m_session->openChats()->sendHome(this);
+        if (m_session && !m_session->openChats()->sendHome(this))
+            _toast(tr("A janela principal mostra outra conta: abra a desta conversa lá para "
+                      "trazê-la de volta."),
+                   Theme::danger);
         return;
     }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
