@@ -1,6 +1,6 @@
 #include "keychain_secure_store.h"
 
-#include "storage_error.h"
+#include "secure_store_unavailable.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
@@ -34,9 +34,14 @@ QCoro::Task<> run(QKeychain::Job *job) {
 }
 
 [[noreturn]] void fail(const QKeychain::Job &job, const QString &action) {
-    throw StorageError(QStringLiteral("Falha no armazenamento seguro ao %1 \"%2\": %3 (%4).")
-                           .arg(action, job.key(), job.errorString())
-                           .arg(int(job.error())));
+    const QString message = QStringLiteral("Falha no armazenamento seguro ao %1 \"%2\": %3 (%4).")
+                                .arg(action, job.key(), job.errorString())
+                                .arg(int(job.error()));
+    // These two are what the library answers when it reaches no vault over D-Bus: no session
+    // bus, or no Secret Service on it.
+    if (job.error() == QKeychain::NoBackendAvailable || job.error() == QKeychain::OtherError)
+        throw SecureStoreUnavailable(message);
+    throw StorageError(message);
 }
 
 } // namespace

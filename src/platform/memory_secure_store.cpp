@@ -1,6 +1,6 @@
 #include "memory_secure_store.h"
 
-#include "storage_error.h"
+#include "secure_store_unavailable.h"
 
 #include <QCoroTimer>
 
@@ -43,6 +43,8 @@ QCoro::Task<> MemorySecureStore::answer(const QString &action, const QString &ke
     const QString message = QStringLiteral("Falha simulada ao %1 \"%2\".").arg(action, key);
     for (int turn = 0; turn < turns; ++turn)
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (m_unavailable)
+        throw SecureStoreUnavailable(message);
     if (m_failuresLeft > 0) {
         --m_failuresLeft;
         throw StorageError(message);

@@ -20,6 +20,9 @@ public:
     // until stopFailing(); failAfter(0) makes the store fail from now on.
     void failAfter(int successes);
     void stopFailing();
+    // Every operation throws SecureStoreUnavailable, as with no vault on the system, until
+    // set back.
+    void setUnavailable(bool unavailable) { m_unavailable = unavailable; }
 
     // Writes of a value longer than this (in UTF-8 bytes) throw StorageError, as the Windows
     // Credential Store does above 2560 bytes.
@@ -40,4 +43,5 @@ private:
     int m_readTurns = 1;
     int m_failuresLeft = 0;
     int m_successesBeforeFailing = -1;
+    bool m_unavailable = false;
 };

@@ -3,10 +3,10 @@
 #include "lock_screen.h"
 #include "platform/storage_error.h"
 #include "screens/conversations/conversations_screen.h"
+#include "screens/servers/servers_load_error.h"
 #include "screens/servers/servers_screen.h"
 #include "services/biometric.h"
 #include "services/storage.h"
-#include "ui/load_error_view.h"
 #include "ui/navigator.h"
 #include "ui/spinner.h"
 
@@ -37,9 +37,9 @@ QWidget *Gate::lockPage() {
     return m_lock;
 }
 
-QWidget *Gate::failurePage() {
+ServersLoadError *Gate::failurePage() {
     if (!m_failure) {
-        m_failure = new LoadErrorView(tr("Não foi possível ler os servidores salvos."), this);
+        m_failure = new ServersLoadError(this);
         connect(m_failure, &LoadErrorView::retryRequested, this, [this] {
             setState(State::Booting);
             boot();
@@ -88,10 +88,12 @@ QCoro::Task<> Gate::boot() {
             lock = co_await Biometric::available();
         if (!self)
             co_return;
-    } catch (const StorageError &) {
+    } catch (const StorageError &error) {
         // The gate never spins for ever: the agent can read the stores again.
-        if (self)
+        if (self) {
+            failurePage()->setCause(error);
             setState(State::Failed);
+        }
         co_return;
     }
     if (lock) {

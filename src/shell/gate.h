@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class LoadErrorView;
+class ServersLoadError;
 class LockScreen;
 class Navigator;
 class QStackedLayout;
@@ -45,14 +45,14 @@ private:
     QWidget *buildDestination(const Destination &destination) const;
     void setState(State state);
     QWidget *lockPage();
-    QWidget *failurePage();
+    ServersLoadError *failurePage();
     void open();
 
     QPointer<Navigator> m_navigator;
     QStackedLayout *m_pages;
     QWidget *m_booting;
     LockScreen *m_lock = nullptr;
-    LoadErrorView *m_failure = nullptr;
+    ServersLoadError *m_failure = nullptr;
     Destination m_destination;
     State m_state = State::Booting;
     bool m_unlocking = false;

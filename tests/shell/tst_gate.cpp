@@ -52,6 +52,7 @@ private slots:
     void opensTheRightFirstScreen_data();
     void opensTheRightFirstScreen();
     void locksAndAsksAtOnceThenOpensOnlyWhenVerified();
+    void aFailingStoreOffersToReadAgain_data();
     void aFailingStoreOffersToReadAgain();
     void nothingReachesTheServerWhileLocked();
 
@@ -188,10 +189,28 @@ void GateTest::locksAndAsksAtOnceThenOpensOnlyWhenVerified() {
     QCOMPARE(m_navigator->depth(), 1);
 }
 
+// A read that failed may work again; a vault missing from the system will not until the app runs
+// where one is, and the page says so.
+void GateTest::aFailingStoreOffersToReadAgain_data() {
+    QTest::addColumn<bool>("noVault");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("failed read") << false << QString();
+    QTest::newRow("no vault") << true
+                              << QStringLiteral(
+                                     "O cofre de senhas do sistema não está disponível (Secret "
+                                     "Service). Abra o RUV CHAT numa sessão de desktop com "
+                                     "chaveiro (GNOME Keyring ou KWallet).");
+}
+
 void GateTest::aFailingStoreOffersToReadAgain() {
+    QFETCH(bool, noVault);
+    QFETCH(QString, detail);
     store({server(QStringLiteral("1"), {11})}, std::make_pair(QStringLiteral("1"), qint64(11)),
           false);
-    m_secrets->failAfter(0);
+    if (noVault)
+        m_secrets->setUnavailable(true);
+    else
+        m_secrets->failAfter(0);
 
     Gate *gate = startGate();
     QTRY_COMPARE(gate->state(), Gate::State::Failed);
@@ -199,7 +218,9 @@ void GateTest::aFailingStoreOffersToReadAgain() {
     QVERIFY(failure && failure->isVisible());
     QCOMPARE(failure->findChild<QLabel *>(QStringLiteral("loadErrorMessage"))->text(),
              QStringLiteral("Não foi possível ler os servidores salvos."));
+    QCOMPARE(failure->detail(), detail);
 
+    m_secrets->setUnavailable(false);
     m_secrets->stopFailing();
     failure->retryButton()->click();
     QTRY_VERIFY(qobject_cast<ConversationsScreen *>(m_navigator->top()));

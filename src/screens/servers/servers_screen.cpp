@@ -5,6 +5,7 @@
 #include "screens/conversations/conversations_screen.h"
 #include "server_card.h"
 #include "servers_empty_state.h"
+#include "servers_load_error.h"
 
 #include "platform/storage_error.h"
 #include "screens/chat/chat_window.h"
@@ -30,7 +31,7 @@ ServersScreen::ServersScreen(QWidget *parent)
     , m_spinner(new Spinner)
     , m_empty(new ServersEmptyState)
     , m_cards(new QVBoxLayout)
-    , m_failure(new LoadErrorView(tr("Não foi possível ler os servidores salvos."))) {
+    , m_failure(new ServersLoadError) {
     auto *bar = new AppBar(tr("RUV CHAT"), this);
     bar->setLogoShown(true);
     ScreenNavigation::addBackWhenStacked(bar, this);
@@ -126,8 +127,11 @@ QCoro::Task<> ServersScreen::_load() {
     try {
         auto pending = Storage::loadServers();
         servers = co_await pending;
-    } catch (const StorageError &) {
-        // The page says the list could not be read and offers another try.
+    } catch (const StorageError &error) {
+        // The page says the list could not be read, and why when it helps, and offers another
+        // try.
+        if (self)
+            m_failure->setCause(error);
     }
     if (!self)
         co_return;

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class FloatingButton;
-class LoadErrorView;
+class ServersLoadError;
 class QStackedWidget;
 class QVBoxLayout;
 class RefreshableList;
@@ -42,7 +42,7 @@ private:
     ServersEmptyState *m_empty;
     RefreshableList *m_list;
     QVBoxLayout *m_cards;
-    LoadErrorView *m_failure;
+    ServersLoadError *m_failure;
     FloatingButton *m_addButton;
 
     QList<ServerConfig> m_servers;
