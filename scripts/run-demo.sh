@@ -18,4 +18,31 @@ RUV_BUILD_TARGETS="ruv-chat ruv-demo-server" bash scripts/build.sh
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 sleep 1
-./build/src/ruv-chat
+
+# The app keeps servers only in the system's password vault (the Secret Service). Where this
+# session has none (no session bus, as under a plain xvfb-run, or no keyring on it), the demo
+# gets a private bus with a keyring of its own, unlocked with a password made for this run
+# only: what is added in the app is forgotten when the demo ends, and nothing is left on disk.
+has_vault() {
+    local names
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 1
+    for names in ListNames ListActivatableNames; do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            "org.freedesktop.DBus.$names" 2>/dev/null | grep -q '"org.freedesktop.secrets"' &&
+            return 0
+    done
+    return 1
+}
+if has_vault; then
+    ./build/src/ruv-chat
+else
+    echo "run-demo: no password vault in this session; the demo uses a private keyring, forgotten when it ends"
+    vault=$(mktemp -d)
+    trap 'kill $server 2>/dev/null || true; rm -rf "$vault"' EXIT
+    # shellcheck disable=SC2016
+    dbus-run-session -- sh -c '
+      head -c 24 /dev/urandom | base64 |
+          XDG_DATA_HOME="$1" gnome-keyring-daemon --unlock --components=secrets >/dev/null
+      exec ./build/src/ruv-chat
+    ' sh "$vault"
+fi
