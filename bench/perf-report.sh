@@ -15,7 +15,7 @@ RUNS=${RUV_PERF_RUNS:-7}
 IDLE_SECONDS=${RUV_PERF_IDLE_SECONDS:-60}
 OUT=${RUV_PERF_OUT:-$ROOT/docs/PERFORMANCE.md}
 TARGETS=(bench_floor bench_floor_text bench_server bench_app bench_live_bubble bench_conversation_list
-         bench_chat_timeline)
+         bench_chat_timeline bench_round_trips)
 
 # A build without the benchmarks, with a sanitizer or without optimisation measures something
 # else: such a folder is left alone and a build of our own is used.
@@ -102,6 +102,11 @@ LIVE_MS=$(figure "$WORK/live" "frame received to painted: median")
 LIVE_UPPER=$(figure "$WORK/live" "server broadcast to painted: median")
 
 "$BIN/bench_conversation_list" 20 1000 10000 >"$WORK/list"
+"$BIN/bench_round_trips" >"$WORK/trips" 2>&1
+TRIPS_LIST=$(figure "$WORK/trips" "start-up to the first painted list:")
+TRIPS_LIST_N=$(sed -n 's/^start-up to the first painted list: .* ms, \([0-9]*\) sequential.*/\1/p' "$WORK/trips")
+TRIPS_CHAT=$(figure "$WORK/trips" "click to the first painted messages:")
+TRIPS_CHAT_N=$(sed -n 's/^click to the first painted messages: .* ms, \([0-9]*\) sequential.*/\1/p' "$WORK/trips")
 "$BIN/bench_chat_timeline" 20 1000 10000 50000 >"$WORK/timeline"
 
 kill "$SERVER_PID" 2>/dev/null || true
@@ -142,6 +147,7 @@ CORES=$(nproc)
     echo "| Cold start to the first painted conversation list ($CONVERSATIONS conversations) | ≤ 1.5 × floor = $START_LIMIT ms | $APP_MS ms ($(times_floor "$APP_MS") × floor), peak RSS $APP_KB KB | $(verdict "$APP_MS" "$START_LIMIT") |"
     echo "| Memory with the account and a 200-message chat open (peak RSS) | ≤ floor + 25 MB = $MEMORY_LIMIT KB | $CHAT_KB KB | $(verdict "$CHAT_KB" "$MEMORY_LIMIT") |"
     echo "| Idle CPU over $IDLE_SECONDS s, conversation list open, cable connected | ≤ 0.5 % of one core | $IDLE_PCT % | $(verdict "$IDLE_PCT" 0.5) |"
+    echo "| A server 150 ms away: start-up to the first painted list / click to the first painted messages | one round trip each | $TRIPS_LIST ms ($TRIPS_LIST_N) / $TRIPS_CHAT ms ($TRIPS_CHAT_N) | $(verdict "$TRIPS_LIST_N" 1) / $(verdict "$TRIPS_CHAT_N" 1) |"
     echo "| Live bubble: cable frame received to painted bubble (median) | ≤ 16 ms | $LIVE_MS ms (server broadcast to painted: $LIVE_UPPER ms) | $(verdict "$LIVE_MS" 16) |"
     for n in 20 1000 10000; do
         open=$(scaled "$WORK/list" "$n" "opening" conversations)
@@ -175,6 +181,7 @@ CORES=$(nproc)
     echo "\$ bench_app chat"; cat "$WORK/chat.1"
     echo "\$ bench_app idle $IDLE_SECONDS"; cat "$WORK/idle"
     echo "\$ bench_live_bubble"; cat "$WORK/live"
+    echo "\$ bench_round_trips"; cat "$WORK/trips"
     echo "\$ bench_conversation_list 20 1000 10000"; cat "$WORK/list"
     echo "\$ bench_chat_timeline 20 1000 10000 50000"; cat "$WORK/timeline"
     echo '```'

@@ -127,8 +127,8 @@ void StandinServer::handle(const QHttpServerRequest &httpRequest,
         else
             reply.writeTo(socket);
     };
-    if (answer.delayMs > 0)
-        QTimer::singleShot(answer.delayMs, this, std::move(deliver));
+    if (const int delay = answer.delayMs + m_latencyMs; delay > 0)
+        QTimer::singleShot(delay, this, std::move(deliver));
     else
         deliver();
 }

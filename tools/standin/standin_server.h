@@ -49,6 +49,8 @@ public:
     // method "GET"/"POST"/...; path exact (no query), e.g. "/api/v1/profile"
     void overrideRoute(const QByteArray &method, const QString &path, const RouteOverride &answer);
     void clearOverrides();
+    // Every HTTP answer comes this much later, as from a server far away (benchmarks).
+    void setLatency(int ms) { m_latencyMs = ms; }
 
     // The Action Cable side, for tests that push frames, close sockets or refuse connections.
     StandinCable &cable();
@@ -65,6 +67,7 @@ private:
     StandinData m_data;
     QString m_token;
     quint16 m_port = 0;
+    int m_latencyMs = 0;
     QList<RecordedRequest> m_requests;
     QHash<QPair<QByteArray, QString>, RouteOverride> m_overrides;
 };
