@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 #include <utility>
 
 // A failure the REST client recognises: its message is the final Portuguese sentence that a
@@ -11,6 +13,14 @@
 class ApiException : public AppError {
 public:
     using AppError::AppError;
+    ApiException(QString message, std::optional<QString> reason)
+        : AppError(std::move(message))
+        , m_reason(std::move(reason)) {}
+    // The server's own explanation of a refusal, when it gave one (the message includes it).
+    const std::optional<QString> &reason() const { return m_reason; }
+
+private:
+    std::optional<QString> m_reason;
 };
 
 // The reply was not complete within the request's total deadline.

@@ -88,6 +88,17 @@ QString ChatwootApi::Failure::messageFor(int status) const {
     return text + QString::number(status) + QStringLiteral(").");
 }
 
+QString ChatwootApi::Failure::messageFor(int status, const std::optional<QString> &reason) const {
+    if (!reason)
+        return messageFor(status);
+    if (withCode)
+        return text + QString::number(status) + QStringLiteral("): ") + *reason;
+    QString sentence = text;
+    if (sentence.endsWith(u'.'))
+        sentence.chop(1);
+    return sentence + QStringLiteral(": ") + *reason;
+}
+
 bool ChatwootApi::accepted(Accepts accepts, int status) {
     switch (accepts) {
     case Accepts::Ok:
@@ -122,8 +133,12 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
         call.deadline, m_token);
     HttpResult result = co_await pending;
     // From here on only locals: the client may have been dropped while the request ran.
-    if (!accepted(call.accepts, result.status))
-        throw ApiException(call.failure.messageFor(result.status));
+    // A refused write says why on the server (a phone number it rejects, a name in use): that
+    // tells the agent what to change, where a status code tells nothing.
+    if (!accepted(call.accepts, result.status)) {
+        const std::optional<QString> reason = method == "GET" ? std::nullopt : serverReason(result);
+        throw ApiException(call.failure.messageFor(result.status, reason), reason);
+    }
     co_return result;
 }
 

@@ -49,9 +49,18 @@ public:
     QJsonObject profile; // as GET /api/v1/profile answers; access_token is filled in when served
     QList<StandinAccount> accounts;
     QString mediaOrigin; // "http://127.0.0.1:<port>", in front of every attachment address
+    // Rows of a conversation list page; the server reads it from CONVERSATION_RESULTS_PER_PAGE.
+    qsizetype conversationsPerPage = 25;
     qint64 nextMessageId = 1;
     qint64 nextAttachmentId = 1;
     QHash<QString, QByteArray> uploads; // media file name -> the bytes an agent uploaded
+    // Replies stored and answered as sent that the channel will refuse (see StandinDelivery).
+    struct Undelivered {
+        qint64 accountId = 0;
+        qint64 conversationId = 0;
+        qint64 messageId = 0;
+    };
+    QList<Undelivered> undelivered;
 
     // Told of every server event a write causes (account id, event name, data), as the real
     // server broadcasts it on the cable. The server wires it to the cable.

@@ -42,7 +42,6 @@
 namespace {
 
 // The server's page size: a page this full suggests older messages exist.
-constexpr int fullPage = 20;
 // Offsets from the newest end, in pixels.
 constexpr int scrollDownBeyond = 300;
 constexpr int followBelow = 150;
@@ -244,12 +243,15 @@ QCoro::Task<> ChatScreen::_load() {
     const quint64 ticket = m_loads.start();
     m_liveDuringLoad.clear();
     try {
-        auto pending = api->messages(m_inputs.conversationId);
-        const QList<QJsonObject> list = co_await pending;
+        auto pending = api->messagesPage(m_inputs.conversationId);
+        const MessagesPage page = co_await pending;
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
-        QList<ChatMessage> parsed = _parse(list);
-        const bool fullReply = parsed.size() >= fullPage;
+        QList<ChatMessage> parsed = _parse(page.list);
+        // Decided on the page as the server sent it: notes and activity lines hidden here
+        // still fill the server's page.
+        const bool fullReply = page.olderMayExist();
+        m_oldestFetched = page.oldestId();
         for (const ChatMessage &live : std::as_const(m_liveDuringLoad))
             if (std::none_of(parsed.begin(), parsed.end(),
                              [&](const ChatMessage &m) { return m.id == live.id; }))
@@ -308,23 +310,28 @@ QCoro::Task<> ChatScreen::_loadOlder() {
         co_return;
     _loadingOlder = true;
     updatePage();
-    const qint64 before = m_model->messages().constFirst().id;
+    const qint64 firstShown = m_model->messages().constFirst().id;
+    // From the oldest message fetched, shown or not: a page of only hidden messages must still
+    // move the next request further back.
+    const qint64 before = std::min(firstShown, m_oldestFetched.value_or(firstShown));
     const quint64 timeline = m_loads.current();
     try {
-        auto pending = api->messages(m_inputs.conversationId, before);
-        const QList<QJsonObject> list = co_await pending;
+        auto pending = api->messagesPage(m_inputs.conversationId, before);
+        const MessagesPage page = co_await pending;
         if (!self)
             co_return;
         // A reload in between replaced the timeline: this page would leave a hole above it.
         // The next scroll asks again from the new oldest message.
         const QList<ChatMessage> &shown = m_model->messages();
-        if (m_loads.isCurrent(timeline) && !shown.isEmpty() && shown.constFirst().id == before) {
-            QList<ChatMessage> older = _parse(list);
+        if (m_loads.isCurrent(timeline) && !shown.isEmpty() &&
+            shown.constFirst().id == firstShown) {
+            QList<ChatMessage> older = _parse(page.list);
             older.erase(std::remove_if(older.begin(), older.end(),
                                        [before](const ChatMessage &m) { return m.id >= before; }),
                         older.end());
             m_model->prependOlder(older);
-            _hasMore = older.size() >= fullPage;
+            _hasMore = page.olderMayExist();
+            m_oldestFetched = std::min(before, page.oldestId().value_or(before));
         }
     } catch (const std::exception &) {
         if (!self)
@@ -507,7 +514,7 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
         auto action = ChatActions::snooze(navigator, api, id, this);
         outcome = co_await action;
     } else if (value == QLatin1String("status")) {
-        auto action = ChatActions::status(navigator, api, id, this);
+        auto action = ChatActions::status(navigator, api, id, this, m_inputs.myAgentId);
         outcome = co_await action;
     } else if (value == QLatin1String("popout")) {
         popOut();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include <chrono>
 
@@ -140,6 +141,8 @@ private:
     bool _loading = true;
     bool _loadingOlder = false;
     bool _hasMore = true;
+    // The oldest message of the pages read, hidden ones included.
+    std::optional<qint64> m_oldestFetched;
     bool _error = false;
     QString _errorText;
     bool _live = false;
