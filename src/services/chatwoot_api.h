@@ -86,6 +86,9 @@ public:
     QCoro::Task<MessagesPage> messagesPage(qint64 conversationId,
                                            std::optional<qint64> before = {});
     QCoro::Task<> sendText(qint64 conversationId, QString content, bool isPrivate);
+    // Sends a message the channel refused (status "failed") again; its new status comes as
+    // message.updated.
+    QCoro::Task<> retryMessage(qint64 conversationId, qint64 messageId);
     // Bytes of an upload sent so far and its total size; a total of 0 or less tells nothing
     // (Qt ends with a (0, 0) report once the reply is complete).
     using UploadProgress = std::function<void(qint64 sent, qint64 total)>;

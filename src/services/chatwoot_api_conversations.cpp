@@ -136,6 +136,16 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
     co_await pending;
 }
 
+QCoro::Task<> ChatwootApi::retryMessage(qint64 conversationId, qint64 messageId) {
+    auto pending =
+        send(withBody("POST",
+                      conversationPath(_acc(), conversationId) + QStringLiteral("/messages/") +
+                          QString::number(messageId) + QStringLiteral("/retry"),
+                      QByteArrayLiteral("{}"), Accepts::AnySuccess,
+                      Failure::coded(QStringLiteral("Falha ao reenviar ("))));
+    co_await pending;
+}
+
 QString ChatwootApi::tooLargeAttachment() {
     return QStringLiteral("O arquivo passa de 40 MB, o limite de anexos do servidor.");
 }

@@ -130,6 +130,8 @@ private slots:
     void pagesOlderMessages_data();
     void pagesOlderMessages();
     void olderPageKeepsOnlyOlderIds();
+    void pagingCountsMessagesTheChatHides_data();
+    void pagingCountsMessagesTheChatHides();
     void liveMessagesForThisConversationOnly();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
@@ -336,6 +338,43 @@ void ChatScreenTest::pagesOlderMessages() {
     }
     QCOMPARE(messageRequests(true), olderRequests);
     QCOMPARE(chat->messages().size(), shown);
+    QCOMPARE(idsOf(chat->messages()).first(), 1);
+    QVERIFY(!chat->hasMore());
+}
+
+// The server's page is 20 messages, those the chat does not show (no text and no file)
+// included: a page is not the first one because the chat shows fewer of it.
+void ChatScreenTest::pagingCountsMessagesTheChatHides_data() {
+    QTest::addColumn<QList<qint64>>("hidden"); // ids of messages with nothing to show
+    QTest::addColumn<int>("olderRequests");
+    QList<qint64> everyFourth;
+    for (qint64 id = 4; id <= 45; id += 4)
+        everyFourth << id;
+    QList<qint64> wholePage;
+    for (qint64 id = 6; id <= 25; ++id)
+        wholePage << id;
+    QTest::newRow("some in every page") << everyFourth << 2;
+    QTest::newRow("a whole page of them") << wholePage << 2;
+}
+
+void ChatScreenTest::pagingCountsMessagesTheChatHides() {
+    QFETCH(QList<qint64>, hidden);
+    QFETCH(int, olderRequests);
+    QList<QJsonObject> all = history(1, 45, 3);
+    for (QJsonObject &m : all)
+        if (hidden.contains(m["id"].toInteger()))
+            m["content"] = QJsonValue();
+    setHistory(all);
+    ChatScreen *chat = open();
+    QVERIFY(chat->hasMore());
+    for (int i = 0; i < 4 && chat->hasMore(); ++i) {
+        QSignalSpy older(chat, &ChatScreen::olderLoaded);
+        QTest::qWait(50);
+        chat->timeline()->setOffset(chat->timeline()->maxOffset());
+        QTRY_VERIFY_WITH_TIMEOUT(!older.isEmpty(), 5000);
+    }
+    QCOMPARE(messageRequests(true), olderRequests);
+    QCOMPARE(chat->messages().size(), 45 - hidden.size());
     QCOMPARE(idsOf(chat->messages()).first(), 1);
     QVERIFY(!chat->hasMore());
 }

@@ -48,6 +48,8 @@ private slots:
     void startsAConversationInAChosenInbox_data();
     void startsAConversationInAChosenInbox();
     void failuresToStartAConversation();
+    void aPhoneTheServerRefusesIsNotSent_data();
+    void aPhoneTheServerRefusesIsNotSent();
     void aSecondPressWhileStartingIsIgnored();
     void deletionNeedsConfirmation();
     void aFailedLoadOffersARetryInsteadOfTheForm();
@@ -336,6 +338,36 @@ void ContactScreenTest::failuresToStartAConversation() {
     QTRY_COMPARE(m_window->navigator->top(), m_screen);
     QCOMPARE(toastText(m_window->window), QStringLiteral("Não foi possível iniciar a conversa"));
     QCOMPARE(m_window->navigator->depth(), 2);
+}
+
+// The server takes "+", the country code and the number; anything else is said at once.
+void ContactScreenTest::aPhoneTheServerRefusesIsNotSent_data() {
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("international") << " +5511988887777 " << true;
+    QTest::newRow("cleared") << "" << true;
+    QTest::newRow("without the country") << "11988887777" << false;
+    QTest::newRow("formatted") << "+55 (11) 98888-7777" << false;
+}
+
+void ContactScreenTest::aPhoneTheServerRefusesIsNotSent() {
+    QFETCH(QString, phone);
+    QFETCH(bool, sent);
+    open();
+    m_screen->phoneField()->setText(phone);
+    m_server.clearRequests();
+    clickSave();
+    if (sent) {
+        QTRY_COMPARE(m_window->navigator->top(), m_below);
+        QCOMPARE(requestsTo(m_server, "PUT", contactPath).size(), 1);
+        return;
+    }
+    QTRY_COMPARE(
+        toastText(m_window->window),
+        QStringLiteral("Telefone inválido: use + e o código do país, como +5511987654321"));
+    QCOMPARE(m_window->navigator->top(), m_screen);
+    QVERIFY(!m_screen->saveButton()->isBusy());
+    QCOMPARE(requestsTo(m_server, "PUT", contactPath).size(), 0);
 }
 
 // A double click on "Iniciar conversa" opens one channel sheet, not a second one beneath it;

@@ -73,6 +73,7 @@ private slots:
     void drawerSectionsOpenAndReloadOnReturn();
     void accountSwitchRebindsAndDropsTheOldCable();
     void availabilityRevertsWhenTheServerRefuses();
+    void availabilityTakenWithNoContentStays();
     void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
@@ -523,6 +524,23 @@ void ConversationsScreenTest::availabilityRevertsWhenTheServerRefuses() {
     busy->click();
     QTRY_COMPARE(screen->availability(), QStringLiteral("busy"));
     QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+}
+
+// The server answers the change with 204 and no body; the profile read after it confirms.
+void ConversationsScreenTest::availabilityTakenWithNoContentStays() {
+    ConversationsScreen *screen = open();
+    QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+    screen->openDrawer();
+    emit m_window->window->findChild<ConversationsDrawer *>()->availabilityClicked();
+    QAbstractButton *busy = nullptr;
+    QTRY_VERIFY((busy = buttonNamed(m_window->window, QStringLiteral("Ocupado"))));
+    m_standin->clearRequests();
+    busy->click();
+    QTRY_VERIFY(m_standin->requests().size() >= 2);
+    QCOMPARE(m_standin->requests().at(0).path, QStringLiteral("/api/v1/profile/availability"));
+    QCOMPARE(m_standin->requests().at(1).path, QStringLiteral("/api/v1/profile"));
+    QTest::qWait(50);
+    QCOMPARE(screen->availability(), QStringLiteral("busy"));
 }
 
 // Until the server says, the drawer claims nothing: not "Disponível".

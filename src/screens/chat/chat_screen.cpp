@@ -315,6 +315,7 @@ QCoro::Task<> ChatScreen::_loadOlder() {
     // move the next request further back.
     const qint64 before = std::min(firstShown, m_oldestFetched.value_or(firstShown));
     const quint64 timeline = m_loads.current();
+    bool addedNothing = false;
     try {
         auto pending = api->messagesPage(m_inputs.conversationId, before);
         const MessagesPage page = co_await pending;
@@ -330,6 +331,7 @@ QCoro::Task<> ChatScreen::_loadOlder() {
                                        [before](const ChatMessage &m) { return m.id >= before; }),
                         older.end());
             m_model->prependOlder(older);
+            addedNothing = older.isEmpty();
             _hasMore = page.olderMayExist();
             m_oldestFetched = std::min(before, page.oldestId().value_or(before));
         }
@@ -341,6 +343,10 @@ QCoro::Task<> ChatScreen::_loadOlder() {
     updatePage();
     emit olderLoaded();
     fillViewport();
+    // A page of only hidden messages moved nothing: the agent is still at the top, where no
+    // scroll would come to ask for the next one.
+    if (addedNothing)
+        QTimer::singleShot(0, this, [this] { _onScroll(); });
 }
 
 void ChatScreen::_toBottom() {
