@@ -48,6 +48,15 @@ private:
     QUrl m_target;
 };
 
+// The server no longer accepts the account's token (revoked or replaced): every request of the
+// account will fail the same way until the agent enters a new one. A refusal for lack of rights
+// ("You are not authorized to do this action") is an ordinary ApiException.
+class TokenRefused : public ApiException {
+public:
+    TokenRefused()
+        : ApiException(QStringLiteral("Token recusado pelo servidor")) {}
+};
+
 // The address was given with http:// and its server sends everything to the same host over
 // https://: the address to use instead.
 class HttpsRequired : public ApiException {

@@ -194,8 +194,9 @@ protected:
     };
 
     // Sends the call with _headers() and checks its status; throws ApiException when the
-    // status is refused (for a write, with the server's reason when it gives one),
-    // TimeoutError or TransportError when no reply arrives.
+    // status is refused (for a write, with the server's reason when it gives one), TokenRefused
+    // when the server no longer accepts the token, TimeoutError or TransportError when no
+    // reply arrives.
     QCoro::Task<HttpResult> send(Call call);
 
     // The reply body as JSON of any type (an object, an array, or a bare literal such as the
@@ -220,6 +221,12 @@ protected:
     // its "errors" (a text, or an object's "message" or first text); nothing when the body
     // carries none or is not JSON.
     static std::optional<QString> serverReason(const HttpResult &result);
+    // Whether a 401 says the token is not accepted at all, rather than that the action is not
+    // allowed to it.
+    static bool isTokenRefusal(const HttpResult &result);
+    // Whether the profile, which any accepted token may read, refuses this token too.
+    static QCoro::Task<bool> profileRefuses(QString baseUrl, QString token,
+                                            std::chrono::milliseconds deadline);
 
     Call get(QString address, Failure failure) const;
     Call deletion(QString address, Accepts accepts, Failure failure) const;

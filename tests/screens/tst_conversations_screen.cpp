@@ -9,6 +9,7 @@
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_drawer.h"
 #include "screens/conversations/conversations_screen.h"
+#include "screens/conversations/empty_tab.h"
 #include "screens/conversations/fila_bar.h"
 #include "screens/conversations/selection_app_bar.h"
 #include "screens/navigator_window.h"
@@ -22,6 +23,7 @@
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/chip.h"
+#include "ui/load_error_view.h"
 #include "ui/refreshable_list.h"
 #include "ui/toast.h"
 #include "widgets/conversation_list_model.h"
@@ -74,6 +76,7 @@ private slots:
     void accountSwitchRebindsAndDropsTheOldCable();
     void availabilityRevertsWhenTheServerRefuses();
     void availabilityTakenWithNoContentStays();
+    void aRevokedTokenSaysWhereToEnterANewOne();
     void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
@@ -541,6 +544,20 @@ void ConversationsScreenTest::availabilityTakenWithNoContentStays() {
     QCOMPARE(m_standin->requests().at(1).path, QStringLiteral("/api/v1/profile"));
     QTest::qWait(50);
     QCOMPARE(screen->availability(), QStringLiteral("busy"));
+}
+
+// Every list fails the same way once the server no longer takes the token: the tab says so and
+// where a new one goes, rather than only "Tentar de novo".
+void ConversationsScreenTest::aRevokedTokenSaysWhereToEnterANewOne() {
+    m_standin->setToken(QStringLiteral("outro-token"));
+    ConversationsScreen *screen = open();
+    for (int tab = 0; tab < 3; ++tab) {
+        EmptyTab *empty = screen->tab(tab)->emptyPage();
+        QTRY_VERIFY(empty->isFailed());
+        QCOMPARE(empty->errorView()->detail(),
+                 QStringLiteral("Token recusado pelo servidor. Informe um novo token na lista de "
+                                "servidores (botão com a chave)."));
+    }
 }
 
 // Until the server says, the drawer claims nothing: not "Disponível".

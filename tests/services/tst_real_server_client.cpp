@@ -55,6 +55,8 @@ private slots:
     void transferTargetsSeeTheInbox();
     void reopeningTellsWhenTheServerAssigned_data();
     void reopeningTellsWhenTheServerAssigned();
+    void aRevokedTokenIsToldApartFromAMissingRight_data();
+    void aRevokedTokenIsToldApartFromAMissingRight();
     void conversationListsFollowTheServersPageSize_data();
     void conversationListsFollowTheServersPageSize();
 
@@ -198,6 +200,44 @@ void TstRealServerClient::reopeningTellsWhenTheServerAssigned() {
     QCOMPARE(after["status"].toString(), "open");
     QCOMPARE(after["meta"]["assignee"]["id"].toInteger(),
              accountId == agentAccount ? me : assigneeBefore);
+}
+
+// Every 401 of a revoked token says "Invalid Access Token", and so does the profile; an action
+// the agent may not take answers 401 too, with another text, and the token still works.
+void TstRealServerClient::aRevokedTokenIsToldApartFromAMissingRight_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("tokenRefused");
+    QTest::newRow("revoked token") << "revoked" << true;
+    QTest::newRow("an administrator's action, as an agent") << "right" << false;
+    QTest::newRow("one route says so, the profile answers") << "route" << false;
+}
+
+void TstRealServerClient::aRevokedTokenIsToldApartFromAMissingRight() {
+    QFETCH(QString, situation);
+    QFETCH(bool, tokenRefused);
+    ChatwootApi &client = api(agentAccount); // with the token of now
+    if (situation == u"revoked")
+        m_server->setToken(QStringLiteral("o-novo-token"));
+    if (situation == u"route") {
+        RouteOverride refused;
+        refused.status = 401;
+        refused.body = R"({"error":"Invalid Access Token"})";
+        m_server->overrideRoute("POST", "/api/v1/accounts/2/labels", refused);
+    }
+    std::optional<QString> failure;
+    bool refusedAsToken = false;
+    try {
+        await(client.createLabel("novo"));
+    } catch (const TokenRefused &refused) {
+        refusedAsToken = true;
+        failure = refused.message();
+    } catch (const ApiException &refused) {
+        failure = refused.message();
+    }
+    QVERIFY(failure);
+    QVERIFY2(refusedAsToken == tokenRefused, qPrintable(*failure));
+    if (tokenRefused)
+        QCOMPARE(*failure, QStringLiteral("Token recusado pelo servidor"));
 }
 
 // The server's page size is its own setting: the list reads on until the tab's count, however

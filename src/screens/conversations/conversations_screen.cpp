@@ -17,6 +17,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "theme.h"
+#include "token_refused_notice.h"
 #include "ui/after_paint.h"
 #include "ui/floating_button.h"
 #include "ui/navigator.h"
@@ -272,11 +273,13 @@ QCoro::Task<> ConversationsScreen::_load(int tab) {
     if (!self || outcome == PageLoader::Outcome::Superseded ||
         outcome == PageLoader::Outcome::Cancelled)
         co_return;
-    const bool failed = outcome == PageLoader::Outcome::Failed;
+    const bool tokenRefused = outcome == PageLoader::Outcome::TokenRefused;
+    const bool failed = outcome == PageLoader::Outcome::Failed || tokenRefused;
     page->setFailed(failed);
     page->setLoading(false);
+    TokenRefusedNotice::show(page->emptyPage()->errorView(), tokenRefused);
     // Under a chat the list is not seen, and it reloads on the way back.
-    if (failed && page->model()->totalCount() > 0 && isVisible())
+    if (failed && !tokenRefused && page->model()->totalCount() > 0 && isVisible())
         Toast::showIn(window(), tr("Não foi possível atualizar as conversas"), Theme::danger);
     emit tabLoaded(tab);
 }
