@@ -133,6 +133,7 @@ private slots:
     void pagingCountsMessagesTheChatHides_data();
     void pagingCountsMessagesTheChatHides();
     void liveMessagesForThisConversationOnly();
+    void messagesReadAsTheyComeAreMarkedRead();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
@@ -401,6 +402,29 @@ void ChatScreenTest::olderPageKeepsOnlyOlderIds() {
     // What the agent was reading stays where it was.
     QTRY_VERIFY(chat->timeline()->maxOffset() > offsetBefore);
     QCOMPARE(chat->timeline()->offset(), offsetBefore);
+}
+
+// The server counts a conversation unread until update_last_seen: messages that come while the
+// agent has the chat open are read, for the server and for colleagues, at most once per 5 s.
+void ChatScreenTest::messagesReadAsTheyComeAreMarkedRead() {
+    setHistory(history(1, 5));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    const auto marks = [this] {
+        int count = 0;
+        for (const RecordedRequest &request : m_standin->requests())
+            count += request.method == "POST" && request.path.endsWith("/update_last_seen");
+        return count;
+    };
+    QTRY_COMPARE(marks(), 1); // at opening
+    for (qint64 id : {60, 61, 62}) {
+        QJsonObject created = message(id, QStringLiteral("chegou %1").arg(id), 0);
+        created["conversation_id"] = m_conversationId;
+        broadcast(QStringLiteral("message.created"), created);
+    }
+    QTRY_COMPARE(idsOf(chat->messages()).last(), 62);
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), 2, 8000);
+    QCOMPARE(marks(), 2);
 }
 
 void ChatScreenTest::liveMessagesForThisConversationOnly() {

@@ -16,6 +16,7 @@
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
+#include "services/read_mark_throttle.h"
 #include "theme.h"
 #include "ui/attachment_downloads.h"
 #include "ui/live_line.h"
@@ -174,7 +175,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     OpenConversation::set(m_inputs.conversationId);
     withdrawNotifications();
     _load();
-    _markRead();
+    m_readMarks = new ReadMarkThrottle([this] { _markRead(); }, std::chrono::seconds(5), this);
+    m_readMarks->seen();
     _connectCable();
     m_composer->loadCanned();
     connect(m_timeline, &ChatTimelineView::offsetChanged, this, &ChatScreen::_onScroll);
@@ -419,6 +421,9 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
     const bool follow = !m_timeline->hasScrollPosition() || m_timeline->offset() < followBelow;
     m_liveDuringLoad.append(message);
     m_model->append(message);
+    // What the agent reads as it comes is read for the server and for colleagues too.
+    if (message.messageType == ChatMessage::Incoming && isVisible() && !window()->isMinimized())
+        m_readMarks->seen();
     updatePage();
     if (follow)
         _toBottom();

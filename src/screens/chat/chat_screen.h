@@ -26,6 +26,7 @@ class ChatwootApi;
 class ChatwootCable;
 class LoadErrorView;
 class QLabel;
+class ReadMarkThrottle;
 class QStackedWidget;
 class Spinner;
 
@@ -134,6 +135,8 @@ private:
     ChatComposer *m_composer = nullptr;
     // Before the composer's field goes, it writes the last keys typed.
     std::unique_ptr<DraftKeeper> m_draft;
+    // Marks the conversation read at opening and again as messages arrive while it is seen.
+    ReadMarkThrottle *m_readMarks = nullptr;
 
     NewestLoad m_loads;
     // Live messages that arrived since the newest load started: its reply may predate them.
