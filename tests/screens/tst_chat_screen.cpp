@@ -17,6 +17,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "standin_cable.h"
+#include "standin_delivery.h"
 #include "standin_media.h"
 #include "standin_server.h"
 #include "ui/attachment_downloads.h"
@@ -134,6 +135,7 @@ private slots:
     void pagingCountsMessagesTheChatHides();
     void liveMessagesForThisConversationOnly();
     void messagesReadAsTheyComeAreMarkedRead();
+    void aReplyTheChannelRefusesSaysWhyAndIsSentAgain();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
@@ -425,6 +427,44 @@ void ChatScreenTest::messagesReadAsTheyComeAreMarkedRead() {
     QTRY_COMPARE(idsOf(chat->messages()).last(), 62);
     QTRY_COMPARE_WITH_TIMEOUT(marks(), 2, 8000);
     QCOMPARE(marks(), 2);
+}
+
+// Past WhatsApp's 24 hours the server stores a reply and answers it as sent; the channel then
+// refuses it and message.updated says so. The chat tells the agent why and offers to send it
+// again.
+void ChatScreenTest::aReplyTheChannelRefusesSaysWhyAndIsSentAgain() {
+    setHistory(history(1, 5));
+    (*m_standin->data().account(1)->conversation(m_conversationId))["can_reply"] = false;
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    TestAwait::await(m_api->sendText(m_conversationId, QStringLiteral("Oi de novo"), false));
+    QTRY_VERIFY(!chat->messages().isEmpty() &&
+                chat->messages().constLast().deliveryStatus == QLatin1String("failed"));
+    const ChatMessage failed = chat->messages().constLast();
+    QCOMPARE(failed.externalError, StandinDelivery::windowClosedReason());
+    QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
+    QCOMPARE(SheetProbe::shownToast(m_window->window)->text(),
+             "Mensagem não entregue: " + StandinDelivery::windowClosedReason());
+
+    ChatTimelineView *view = chat->timeline();
+    const QModelIndex row = chat->model()->index(chat->model()->rowCount() - 1, 0);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(row).center());
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = qobject_cast<MessageActionsSheet *>(m_window->navigator->top())));
+    QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("failureReason"))->text(),
+             "Não entregue: " + StandinDelivery::windowClosedReason());
+    auto *again = sheet->findChild<SheetMenuRow *>();
+    QCOMPARE(again->text(), QStringLiteral("Tentar de novo"));
+    m_standin->clearRequests();
+    again->click();
+    const QString retryPath = m_messagesPath + "/" + QString::number(failed.id) + "/retry";
+    const auto retried = [&] {
+        const QList<RecordedRequest> requests = m_standin->requests();
+        return std::any_of(requests.begin(), requests.end(), [&](const RecordedRequest &r) {
+            return r.method == "POST" && r.path == retryPath;
+        });
+    };
+    QTRY_VERIFY(retried());
 }
 
 void ChatScreenTest::liveMessagesForThisConversationOnly() {

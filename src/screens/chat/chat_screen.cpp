@@ -9,6 +9,7 @@
 #include "conversation_fields_screen.h"
 #include "message_actions_sheet.h"
 #include "models/json_values.h"
+#include "screens/common/failure_text.h"
 #include "screens/common/open_conversation.h"
 #include "screens/common/screen_navigation.h"
 #include "screens/contacts/contact_screen.h"
@@ -439,7 +440,19 @@ void ChatScreen::_applyUpdate(const QJsonObject &json) {
     for (ChatMessage &live : m_liveDuringLoad)
         if (live.id == message.id)
             live = message;
+    // The channel refuses after the server took the message (a WhatsApp conversation past its
+    // 24 hours): said at once, with the channel's reason, since the reply was shown as sent.
+    const QList<ChatMessage> &shown = m_model->messages();
+    const auto before = std::find_if(shown.begin(), shown.end(),
+                                     [&](const ChatMessage &m) { return m.id == message.id; });
+    const bool nowFailed = message.deliveryStatus == QLatin1String("failed") &&
+                           before != shown.end() &&
+                           before->deliveryStatus != QLatin1String("failed");
     m_model->update(message);
+    if (nowFailed)
+        _toast(message.externalError.isEmpty()
+                   ? tr("Mensagem não entregue")
+                   : tr("Mensagem não entregue: %1").arg(message.externalError));
 }
 
 QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
@@ -456,12 +469,31 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
         co_return;
     if (action->kind == MessageAction::Copy) {
         _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
+    } else if (action->kind == MessageAction::Retry) {
+        _resend(message.id);
     } else if (action->kind == MessageAction::Open) {
         _openAttachment(message, action->attachment);
     } else {
         const Attachment &attachment = message.attachments.at(action->attachment);
         AttachmentDownloads::shared()->saveAs(this, QUrl(attachment.url), attachment.fileName);
     }
+}
+
+QCoro::Task<> ChatScreen::_resend(qint64 messageId) {
+    QPointer<ChatScreen> self(this);
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    try {
+        auto pending = api->retryMessage(m_inputs.conversationId, messageId);
+        co_await pending;
+    } catch (const std::exception &error) {
+        if (self)
+            _toast(withServerReason(tr("Falha ao reenviar"), error), Theme::danger);
+        co_return;
+    }
+    if (self)
+        _toast(tr("Reenviando…"), Theme::success, std::chrono::seconds(1));
 }
 
 // A picture opens in a viewer window; any other file, or a picture that cannot be shown here,

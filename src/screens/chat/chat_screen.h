@@ -107,6 +107,8 @@ private:
     void _onScroll();
     void _toBottom();
     void _retry();
+    // Sends a message the channel refused again; its new status comes as message.updated.
+    QCoro::Task<> _resend(qint64 messageId);
     void fillViewport();
     QCoro::Task<> _onLongPress(QModelIndex index);
     void _openAttachment(const ChatMessage &message, int attachment);
