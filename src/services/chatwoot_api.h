@@ -5,6 +5,7 @@
 #include "http_exchange.h"
 #include "messages_page.h"
 #include "models/custom_field_def.h"
+#include "models/message_template.h"
 #include "profile_result.h"
 
 #include <QByteArray>
@@ -86,6 +87,11 @@ public:
     QCoro::Task<MessagesPage> messagesPage(qint64 conversationId,
                                            std::optional<qint64> before = {});
     QCoro::Task<> sendText(qint64 conversationId, QString content, bool isPrivate);
+    // Sends an approved WhatsApp template, the one reply the channel takes past the customer's
+    // 24 hours.
+    QCoro::Task<> sendTemplate(qint64 conversationId, MessageTemplate chosen);
+    // The approved templates of the conversation's inbox that can be sent as they are.
+    QCoro::Task<QList<MessageTemplate>> messageTemplates(qint64 conversationId);
     // Sends a message the channel refused (status "failed") again; its new status comes as
     // message.updated.
     QCoro::Task<> retryMessage(qint64 conversationId, qint64 messageId);

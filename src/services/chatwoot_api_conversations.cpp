@@ -136,6 +136,33 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
     co_await pending;
 }
 
+QCoro::Task<> ChatwootApi::sendTemplate(qint64 conversationId, MessageTemplate chosen) {
+    Call call =
+        withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/messages"),
+                 OrderedJson()
+                     .add(u"content", chosen.body)
+                     .add(u"message_type", QStringLiteral("outgoing"))
+                     .add(u"private", false)
+                     .add(u"template_params", chosen.params())
+                     .toJson(),
+                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
+    call.deadline = deadlines().lists;
+    auto pending = send(std::move(call));
+    co_await pending;
+}
+
+QCoro::Task<QList<MessageTemplate>> ChatwootApi::messageTemplates(qint64 conversationId) {
+    auto reading = conversation(conversationId);
+    const qint64 inboxId = (co_await reading).value(QLatin1String("inbox_id")).toInteger();
+    auto listing = inboxes();
+    const QList<QJsonObject> all = co_await listing;
+    for (const QJsonObject &inbox : all)
+        if (inbox.value(QLatin1String("id")).toInteger() == inboxId)
+            co_return MessageTemplate::sendableOf(
+                inbox.value(QLatin1String("message_templates")).toArray());
+    co_return {};
+}
+
 QCoro::Task<> ChatwootApi::retryMessage(qint64 conversationId, qint64 messageId) {
     auto pending =
         send(withBody("POST",

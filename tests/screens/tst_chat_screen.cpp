@@ -6,6 +6,8 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_title_bar.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/composer_icon_button.h"
+#include "screens/chat/composer/reply_window_notice.h"
 #include "screens/chat/message_actions_sheet.h"
 #include "screens/common/open_conversation.h"
 #include "screens/navigator_window.h"
@@ -136,6 +138,7 @@ private slots:
     void liveMessagesForThisConversationOnly();
     void messagesReadAsTheyComeAreMarkedRead();
     void aReplyTheChannelRefusesSaysWhyAndIsSentAgain();
+    void pastTheWindowOnlyNotesAndTemplatesGo();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
@@ -189,6 +192,8 @@ void ChatScreenTest::init() {
     m_record = standinRecord(*m_standin);
     m_api = std::make_unique<ChatwootApi>(m_standin->baseUrl(), m_standin->token(), 1);
     m_conversationId = m_standin->data().account(1)->conversations.first()["id"].toInteger();
+    // One the agent may reply to, whatever the channel's window did in the demo.
+    (*m_standin->data().account(1)->conversation(m_conversationId))["can_reply"] = true;
     m_messagesPath =
         QStringLiteral("/api/v1/accounts/1/conversations/%1/messages").arg(m_conversationId);
     m_window = std::make_unique<NavigatorWindow>();
@@ -465,6 +470,64 @@ void ChatScreenTest::aReplyTheChannelRefusesSaysWhyAndIsSentAgain() {
         });
     };
     QTRY_VERIFY(retried());
+}
+
+// The server says a conversation cannot be replied to (can_reply false): the composer says why
+// and sends no reply, a note still goes, and an approved template without placeholders is
+// offered and sent with its template_params. The customer's next message opens the window.
+void ChatScreenTest::pastTheWindowOnlyNotesAndTemplatesGo() {
+    setHistory(history(1, 5));
+    QJsonObject &conversation = *m_standin->data().account(1)->conversation(m_conversationId);
+    conversation["can_reply"] = false;
+    conversation["inbox_id"] = 1; // WhatsApp Suporte, with its templates
+    ChatScreen *chat = open();
+    ChatComposer *composer = chat->composer();
+    QTRY_VERIFY(composer->replyWindowNotice()->isVisible());
+    QCOMPARE(composer->replyWindowNotice()->findChild<QLabel *>("replyWindowText")->text(),
+             QStringLiteral("A janela de 24 horas do WhatsApp fechou: só é possível enviar um "
+                            "modelo aprovado."));
+    const auto posts = [this] {
+        QList<QJsonObject> bodies;
+        for (const RecordedRequest &request : m_standin->requests())
+            if (request.method == "POST" && request.path == m_messagesPath)
+                bodies << QJsonDocument::fromJson(request.body).object();
+        return bodies;
+    };
+
+    composer->field()->setPlainText(QStringLiteral("Oi de novo"));
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
+    QCOMPARE(posts().size(), 0);
+    QCOMPARE(composer->field()->toPlainText(), QStringLiteral("Oi de novo"));
+
+    composer->noteToggle()->click();
+    QVERIFY(!composer->replyWindowNotice()->isVisible());
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    QTRY_COMPARE(posts().size(), 1);
+    QCOMPARE(posts().at(0)["private"].toBool(), true);
+    QTRY_VERIFY(!composer->isSending());
+    composer->noteToggle()->click();
+
+    QPushButton *templates = composer->replyWindowNotice()->templatesButton();
+    QTRY_VERIFY(templates->isVisible());
+    templates->click();
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = m_window->navigator->top()) != chat);
+    const QList<SheetMenuRow *> rows = SheetProbe::topToBottom<SheetMenuRow>(sheet);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0)->text(), QStringLiteral("retomar_atendimento: Olá! Podemos continuar o "
+                                                "seu atendimento por aqui?"));
+    rows.at(0)->click();
+    QTRY_COMPARE(posts().size(), 2);
+    QCOMPARE(posts().at(1)["template_params"]["name"].toString(), "retomar_atendimento");
+    QCOMPARE(posts().at(1)["content"].toString(),
+             QStringLiteral("Olá! Podemos continuar o seu atendimento por aqui?"));
+
+    QJsonObject created = message(90, QStringLiteral("Oi, voltei"), 0);
+    created["conversation_id"] = m_conversationId;
+    broadcast(QStringLiteral("message.created"), created);
+    QTRY_VERIFY(!composer->replyWindowNotice()->isVisible());
+    QVERIFY(!composer->isReplyWindowClosed());
 }
 
 void ChatScreenTest::liveMessagesForThisConversationOnly() {

@@ -255,6 +255,8 @@ QCoro::Task<> ChatScreen::_load() {
         // still fill the server's page.
         const bool fullReply = page.olderMayExist();
         m_oldestFetched = page.oldestId();
+        if (page.canReply)
+            _setReplyWindowClosed(!*page.canReply);
         for (const ChatMessage &live : std::as_const(m_liveDuringLoad))
             if (std::none_of(parsed.begin(), parsed.end(),
                              [&](const ChatMessage &m) { return m.id == live.id; }))
@@ -425,6 +427,9 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
     // What the agent reads as it comes is read for the server and for colleagues too.
     if (message.messageType == ChatMessage::Incoming && isVisible() && !window()->isMinimized())
         m_readMarks->seen();
+    // The customer wrote: the channel's window is open again.
+    if (message.messageType == ChatMessage::Incoming && !message.isPrivate)
+        _setReplyWindowClosed(false);
     updatePage();
     if (follow)
         _toBottom();
@@ -476,6 +481,24 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
     } else {
         const Attachment &attachment = message.attachments.at(action->attachment);
         AttachmentDownloads::shared()->saveAs(this, QUrl(attachment.url), attachment.fileName);
+    }
+}
+
+QCoro::Task<> ChatScreen::_setReplyWindowClosed(bool closed) {
+    if (closed == m_composer->isReplyWindowClosed())
+        co_return;
+    m_composer->setReplyWindowClosed(closed);
+    QPointer<ChatScreen> self(this);
+    QPointer<ChatwootApi> api = m_reads;
+    if (!closed || !api)
+        co_return;
+    try {
+        auto listing = api->messageTemplates(m_inputs.conversationId);
+        const QList<MessageTemplate> templates = co_await listing;
+        if (self)
+            m_composer->setTemplates(templates);
+    } catch (const std::exception &) {
+        // Without the list the notice still says why replies are held; notes still go.
     }
 }
 

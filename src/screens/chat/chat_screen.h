@@ -109,6 +109,9 @@ private:
     void _retry();
     // Sends a message the channel refused again; its new status comes as message.updated.
     QCoro::Task<> _resend(qint64 messageId);
+    // Says in the composer whether the channel's reply window is closed, with the templates
+    // that still go when it is.
+    QCoro::Task<> _setReplyWindowClosed(bool closed);
     void fillViewport();
     QCoro::Task<> _onLongPress(QModelIndex index);
     void _openAttachment(const ChatMessage &message, int attachment);
