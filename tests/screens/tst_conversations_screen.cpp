@@ -64,6 +64,8 @@ private slots:
     void bindMakesItsRequestsAndGoesLive();
     void hiddenTabsWaitForTheShownTabsFirstPage();
     void aBurstOfEventsGivesOneReload();
+    void changesShownInTheRowsReload_data();
+    void changesShownInTheRowsReload();
     void notifiesOnlyNewIncomingPublicMessages_data();
     void notifiesOnlyNewIncomingPublicMessages();
     void statusFilterEmptiesTheTabsTeamFilterKeepsThem();
@@ -209,6 +211,27 @@ void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
     QVERIFY(loaded.wait(3000));
     QTest::qWait(800);
     QCOMPARE(loaded.size(), 1);
+    QCOMPARE(conversationListRequests().size(), 3);
+}
+
+// Each of these changes what a row shows (its preview, its contact, its unread count, its
+// team), and the server tells of it with this event alone.
+void ConversationsScreenTest::changesShownInTheRowsReload_data() {
+    QTest::addColumn<QString>("event");
+    for (const char *event :
+         {"message.updated", "conversation.contact_changed", "contact.updated", "contact.merged",
+          "conversation.unread_count_changed", "team.changed"})
+        QTest::newRow(event) << QString::fromLatin1(event);
+}
+
+void ConversationsScreenTest::changesShownInTheRowsReload() {
+    QFETCH(QString, event);
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    m_standin->clearRequests();
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    broadcast(event, {{QStringLiteral("id"), 1}});
+    QVERIFY(loaded.wait(3000));
     QCOMPARE(conversationListRequests().size(), 3);
 }
 

@@ -41,12 +41,20 @@
 
 namespace {
 
-// Events after which the tabs may show something else.
+// Events after which the tabs may show something else: a row's preview (a message edited,
+// deleted or refused by its channel), its contact's name or picture (changed, or merged into
+// another), its unread count, and its team (which some servers tell of alone).
 const QStringList reloadingEvents = {QStringLiteral("message.created"),
+                                     QStringLiteral("message.updated"),
                                      QStringLiteral("conversation.created"),
                                      QStringLiteral("conversation.status_changed"),
                                      QStringLiteral("conversation.updated"),
+                                     QStringLiteral("conversation.contact_changed"),
+                                     QStringLiteral("conversation.unread_count_changed"),
                                      QStringLiteral("assignee.changed"),
+                                     QStringLiteral("team.changed"),
+                                     QStringLiteral("contact.updated"),
+                                     QStringLiteral("contact.merged"),
                                      QStringLiteral("conversation.read"),
                                      QStringLiteral("conversation.resolved")};
 
