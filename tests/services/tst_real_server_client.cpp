@@ -4,10 +4,15 @@
 #include "screens/common/list_sources.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
+#include "services/file_download.h"
 #include "standin_data.h"
 #include "standin_server.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "common/await_task.h"
@@ -57,6 +62,7 @@ private slots:
     void reopeningTellsWhenTheServerAssigned();
     void aRevokedTokenIsToldApartFromAMissingRight_data();
     void aRevokedTokenIsToldApartFromAMissingRight();
+    void attachmentsComeThroughActiveStorage();
     void conversationListsFollowTheServersPageSize_data();
     void conversationListsFollowTheServersPageSize();
 
@@ -238,6 +244,36 @@ void TstRealServerClient::aRevokedTokenIsToldApartFromAMissingRight() {
     QVERIFY2(refusedAsToken == tokenRefused, qPrintable(*failure));
     if (tokenRefused)
         QCOMPARE(*failure, QStringLiteral("Token recusado pelo servidor"));
+}
+
+// An attachment's data_url is Active Storage's address on the server, which redirects to the
+// storage service elsewhere (S3, GCS: here another port); the file comes from there, and the
+// token goes to neither.
+void TstRealServerClient::attachmentsComeThroughActiveStorage() {
+    StandinServer storage;
+    QVERIFY(storage.listen());
+    StandinData &data = m_server->data();
+    data.redirectMediaThroughStorage(storage.baseUrl());
+    QString url;
+    for (const QList<QJsonObject> &messages : std::as_const(account().messages))
+        for (const QJsonObject &message : messages)
+            for (const QJsonValue attachment : message["attachments"].toArray())
+                if (url.isEmpty())
+                    url = attachment["data_url"].toString();
+    QVERIFY2(url.startsWith(m_server->baseUrl() + "/rails/active_storage/"), qPrintable(url));
+
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    FileDownload *download = FileDownload::toPath(&network, QUrl(url), folder.filePath("file"));
+    QSignalSpy finished(download, &FileDownload::finished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().first().value<FileDownload::Outcome>(), FileDownload::Outcome::Saved);
+    QVERIFY(QFileInfo(folder.filePath("file")).size() > 0);
+    QCOMPARE(storage.requests().size(), 1);
+    QVERIFY(storage.requests().first().path.startsWith("/media/"));
+    QVERIFY(storage.requests().first().header("api_access_token").isEmpty());
+    QVERIFY(m_server->requests().last().header("api_access_token").isEmpty());
+    delete download;
 }
 
 // The server's page size is its own setting: the list reads on until the tab's count, however

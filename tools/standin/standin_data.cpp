@@ -170,10 +170,6 @@ QJsonObject StandinData::cableConversation(StandinAccount &account,
     return StandinShapes::cableConversation(conversation, contactInbox, latestPublic);
 }
 
-QString StandinData::mediaUrl(const QString &fileName) const {
-    return mediaOrigin + QStringLiteral("/media/") + fileName;
-}
-
 static void moveUrl(QJsonObject &attachment, const char *key, const QString &from,
                     const QString &to) {
     const QString url = attachment.value(key).toString();
@@ -181,7 +177,9 @@ static void moveUrl(QJsonObject &attachment, const char *key, const QString &fro
         attachment[key] = to + url.mid(from.size());
 }
 
-void StandinData::setMediaOrigin(const QString &origin) {
+// Every attachment address that starts with `from` starts with `to` instead.
+static void moveAttachmentUrls(QList<StandinAccount> &accounts, const QString &from,
+                               const QString &to) {
     for (StandinAccount &account : accounts) {
         for (QList<QJsonObject> &messages : account.messages) {
             for (QJsonObject &message : messages) {
@@ -190,16 +188,39 @@ void StandinData::setMediaOrigin(const QString &origin) {
                 QJsonArray attachments = message["attachments"].toArray();
                 for (QJsonValueRef value : attachments) {
                     QJsonObject attachment = value.toObject();
-                    moveUrl(attachment, "data_url", mediaOrigin, origin);
-                    moveUrl(attachment, "thumb_url", mediaOrigin, origin);
+                    moveUrl(attachment, "data_url", from, to);
+                    moveUrl(attachment, "thumb_url", from, to);
                     value = attachment;
                 }
                 message["attachments"] = attachments;
             }
         }
+    }
+}
+
+static const QString activeStorageRedirect =
+    QStringLiteral("/rails/active_storage/blobs/redirect/eyJfcmFpbHMiOnsiZGF0YSI6MX19--5f1b/");
+
+QString StandinData::mediaUrl(const QString &fileName) const {
+    if (!storageOrigin.isEmpty())
+        return mediaOrigin + activeStorageRedirect + fileName;
+    return mediaOrigin + QStringLiteral("/media/") + fileName;
+}
+
+void StandinData::redirectMediaThroughStorage(const QString &storage) {
+    storageOrigin = storage;
+    moveAttachmentUrls(accounts, mediaOrigin + QStringLiteral("/media/"),
+                       mediaOrigin + activeStorageRedirect);
+    for (StandinAccount &account : accounts)
         for (QJsonObject &conversation : account.conversations)
             refreshConversation(account, conversation);
-    }
+}
+
+void StandinData::setMediaOrigin(const QString &origin) {
+    moveAttachmentUrls(accounts, mediaOrigin, origin);
+    for (StandinAccount &account : accounts)
+        for (QJsonObject &conversation : account.conversations)
+            refreshConversation(account, conversation);
     mediaOrigin = origin;
 }
 
