@@ -139,6 +139,7 @@ private slots:
     void messagesReadAsTheyComeAreMarkedRead();
     void aReplyTheChannelRefusesSaysWhyAndIsSentAgain();
     void pastTheWindowOnlyNotesAndTemplatesGo();
+    void aRenamedContactIsRenamedInTheTitle();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
@@ -528,6 +529,16 @@ void ChatScreenTest::pastTheWindowOnlyNotesAndTemplatesGo() {
     broadcast(QStringLiteral("message.created"), created);
     QTRY_VERIFY(!composer->replyWindowNotice()->isVisible());
     QVERIFY(!composer->isReplyWindowClosed());
+}
+
+void ChatScreenTest::aRenamedContactIsRenamedInTheTitle() {
+    setHistory(history(1, 5));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    // Another contact's change first: when this one's shows, the other had its chance.
+    broadcast(QStringLiteral("contact.updated"), {{"id", 6}, {"name", "Outra Pessoa"}});
+    broadcast(QStringLiteral("contact.updated"), {{"id", 5}, {"name", "Maria Souza Lima"}});
+    QTRY_COMPARE(chat->titleBar()->contactName(), QStringLiteral("Maria Souza Lima"));
 }
 
 void ChatScreenTest::liveMessagesForThisConversationOnly() {

@@ -405,6 +405,15 @@ void ChatScreen::_onConnectedChanged(bool connected) {
 }
 
 void ChatScreen::_onCableEvent(const CableEvent &event) {
+    // A contact event carries the contact, not a conversation.
+    if (event.name == QLatin1String("contact.updated")) {
+        const QString name =
+            JsonValues::textOr(event.data.value(QStringLiteral("name")), QString()).trimmed();
+        if (m_inputs.contactId > 0 && !name.isEmpty() &&
+            JsonValues::integer(event.data.value(QStringLiteral("id"))) == m_inputs.contactId)
+            m_titleBar->setContactName(name);
+        return;
+    }
     if (eventConversationId(event.data) != m_inputs.conversationId)
         return;
     if (event.name == QLatin1String("message.created"))

@@ -23,6 +23,8 @@ public:
     static QList<std::pair<QString, QString>> menuEntries();
 
     void setLive(bool live);
+    // The contact was renamed while the chat is open.
+    void setContactName(const QString &name);
     QString contactName() const { return m_fullName; }
     Avatar *avatar() const { return m_avatar; }
     LiveLine *liveLine() const { return m_liveLine; }
