@@ -81,6 +81,11 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &json) {
     message.createdAt = _toInt(json.value(QLatin1String("created_at")));
     message.deliveryStatus =
         JsonValues::textOr(json.value(QLatin1String("status")), QStringLiteral("sent"));
+    message.externalError = JsonValues::textOr(json.value(QLatin1String("content_attributes"))
+                                                   .toObject()
+                                                   .value(QLatin1String("external_error")),
+                                               QString())
+                                .trimmed();
     const QJsonObject sender = json.value(QLatin1String("sender")).toObject();
     message.senderId = _toInt(sender.value(QLatin1String("id")));
     if (message.senderId == 0)

@@ -17,6 +17,9 @@ struct ChatMessage {
     bool isPrivate = false;
     qint64 createdAt = 0; // whole seconds since the Unix epoch; 0 when unknown
     QString deliveryStatus = QStringLiteral("sent");
+    // Why the channel refused a failed message (content_attributes.external_error), as the
+    // channel wrote it; empty when it gave none.
+    QString externalError;
     QList<Attachment> attachments;
     // Who wrote it, from the `sender` object (or the flat sender_id/sender_type columns of
     // live events): kind is "user" (an agent), "agent_bot", "contact" or "" when unknown.

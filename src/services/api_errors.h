@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 #include <utility>
 
 // A failure the REST client recognises: its message is the final Portuguese sentence that a
@@ -11,6 +13,14 @@
 class ApiException : public AppError {
 public:
     using AppError::AppError;
+    ApiException(QString message, std::optional<QString> reason)
+        : AppError(std::move(message))
+        , m_reason(std::move(reason)) {}
+    // The server's own explanation of a refusal, when it gave one (the message includes it).
+    const std::optional<QString> &reason() const { return m_reason; }
+
+private:
+    std::optional<QString> m_reason;
 };
 
 // The reply was not complete within the request's total deadline.
@@ -36,6 +46,15 @@ public:
 
 private:
     QUrl m_target;
+};
+
+// The server no longer accepts the account's token (revoked or replaced): every request of the
+// account will fail the same way until the agent enters a new one. A refusal for lack of rights
+// ("You are not authorized to do this action") is an ordinary ApiException.
+class TokenRefused : public ApiException {
+public:
+    TokenRefused()
+        : ApiException(QStringLiteral("Token recusado pelo servidor")) {}
 };
 
 // The address was given with http:// and its server sends everything to the same host over

@@ -88,6 +88,17 @@ QString ChatwootApi::Failure::messageFor(int status) const {
     return text + QString::number(status) + QStringLiteral(").");
 }
 
+QString ChatwootApi::Failure::messageFor(int status, const std::optional<QString> &reason) const {
+    if (!reason)
+        return messageFor(status);
+    if (withCode)
+        return text + QString::number(status) + QStringLiteral("): ") + *reason;
+    QString sentence = text;
+    if (sentence.endsWith(u'.'))
+        sentence.chop(1);
+    return sentence + QStringLiteral(": ") + *reason;
+}
+
 bool ChatwootApi::accepted(Accepts accepts, int status) {
     switch (accepts) {
     case Accepts::Ok:
@@ -122,9 +133,44 @@ QCoro::Task<HttpResult> ChatwootApi::send(Call call) {
         call.deadline, m_token);
     HttpResult result = co_await pending;
     // From here on only locals: the client may have been dropped while the request ran.
-    if (!accepted(call.accepts, result.status))
-        throw ApiException(call.failure.messageFor(result.status));
+    // A refused write says why on the server (a phone number it rejects, a name in use): that
+    // tells the agent what to change, where a status code tells nothing.
+    if (result.status == 401 && isTokenRefusal(result)) {
+        // Confirmed on the profile, which every valid token may read: a 401 there too means the
+        // token itself is gone, not the right to this one action.
+        auto confirming = profileRefuses(m_baseUrl, m_token, call.deadline);
+        if (co_await confirming)
+            throw TokenRefused();
+    }
+    if (!accepted(call.accepts, result.status)) {
+        const std::optional<QString> reason = method == "GET" ? std::nullopt : serverReason(result);
+        throw ApiException(call.failure.messageFor(result.status, reason), reason);
+    }
     co_return result;
+}
+
+bool ChatwootApi::isTokenRefusal(const HttpResult &result) {
+    return serverReason(result) == QLatin1String("Invalid Access Token");
+}
+
+QCoro::Task<bool> ChatwootApi::profileRefuses(QString baseUrl, QString token,
+                                              std::chrono::milliseconds deadline) {
+    const auto network = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request{QUrl(baseUrl + QStringLiteral("/api/v1/profile"))};
+    request.setRawHeader(QByteArrayLiteral("api_access_token"), token.toUtf8());
+    try {
+        auto pending = HttpExchange::run(
+            *network, request,
+            [](QNetworkAccessManager &manager, const QNetworkRequest &req) {
+                return manager.get(req);
+            },
+            deadline, token);
+        const HttpResult result = co_await pending;
+        co_return result.status == 401;
+    } catch (const AppError &) {
+        // Unreachable or slow: nothing confirmed.
+    }
+    co_return false;
 }
 
 QJsonValue ChatwootApi::decode(const HttpResult &result) {

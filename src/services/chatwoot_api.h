@@ -1,8 +1,11 @@
 #pragma once
 
+#include "contactable_inbox.h"
 #include "conversations_page.h"
 #include "http_exchange.h"
+#include "messages_page.h"
 #include "models/custom_field_def.h"
+#include "models/message_template.h"
 #include "profile_result.h"
 
 #include <QByteArray>
@@ -68,9 +71,9 @@ public:
     validate(QString address, QString token,
              std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
-    // The server's list pages are numbered from 1 and hold at most this many rows; a shorter
-    // page is the last one (no reply says how many pages there are).
-    static constexpr int conversationsPerPage = 25;
+    // The server's list pages are numbered from 1. A contacts page holds at most this many
+    // rows, and a shorter one is the last; a conversations page holds as many as the server is
+    // set to (25 unless changed), so a list learns that from its first page.
     static constexpr int contactsPerPage = 15;
 
     // Conversations and messages.
@@ -80,7 +83,18 @@ public:
     QCoro::Task<QJsonObject> conversation(qint64 conversationId);
     QCoro::Task<QList<QJsonObject>> messages(qint64 conversationId,
                                              std::optional<qint64> before = {});
+    // The same page with what the index tells besides the messages.
+    QCoro::Task<MessagesPage> messagesPage(qint64 conversationId,
+                                           std::optional<qint64> before = {});
     QCoro::Task<> sendText(qint64 conversationId, QString content, bool isPrivate);
+    // Sends an approved WhatsApp template, the one reply the channel takes past the customer's
+    // 24 hours.
+    QCoro::Task<> sendTemplate(qint64 conversationId, MessageTemplate chosen);
+    // The approved templates of the conversation's inbox that can be sent as they are.
+    QCoro::Task<QList<MessageTemplate>> messageTemplates(qint64 conversationId);
+    // Sends a message the channel refused (status "failed") again; its new status comes as
+    // message.updated.
+    QCoro::Task<> retryMessage(qint64 conversationId, qint64 messageId);
     // Bytes of an upload sent so far and its total size; a total of 0 or less tells nothing
     // (Qt ends with a (0, 0) report once the reply is complete).
     using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
@@ -96,19 +110,27 @@ public:
                                  UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);
     QCoro::Task<> toggleStatus(qint64 conversationId, QString status);
+    // Sets the conversation open and tells whether the server made `agentId` its assignee on
+    // the way: newer servers do so when an agent (not an administrator) reopens a conversation,
+    // and the reply does not say it, so the assignee is read before and after.
+    QCoro::Task<bool> reopenTakesAssignee(qint64 conversationId, qint64 agentId);
     QCoro::Task<> snooze(qint64 conversationId, QDateTime until);
     QCoro::Task<> assign(qint64 conversationId, qint64 agentId);
     QCoro::Task<> assignTeam(qint64 conversationId, qint64 teamId);
     QCoro::Task<QStringList> conversationLabels(qint64 conversationId);
     QCoro::Task<> setConversationLabels(qint64 conversationId, QStringList labels);
     QCoro::Task<> updateConversationAttributes(qint64 conversationId, QJsonObject attributes);
-    // The new conversation's id; FormatError when the reply carries none.
+    // The new conversation's id; FormatError when the reply carries none. `sourceId` is the
+    // contact's in that inbox (from contactableInboxes); empty lets the server make it.
     QCoro::Task<qint64> createConversation(qint64 contactId, qint64 inboxId, QString sourceId);
     QCoro::Task<QList<QJsonObject>> conversationsByAgent(qint64 agentId, int page = 1);
     QCoro::Task<qint64> countConversationsByLabel(QString label);
 
     // Contacts and custom attributes.
     QCoro::Task<QJsonObject> contact(qint64 contactId);
+    // The inboxes the agent may write to the contact on, each with the contact's source id
+    // there. A server without the endpoint (404) gives the agent's inboxes with no source id.
+    QCoro::Task<QList<ContactableInbox>> contactableInboxes(qint64 contactId);
     QCoro::Task<QList<QJsonObject>> searchContacts(QString text, int page = 1);
     QCoro::Task<QList<QJsonObject>> listContacts(int page = 1);
     QCoro::Task<QList<QJsonObject>> filterContactsByLabel(QString label, int page = 1);
@@ -123,6 +145,11 @@ public:
 
     // Agents, teams, inboxes, labels, canned responses and availability.
     QCoro::Task<QList<QJsonObject>> agents();
+    // The agents who may take conversations of all these inboxes: those who would see them.
+    // A server without the endpoint (404) gives every agent of the account.
+    QCoro::Task<QList<QJsonObject>> assignableAgents(QList<qint64> inboxIds);
+    // Those of one conversation's inbox; every agent when its inbox cannot be read.
+    QCoro::Task<QList<QJsonObject>> assignableAgentsFor(qint64 conversationId);
     QCoro::Task<> createAgent(QString name, QString email, QString role);
     QCoro::Task<> deleteAgent(qint64 agentId);
     QCoro::Task<QList<QJsonObject>> teams();
@@ -159,6 +186,8 @@ protected:
         static Failure fixed(QString sentence) { return {std::move(sentence), false}; }
         static Failure coded(QString prefix) { return {std::move(prefix), true}; }
         QString messageFor(int status) const;
+        // With the server's own explanation after it, when it gave one.
+        QString messageFor(int status, const std::optional<QString> &reason) const;
     };
 
     struct Call {
@@ -171,7 +200,9 @@ protected:
     };
 
     // Sends the call with _headers() and checks its status; throws ApiException when the
-    // status is refused, TimeoutError or TransportError when no reply arrives.
+    // status is refused (for a write, with the server's reason when it gives one), TokenRefused
+    // when the server no longer accepts the token, TimeoutError or TransportError when no
+    // reply arrives.
     QCoro::Task<HttpResult> send(Call call);
 
     // The reply body as JSON of any type (an object, an array, or a bare literal such as the
@@ -196,6 +227,12 @@ protected:
     // its "errors" (a text, or an object's "message" or first text); nothing when the body
     // carries none or is not JSON.
     static std::optional<QString> serverReason(const HttpResult &result);
+    // Whether a 401 says the token is not accepted at all, rather than that the action is not
+    // allowed to it.
+    static bool isTokenRefusal(const HttpResult &result);
+    // Whether the profile, which any accepted token may read, refuses this token too.
+    static QCoro::Task<bool> profileRefuses(QString baseUrl, QString token,
+                                            std::chrono::milliseconds deadline);
 
     Call get(QString address, Failure failure) const;
     Call deletion(QString address, Accepts accepts, Failure failure) const;

@@ -1,6 +1,7 @@
 // Contact and custom attribute operations of ChatwootApi.
 #include "chatwoot_api.h"
 
+#include "api_errors.h"
 #include "models/json_values.h"
 #include "models/ordered_json.h"
 
@@ -29,6 +30,31 @@ QCoro::Task<QJsonObject> ChatwootApi::contact(qint64 contactId) {
                             Failure::fixed(QStringLiteral("Erro ao carregar contato."))));
     const HttpResult result = co_await pending;
     co_return contactOf(decode(result));
+}
+
+QCoro::Task<QList<ContactableInbox>> ChatwootApi::contactableInboxes(qint64 contactId) {
+    const Failure failure = Failure::coded(QStringLiteral("Erro ao listar canais do contato ("));
+    Call call = get(contactPath(_acc(), contactId) + QStringLiteral("/contactable_inboxes"), {});
+    call.accepts = Accepts::AnyStatus;
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
+    QList<ContactableInbox> reachable;
+    if (result.status == 404) {
+        auto listing = inboxes();
+        const QList<QJsonObject> all = co_await listing;
+        for (const QJsonObject &inbox : all)
+            reachable.append({inbox, QString()});
+        co_return reachable;
+    }
+    if (result.status != 200)
+        throw ApiException(failure.messageFor(result.status));
+    for (const QJsonObject &entry : payloadOf(decode(result))) {
+        const QJsonObject inbox = entry.value(QLatin1String("inbox")).toObject();
+        if (!inbox.isEmpty())
+            reachable.append(
+                {inbox, JsonValues::textOr(entry.value(QLatin1String("source_id")), QString())});
+    }
+    co_return reachable;
 }
 
 QJsonObject ChatwootApi::contactOf(const QJsonValue &reply) {

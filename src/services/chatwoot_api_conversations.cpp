@@ -90,6 +90,12 @@ QCoro::Task<QJsonObject> ChatwootApi::conversation(qint64 conversationId) {
 
 QCoro::Task<QList<QJsonObject>> ChatwootApi::messages(qint64 conversationId,
                                                       std::optional<qint64> before) {
+    const MessagesPage page = co_await messagesPage(conversationId, before);
+    co_return page.list;
+}
+
+QCoro::Task<MessagesPage> ChatwootApi::messagesPage(qint64 conversationId,
+                                                    std::optional<qint64> before) {
     QString address = conversationPath(_acc(), conversationId) + QStringLiteral("/messages");
     if (before)
         address += QStringLiteral("?before=") + QString::number(*before);
@@ -98,15 +104,22 @@ QCoro::Task<QList<QJsonObject>> ChatwootApi::messages(qint64 conversationId,
     auto pending = send(std::move(call));
     const HttpResult result = co_await pending;
 
+    MessagesPage page;
     QJsonValue reply = decode(result);
-    if (reply.isObject())
+    if (reply.isObject()) {
+        const QJsonValue canReply = reply.toObject()
+                                        .value(QLatin1String("meta"))
+                                        .toObject()
+                                        .value(QLatin1String("can_reply"));
+        if (canReply.isBool())
+            page.canReply = canReply.toBool();
         reply = reply.toObject().value(QLatin1String("payload"));
-    QList<QJsonObject> list;
+    }
     for (const QJsonValue &element : reply.toArray()) {
         if (element.isObject())
-            list.append(element.toObject());
+            page.list.append(element.toObject());
     }
-    co_return list;
+    co_return page;
 }
 
 QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool isPrivate) {
@@ -120,6 +133,43 @@ QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool
                  Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
     call.deadline = deadlines().lists;
     auto pending = send(std::move(call));
+    co_await pending;
+}
+
+QCoro::Task<> ChatwootApi::sendTemplate(qint64 conversationId, MessageTemplate chosen) {
+    Call call =
+        withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/messages"),
+                 OrderedJson()
+                     .add(u"content", chosen.body)
+                     .add(u"message_type", QStringLiteral("outgoing"))
+                     .add(u"private", false)
+                     .add(u"template_params", chosen.params())
+                     .toJson(),
+                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
+    call.deadline = deadlines().lists;
+    auto pending = send(std::move(call));
+    co_await pending;
+}
+
+QCoro::Task<QList<MessageTemplate>> ChatwootApi::messageTemplates(qint64 conversationId) {
+    auto reading = conversation(conversationId);
+    const qint64 inboxId = (co_await reading).value(QLatin1String("inbox_id")).toInteger();
+    auto listing = inboxes();
+    const QList<QJsonObject> all = co_await listing;
+    for (const QJsonObject &inbox : all)
+        if (inbox.value(QLatin1String("id")).toInteger() == inboxId)
+            co_return MessageTemplate::sendableOf(
+                inbox.value(QLatin1String("message_templates")).toArray());
+    co_return {};
+}
+
+QCoro::Task<> ChatwootApi::retryMessage(qint64 conversationId, qint64 messageId) {
+    auto pending =
+        send(withBody("POST",
+                      conversationPath(_acc(), conversationId) + QStringLiteral("/messages/") +
+                          QString::number(messageId) + QStringLiteral("/retry"),
+                      QByteArrayLiteral("{}"), Accepts::AnySuccess,
+                      Failure::coded(QStringLiteral("Falha ao reenviar ("))));
     co_await pending;
 }
 
@@ -187,6 +237,43 @@ QCoro::Task<> ChatwootApi::toggleStatus(qint64 conversationId, QString status) {
         OrderedJson().add(u"status", status).toJson(), Accepts::AnySuccess,
         Failure::coded(QStringLiteral("Falha ao mudar status ("))));
     co_await pending;
+}
+
+namespace {
+
+qint64 assigneeOf(const QJsonObject &conversation) {
+    return conversation.value(QLatin1String("meta"))
+        .toObject()
+        .value(QLatin1String("assignee"))
+        .toObject()
+        .value(QLatin1String("id"))
+        .toInteger();
+}
+
+} // namespace
+
+QCoro::Task<bool> ChatwootApi::reopenTakesAssignee(qint64 conversationId, qint64 agentId) {
+    // The reads only tell the agent something; the reopening alone decides success.
+    std::optional<qint64> before;
+    try {
+        auto reading = conversation(conversationId);
+        before = assigneeOf(co_await reading);
+    } catch (const RequestCancelled &) {
+        throw;
+    } catch (const AppError &) {
+    }
+    auto toggling = toggleStatus(conversationId, QStringLiteral("open"));
+    co_await toggling;
+    if (!before || *before == agentId)
+        co_return false;
+    try {
+        auto reading = conversation(conversationId);
+        co_return assigneeOf(co_await reading) == agentId;
+    } catch (const RequestCancelled &) {
+        throw;
+    } catch (const AppError &) {
+    }
+    co_return false;
 }
 
 QCoro::Task<> ChatwootApi::snooze(qint64 conversationId, QDateTime until) {

@@ -29,6 +29,38 @@ QCoro::Task<QList<QJsonObject>> ChatwootApi::agents() {
     co_return objectsOf(decode(result));
 }
 
+QCoro::Task<QList<QJsonObject>> ChatwootApi::assignableAgents(QList<qint64> inboxIds) {
+    if (inboxIds.isEmpty())
+        co_return co_await agents();
+    QStringList query;
+    for (const qint64 id : inboxIds)
+        query.append(QStringLiteral("inbox_ids[]=") + QString::number(id));
+    Call call = get(_acc() + QStringLiteral("/assignable_agents?") + query.join(u'&'), {});
+    call.accepts = Accepts::AnyStatus;
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
+    if (result.status == 404)
+        co_return co_await agents();
+    if (result.status != 200)
+        throw ApiException(QStringLiteral("Erro ao listar agentes."));
+    co_return arrayOrPayloadOf(decode(result));
+}
+
+QCoro::Task<QList<QJsonObject>> ChatwootApi::assignableAgentsFor(qint64 conversationId) {
+    // Without the conversation's inbox, every agent is listed as before: the transfer itself
+    // still works.
+    qint64 inboxId = 0;
+    try {
+        auto reading = conversation(conversationId);
+        inboxId = (co_await reading).value(QLatin1String("inbox_id")).toInteger();
+    } catch (const RequestCancelled &) {
+        throw;
+    } catch (const AppError &) {
+    }
+    auto listing = assignableAgents(inboxId > 0 ? QList<qint64>{inboxId} : QList<qint64>());
+    co_return co_await listing;
+}
+
 QCoro::Task<> ChatwootApi::createAgent(QString name, QString email, QString role) {
     Call call =
         withBody("POST", _acc() + QStringLiteral("/agents"),
@@ -42,8 +74,10 @@ QCoro::Task<> ChatwootApi::createAgent(QString name, QString email, QString role
 
     // The server's own explanation (an e-mail already in use, the plan's limit of agents…)
     // says more than a status code.
-    throw ApiException(serverReason(result).value_or(
-        Failure::coded(QStringLiteral("Falha ao adicionar agente (")).messageFor(result.status)));
+    const std::optional<QString> reason = serverReason(result);
+    throw ApiException(reason.value_or(Failure::coded(QStringLiteral("Falha ao adicionar agente ("))
+                                           .messageFor(result.status)),
+                       reason);
 }
 
 QCoro::Task<> ChatwootApi::deleteAgent(qint64 agentId) {
@@ -204,8 +238,9 @@ QCoro::Task<QString> ChatwootApi::myAvailability() {
 QCoro::Task<> ChatwootApi::setAvailability(QString availability) {
     const QByteArray profile =
         OrderedJson().add(u"availability", availability).add(u"account_id", m_accountId).toJson();
-    auto pending = send(withBody("POST", m_baseUrl + QStringLiteral("/api/v1/profile/availability"),
-                                 OrderedJson().addRaw(u"profile", profile).toJson(), Accepts::Ok,
-                                 Failure::coded(QStringLiteral("Falha ao mudar status ("))));
+    auto pending =
+        send(withBody("POST", m_baseUrl + QStringLiteral("/api/v1/profile/availability"),
+                      OrderedJson().addRaw(u"profile", profile).toJson(), Accepts::AnySuccess,
+                      Failure::coded(QStringLiteral("Falha ao mudar status ("))));
     co_await pending;
 }

@@ -43,12 +43,15 @@ QCoro::Task<PageLoader::Outcome> PageLoader::reload(QList<Fetch> sources) {
     setLoadingMore(false);
     std::optional<Step> step;
     bool cancelled = false;
+    bool tokenRefused = false;
     try {
         auto pending = fetchStep(sources, Cursor{});
         step = co_await pending;
     } catch (const RequestCancelled &) {
         // The list stays as it was; the load belonged to a client that is gone.
         cancelled = true;
+    } catch (const TokenRefused &) {
+        tokenRefused = true;
     } catch (const std::exception &) {
         // The list stays as it was.
     }
@@ -57,6 +60,8 @@ QCoro::Task<PageLoader::Outcome> PageLoader::reload(QList<Fetch> sources) {
     m_reloading = false;
     if (cancelled)
         co_return Outcome::Cancelled;
+    if (tokenRefused)
+        co_return Outcome::TokenRefused;
     if (!step)
         co_return Outcome::Failed;
     m_sources = sources;

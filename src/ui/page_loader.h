@@ -35,7 +35,8 @@ public:
     // Shows a page's rows, less those already shown: `first` when they replace the list.
     using Show = std::function<void(const Page &page, bool first)>;
     // Cancelled: the client that read it went (the list is being read again elsewhere).
-    enum class Outcome { Shown, Failed, Superseded, Cancelled };
+    // TokenRefused: failed because the server no longer accepts the account's token.
+    enum class Outcome { Shown, Failed, Superseded, Cancelled, TokenRefused };
 
     // Watches the end of `view`, which outlives it.
     PageLoader(QAbstractItemView *view, QObject *parent);

@@ -159,7 +159,8 @@ QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
         return {};
     const QString &status = message.deliveryStatus;
     if (status == QLatin1String("failed"))
-        return tr("Falhou");
+        return message.externalError.isEmpty() ? tr("Falhou")
+                                               : tr("Falhou: %1").arg(message.externalError);
     if (status == QLatin1String("read"))
         return tr("Lida");
     if (status == QLatin1String("delivered"))

@@ -174,7 +174,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("confirm");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("sent"); // "-": nothing sent
+        QTest::addColumn<QString>("sent"); // "-": nothing sent; "!": nothing sent, a toast says why
         QTest::addColumn<QString>("toast");
         QTest::newRow("trimmed, lower case, underscores")
             << "  Cliente VIP  " << true << 200 << "cliente_vip"
@@ -189,6 +189,12 @@ private slots:
                                    << "";
         QTest::newRow("refused") << "vip" << true << 422 << "vip"
                                  << "Falha ao criar";
+        // The server takes two or more letters, digits, "_" or "-", the first a letter or digit.
+        const QString invalid =
+            QStringLiteral("Nome inválido: use ao menos 2 letras ou números; além deles, só _ e -");
+        QTest::newRow("one letter") << "x" << true << 200 << "!" << invalid;
+        QTest::newRow("punctuation") << "vip!" << true << 200 << "!" << invalid;
+        QTest::newRow("a leading dash") << "-vip" << true << 200 << "!" << invalid;
     }
 
     void create() {
@@ -218,6 +224,12 @@ private slots:
         QTRY_COMPARE(navigator()->top(), screen);
         if (sent == "-") {
             QVERIFY(nothingHappened(m_server, m_window->window));
+            return;
+        }
+        if (sent == "!") {
+            QTRY_COMPARE(toastText(m_window->window), toast);
+            QCOMPARE(toastColour(m_window->window), Theme::danger);
+            QCOMPARE(countOf(m_server, "POST", labelsPath), 0);
             return;
         }
         QTRY_COMPARE(toastText(m_window->window), toast);

@@ -490,6 +490,10 @@ private slots:
             refused.body = "{}";
             m_server.overrideRoute("POST", conversationPath + "/assignments", refused);
         }
+        // The queue's members are agents of the account like any other.
+        answer("GET", accountPath + "/agents", 200,
+               json({agent(1, "Ana", "busy"), agent(4, "Duda", "online"),
+                     agent(51, "Eva", "offline"), agent(50, "Téo", "online")}));
         NavigatorWindow window;
         auto *chat = new QLabel("chat");
         window.navigator->push(chat);

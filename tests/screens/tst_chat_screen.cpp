@@ -7,6 +7,8 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_title_bar.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/composer_icon_button.h"
+#include "screens/chat/composer/reply_window_notice.h"
 #include "screens/chat/message_actions_sheet.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
@@ -18,6 +20,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "standin_cable.h"
+#include "standin_delivery.h"
 #include "standin_media.h"
 #include "standin_server.h"
 #include "ui/attachment_downloads.h"
@@ -148,7 +151,13 @@ private slots:
     void pagesOlderMessages_data();
     void pagesOlderMessages();
     void olderPageKeepsOnlyOlderIds();
+    void pagingCountsMessagesTheChatHides_data();
+    void pagingCountsMessagesTheChatHides();
     void liveMessagesForThisConversationOnly();
+    void messagesReadAsTheyComeAreMarkedRead();
+    void aReplyTheChannelRefusesSaysWhyAndIsSentAgain();
+    void pastTheWindowOnlyNotesAndTemplatesGo();
+    void aRenamedContactIsRenamedInTheTitle();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
@@ -202,6 +211,8 @@ void ChatScreenTest::init() {
     m_record = standinRecord(*m_standin);
     m_api = std::make_unique<ChatwootApi>(m_standin->baseUrl(), m_standin->token(), 1);
     m_conversationId = m_standin->data().account(1)->conversations.first()["id"].toInteger();
+    // One the agent may reply to, whatever the channel's window did in the demo.
+    (*m_standin->data().account(1)->conversation(m_conversationId))["can_reply"] = true;
     m_messagesPath =
         QStringLiteral("/api/v1/accounts/1/conversations/%1/messages").arg(m_conversationId);
     m_window = std::make_unique<NavigatorWindow>();
@@ -278,12 +289,13 @@ void ChatScreenTest::opensWithTheNewestPageAndLeavesCleanly() {
     QTRY_COMPARE(chat->titleBar()->liveLine()->text(), QStringLiteral("ao vivo"));
     QCOMPARE(chat->timeline()->offset(), 0);
 
-    // Covered by another screen the chat is not seen; back in view it is read again.
+    // Covered by another screen the chat is not seen; back in view it is read again, at the
+    // end of the 5 s that fold marks close together into one.
     m_window->navigator->push(new QWidget);
     QVERIFY(!chat->isSeen());
     m_window->navigator->pop();
     QTRY_VERIFY(chat->isSeen());
-    QTRY_COMPARE(markedRead(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRead(), 2, 12000);
     QTRY_COMPARE(m_notifier->cleared, 2);
 
     QPointer<ChatScreen> closing(chat);
@@ -364,6 +376,43 @@ void ChatScreenTest::pagesOlderMessages() {
     QVERIFY(!chat->hasMore());
 }
 
+// The server's page is 20 messages, those the chat does not show (no text and no file)
+// included: a page is not the first one because the chat shows fewer of it.
+void ChatScreenTest::pagingCountsMessagesTheChatHides_data() {
+    QTest::addColumn<QList<qint64>>("hidden"); // ids of messages with nothing to show
+    QTest::addColumn<int>("olderRequests");
+    QList<qint64> everyFourth;
+    for (qint64 id = 4; id <= 45; id += 4)
+        everyFourth << id;
+    QList<qint64> wholePage;
+    for (qint64 id = 6; id <= 25; ++id)
+        wholePage << id;
+    QTest::newRow("some in every page") << everyFourth << 2;
+    QTest::newRow("a whole page of them") << wholePage << 2;
+}
+
+void ChatScreenTest::pagingCountsMessagesTheChatHides() {
+    QFETCH(QList<qint64>, hidden);
+    QFETCH(int, olderRequests);
+    QList<QJsonObject> all = history(1, 45, 3);
+    for (QJsonObject &m : all)
+        if (hidden.contains(m["id"].toInteger()))
+            m["content"] = QJsonValue();
+    setHistory(all);
+    ChatScreen *chat = open();
+    QVERIFY(chat->hasMore());
+    for (int i = 0; i < 4 && chat->hasMore(); ++i) {
+        QSignalSpy older(chat, &ChatScreen::olderLoaded);
+        QTest::qWait(50);
+        chat->timeline()->setOffset(chat->timeline()->maxOffset());
+        QTRY_VERIFY_WITH_TIMEOUT(!older.isEmpty(), 5000);
+    }
+    QCOMPARE(messageRequests(true), olderRequests);
+    QCOMPARE(chat->messages().size(), 45 - hidden.size());
+    QCOMPARE(idsOf(chat->messages()).first(), 1);
+    QVERIFY(!chat->hasMore());
+}
+
 void ChatScreenTest::olderPageKeepsOnlyOlderIds() {
     setHistory(history(100, 20, 3));
     ChatScreen *chat = open();
@@ -386,6 +435,135 @@ void ChatScreenTest::olderPageKeepsOnlyOlderIds() {
     // What the agent was reading stays where it was.
     QTRY_VERIFY(chat->timeline()->maxOffset() > offsetBefore);
     QCOMPARE(chat->timeline()->offset(), offsetBefore);
+}
+
+// The server counts a conversation unread until update_last_seen: messages that come while the
+// agent has the chat open are read, for the server and for colleagues, at most once per 5 s.
+void ChatScreenTest::messagesReadAsTheyComeAreMarkedRead() {
+    setHistory(history(1, 5));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    const auto marks = [this] {
+        int count = 0;
+        for (const RecordedRequest &request : m_standin->requests())
+            count += request.method == "POST" && request.path.endsWith("/update_last_seen");
+        return count;
+    };
+    QTRY_COMPARE(marks(), 1); // at opening
+    for (qint64 id : {60, 61, 62}) {
+        QJsonObject created = message(id, QStringLiteral("chegou %1").arg(id), 0);
+        created["conversation_id"] = m_conversationId;
+        broadcast(QStringLiteral("message.created"), created);
+    }
+    QTRY_COMPARE(idsOf(chat->messages()).last(), 62);
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), 2, 8000);
+    QCOMPARE(marks(), 2);
+}
+
+// Past WhatsApp's 24 hours the server stores a reply and answers it as sent; the channel then
+// refuses it and message.updated says so. The chat tells the agent why and offers to send it
+// again.
+void ChatScreenTest::aReplyTheChannelRefusesSaysWhyAndIsSentAgain() {
+    setHistory(history(1, 5));
+    (*m_standin->data().account(1)->conversation(m_conversationId))["can_reply"] = false;
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    TestAwait::await(m_api->sendText(m_conversationId, QStringLiteral("Oi de novo"), false));
+    QTRY_VERIFY(!chat->messages().isEmpty() &&
+                chat->messages().constLast().deliveryStatus == QLatin1String("failed"));
+    const ChatMessage failed = chat->messages().constLast();
+    QCOMPARE(failed.externalError, StandinDelivery::windowClosedReason());
+    QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
+    QCOMPARE(SheetProbe::shownToast(m_window->window)->text(),
+             "Mensagem não entregue: " + StandinDelivery::windowClosedReason());
+
+    ChatTimelineView *view = chat->timeline();
+    const QModelIndex row = chat->model()->index(chat->model()->rowCount() - 1, 0);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(row).center());
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = qobject_cast<MessageActionsSheet *>(m_window->navigator->top())));
+    QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("failureReason"))->text(),
+             "Não entregue: " + StandinDelivery::windowClosedReason());
+    auto *again = sheet->findChild<SheetMenuRow *>();
+    QCOMPARE(again->text(), QStringLiteral("Tentar de novo"));
+    m_standin->clearRequests();
+    again->click();
+    const QString retryPath = m_messagesPath + "/" + QString::number(failed.id) + "/retry";
+    const auto retried = [&] {
+        const QList<RecordedRequest> requests = m_standin->requests();
+        return std::any_of(requests.begin(), requests.end(), [&](const RecordedRequest &r) {
+            return r.method == "POST" && r.path == retryPath;
+        });
+    };
+    QTRY_VERIFY(retried());
+}
+
+// The server says a conversation cannot be replied to (can_reply false): the composer says why
+// and sends no reply, a note still goes, and an approved template without placeholders is
+// offered and sent with its template_params. The customer's next message opens the window.
+void ChatScreenTest::pastTheWindowOnlyNotesAndTemplatesGo() {
+    setHistory(history(1, 5));
+    QJsonObject &conversation = *m_standin->data().account(1)->conversation(m_conversationId);
+    conversation["can_reply"] = false;
+    conversation["inbox_id"] = 1; // WhatsApp Suporte, with its templates
+    ChatScreen *chat = open();
+    ChatComposer *composer = chat->composer();
+    QTRY_VERIFY(composer->replyWindowNotice()->isVisible());
+    QCOMPARE(composer->replyWindowNotice()->findChild<QLabel *>("replyWindowText")->text(),
+             QStringLiteral("A janela de 24 horas do WhatsApp fechou: só é possível enviar um "
+                            "modelo aprovado."));
+    const auto posts = [this] {
+        QList<QJsonObject> bodies;
+        for (const RecordedRequest &request : m_standin->requests())
+            if (request.method == "POST" && request.path == m_messagesPath)
+                bodies << QJsonDocument::fromJson(request.body).object();
+        return bodies;
+    };
+
+    composer->field()->setPlainText(QStringLiteral("Oi de novo"));
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
+    QCOMPARE(posts().size(), 0);
+    QCOMPARE(composer->field()->toPlainText(), QStringLiteral("Oi de novo"));
+
+    composer->noteToggle()->click();
+    QVERIFY(!composer->replyWindowNotice()->isVisible());
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    QTRY_COMPARE(posts().size(), 1);
+    QCOMPARE(posts().at(0)["private"].toBool(), true);
+    QTRY_VERIFY(!composer->isSending());
+    composer->noteToggle()->click();
+
+    QPushButton *templates = composer->replyWindowNotice()->templatesButton();
+    QTRY_VERIFY(templates->isVisible());
+    templates->click();
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = m_window->navigator->top()) != chat);
+    const QList<SheetMenuRow *> rows = SheetProbe::topToBottom<SheetMenuRow>(sheet);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0)->text(), QStringLiteral("retomar_atendimento: Olá! Podemos continuar o "
+                                                "seu atendimento por aqui?"));
+    rows.at(0)->click();
+    QTRY_COMPARE(posts().size(), 2);
+    QCOMPARE(posts().at(1)["template_params"]["name"].toString(), "retomar_atendimento");
+    QCOMPARE(posts().at(1)["content"].toString(),
+             QStringLiteral("Olá! Podemos continuar o seu atendimento por aqui?"));
+
+    QJsonObject created = message(90, QStringLiteral("Oi, voltei"), 0);
+    created["conversation_id"] = m_conversationId;
+    broadcast(QStringLiteral("message.created"), created);
+    QTRY_VERIFY(!composer->replyWindowNotice()->isVisible());
+    QVERIFY(!composer->isReplyWindowClosed());
+}
+
+void ChatScreenTest::aRenamedContactIsRenamedInTheTitle() {
+    setHistory(history(1, 5));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    // Another contact's change first: when this one's shows, the other had its chance.
+    broadcast(QStringLiteral("contact.updated"), {{"id", 6}, {"name", "Outra Pessoa"}});
+    broadcast(QStringLiteral("contact.updated"), {{"id", 5}, {"name", "Maria Souza Lima"}});
+    QTRY_COMPARE(chat->titleBar()->contactName(), QStringLiteral("Maria Souza Lima"));
 }
 
 void ChatScreenTest::liveMessagesForThisConversationOnly() {

@@ -48,6 +48,8 @@ private slots:
     void startsAConversationInAChosenInbox_data();
     void startsAConversationInAChosenInbox();
     void failuresToStartAConversation();
+    void aPhoneTheServerRefusesIsNotSent_data();
+    void aPhoneTheServerRefusesIsNotSent();
     void aSecondPressWhileStartingIsIgnored();
     void deletionNeedsConfirmation();
     void aFailedLoadOffersARetryInsteadOfTheForm();
@@ -237,21 +239,35 @@ void ContactScreenTest::aRefusedSaveKeepsTheEdits() {
     QCOMPARE(requestsTo(m_server, "POST", contactPath + "/labels").size(), labelPosts);
 }
 
+// The channels come from the server with the contact's source id in each: a WhatsApp inbox
+// refuses the phone as typed ("+..."), a Twilio one wants "whatsapp:+...". A server without
+// that list (404) gives the agent's inboxes, and then the server makes the source id.
 void ContactScreenTest::startsAConversationInAChosenInbox_data() {
-    QTest::addColumn<QString>("phone");
+    QTest::addColumn<int>("listStatus");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<qint64>("inboxId");
     QTest::addColumn<QJsonValue>("sourceId");
-    QTest::newRow("with a phone") << " +5511999990001 " << QJsonValue("+5511999990001");
-    QTest::newRow("without a phone") << "  " << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("WhatsApp") << 200 << 0 << qint64(4) << QJsonValue("5511999990001");
+    QTest::newRow("Twilio WhatsApp")
+        << 200 << 1 << qint64(5) << QJsonValue("whatsapp:+5511999990001");
+    QTest::newRow("older server") << 404 << 0 << qint64(4) << QJsonValue(QJsonValue::Undefined);
 }
 
 void ContactScreenTest::startsAConversationInAChosenInbox() {
-    QFETCH(QString, phone);
+    QFETCH(int, listStatus);
+    QFETCH(int, chosen);
+    QFETCH(qint64, inboxId);
     QFETCH(QJsonValue, sourceId);
+    answer(m_server, "GET", contactPath + "/contactable_inboxes", listStatus,
+           listStatus == 200 ? "{\"payload\":[{\"source_id\":\"5511999990001\",\"inbox\":{\"id\":4,"
+                               "\"name\":\"WhatsApp\"}},{\"source_id\":\"whatsapp:+5511999990001\","
+                               "\"inbox\":{\"id\":5,\"name\":\"Twilio\"}}]}"
+                             : "{\"error\":\"Resource could not be found\"}");
     answer(m_server, "GET", "/inboxes", 200,
-           "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"},{\"id\":5}]}");
+           "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"},{\"id\":5,\"name\":\"Twilio\"}]}");
     answer(m_server, "POST", "/conversations", 200, "{\"id\":777}");
     open();
-    m_screen->phoneField()->setText(phone);
+    m_screen->phoneField()->setText(" +5511999990001 ");
     m_screen->nameField()->setText(" Ana ");
 
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
@@ -261,8 +277,8 @@ void ContactScreenTest::startsAConversationInAChosenInbox() {
     const QList<SheetMenuRow *> rows = SheetProbe::topToBottom<SheetMenuRow>(sheet);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0]->text(), QStringLiteral("WhatsApp"));
-    QCOMPARE(rows[1]->text(), QString());
-    QTest::mouseClick(rows[0], Qt::LeftButton);
+    QCOMPARE(rows[1]->text(), QStringLiteral("Twilio"));
+    QTest::mouseClick(rows[chosen], Qt::LeftButton);
 
     ChatScreen *chat = nullptr;
     QTRY_VERIFY((chat = qobject_cast<ChatScreen *>(m_window->navigator->top())));
@@ -274,20 +290,23 @@ void ContactScreenTest::startsAConversationInAChosenInbox() {
     QCOMPARE(chat->inputs().myAgentId, qint64(9));
     QCOMPARE(chat->inputs().accountId, qint64(1));
     const QJsonObject body = bodyOf(requestsTo(m_server, "POST", "/conversations").first());
-    QCOMPARE(body["inbox_id"].toInteger(), qint64(4));
+    QCOMPARE(body["inbox_id"].toInteger(), inboxId);
     QCOMPARE(body["contact_id"].toInteger(), qint64(1));
     QCOMPARE(body["source_id"], sourceId);
 }
 
 void ContactScreenTest::failuresToStartAConversation() {
-    answer(m_server, "GET", "/inboxes", 500);
+    answer(m_server, "GET", contactPath + "/contactable_inboxes", 500);
     open();
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
     QTRY_COMPARE(toastText(m_window->window), QStringLiteral("Não foi possível listar canais"));
     QCOMPARE(m_window->navigator->top(), m_screen);
 
-    answer(m_server, "GET", "/inboxes", 200, "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"}]}");
-    answer(m_server, "POST", "/conversations", 422);
+    answer(m_server, "GET", contactPath + "/contactable_inboxes", 200,
+           "{\"payload\":[{\"source_id\":\"5511\",\"inbox\":{\"id\":4,\"name\":\"WhatsApp\"}}]}");
+    answer(m_server, "POST", "/conversations", 422,
+           "{\"message\":\"Source invalid source id for whatsapp "
+           "inbox\",\"attributes\":[\"source_id\"]}");
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
     QTRY_VERIFY(m_window->navigator->top() != m_screen);
     // Dismissing the sheet does nothing.
@@ -299,8 +318,11 @@ void ContactScreenTest::failuresToStartAConversation() {
     QTRY_VERIFY(m_window->navigator->top() != m_screen);
     QTest::mouseClick(SheetProbe::topToBottom<SheetMenuRow>(m_window->navigator->top()).first(),
                       Qt::LeftButton);
-    QTRY_COMPARE(toastText(m_window->window),
-                 QStringLiteral("Não foi possível iniciar a conversa"));
+    // The server's reason, not only a status code.
+    QTRY_COMPARE(
+        toastText(m_window->window),
+        QStringLiteral(
+            "Não foi possível iniciar a conversa: Source invalid source id for whatsapp inbox"));
     // The progress dialog is gone and the screen stays.
     QCOMPARE(m_window->navigator->top(), m_screen);
     QCOMPARE(m_window->navigator->depth(), 2);
@@ -318,10 +340,39 @@ void ContactScreenTest::failuresToStartAConversation() {
     QCOMPARE(m_window->navigator->depth(), 2);
 }
 
+// The server takes "+", the country code and the number; anything else is said at once.
+void ContactScreenTest::aPhoneTheServerRefusesIsNotSent_data() {
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("international") << " +5511988887777 " << true;
+    QTest::newRow("cleared") << "" << true;
+    QTest::newRow("without the country") << "11988887777" << false;
+    QTest::newRow("formatted") << "+55 (11) 98888-7777" << false;
+}
+
+void ContactScreenTest::aPhoneTheServerRefusesIsNotSent() {
+    QFETCH(QString, phone);
+    QFETCH(bool, sent);
+    open();
+    m_screen->phoneField()->setText(phone);
+    m_server.clearRequests();
+    clickSave();
+    if (sent) {
+        QTRY_COMPARE(m_window->navigator->top(), m_below);
+        QCOMPARE(requestsTo(m_server, "PUT", contactPath).size(), 1);
+        return;
+    }
+    QTRY_COMPARE(
+        toastText(m_window->window),
+        QStringLiteral("Telefone inválido: use + e o código do país, como +5511987654321"));
+    QCOMPARE(m_window->navigator->top(), m_screen);
+    QVERIFY(!m_screen->saveButton()->isBusy());
+    QCOMPARE(requestsTo(m_server, "PUT", contactPath).size(), 0);
+}
+
 // A double click on "Iniciar conversa" opens one channel sheet, not a second one beneath it;
 // once that one is closed, the button works again.
 void ContactScreenTest::aSecondPressWhileStartingIsIgnored() {
-    answer(m_server, "GET", "/inboxes", 200, "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"}]}");
     open();
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
@@ -329,7 +380,7 @@ void ContactScreenTest::aSecondPressWhileStartingIsIgnored() {
     SheetProbe::dismiss(m_window->navigator);
     QTRY_COMPARE(m_window->navigator->top(), m_screen);
     QCOMPARE(m_window->navigator->depth(), 2);
-    QCOMPARE(requestsTo(m_server, "GET", "/inboxes").size(), 1);
+    QCOMPARE(requestsTo(m_server, "GET", contactPath + "/contactable_inboxes").size(), 1);
 
     QTest::mouseClick(m_screen->startButton(), Qt::LeftButton);
     QTRY_VERIFY(m_window->navigator->top() != m_screen);

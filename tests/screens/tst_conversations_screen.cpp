@@ -8,6 +8,7 @@
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_drawer.h"
 #include "screens/conversations/conversations_screen.h"
+#include "screens/conversations/empty_tab.h"
 #include "screens/conversations/fila_bar.h"
 #include "screens/conversations/selection_app_bar.h"
 #include "screens/navigator_window.h"
@@ -21,6 +22,7 @@
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/chip.h"
+#include "ui/load_error_view.h"
 #include "ui/refreshable_list.h"
 #include "ui/toast.h"
 #include "widgets/conversation_list_model.h"
@@ -61,6 +63,8 @@ private slots:
     void bindMakesItsRequestsAndGoesLive();
     void hiddenTabsWaitForTheShownTabsFirstPage();
     void aBurstOfEventsGivesOneReload();
+    void changesShownInTheRowsReload_data();
+    void changesShownInTheRowsReload();
     void notifiesOnlyNewIncomingPublicMessages_data();
     void notifiesOnlyNewIncomingPublicMessages();
     void statusFilterEmptiesTheTabsTeamFilterKeepsThem();
@@ -72,6 +76,8 @@ private slots:
     void drawerSectionsOpenAndReloadOnReturn();
     void accountSwitchRebindsAndDropsTheOldCable();
     void availabilityRevertsWhenTheServerRefuses();
+    void availabilityTakenWithNoContentStays();
+    void aRevokedTokenSaysWhereToEnterANewOne();
     void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
@@ -203,6 +209,27 @@ void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
     QVERIFY(loaded.wait(3000));
     QTest::qWait(800);
     QCOMPARE(loaded.size(), 1);
+    QCOMPARE(conversationListRequests().size(), 3);
+}
+
+// Each of these changes what a row shows (its preview, its contact, its unread count, its
+// team), and the server tells of it with this event alone.
+void ConversationsScreenTest::changesShownInTheRowsReload_data() {
+    QTest::addColumn<QString>("event");
+    for (const char *event :
+         {"message.updated", "conversation.contact_changed", "contact.updated", "contact.merged",
+          "conversation.unread_count_changed", "team.changed"})
+        QTest::newRow(event) << QString::fromLatin1(event);
+}
+
+void ConversationsScreenTest::changesShownInTheRowsReload() {
+    QFETCH(QString, event);
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    m_standin->clearRequests();
+    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    broadcast(event, {{QStringLiteral("id"), 1}});
+    QVERIFY(loaded.wait(3000));
     QCOMPARE(conversationListRequests().size(), 3);
 }
 
@@ -525,6 +552,37 @@ void ConversationsScreenTest::availabilityRevertsWhenTheServerRefuses() {
     busy->click();
     QTRY_COMPARE(screen->availability(), QStringLiteral("busy"));
     QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+}
+
+// The server answers the change with 204 and no body; the profile read after it confirms.
+void ConversationsScreenTest::availabilityTakenWithNoContentStays() {
+    ConversationsScreen *screen = open();
+    QTRY_COMPARE(screen->availability(), QStringLiteral("online"));
+    screen->openDrawer();
+    emit m_window->window->findChild<ConversationsDrawer *>()->availabilityClicked();
+    QAbstractButton *busy = nullptr;
+    QTRY_VERIFY((busy = buttonNamed(m_window->window, QStringLiteral("Ocupado"))));
+    m_standin->clearRequests();
+    busy->click();
+    QTRY_VERIFY(m_standin->requests().size() >= 2);
+    QCOMPARE(m_standin->requests().at(0).path, QStringLiteral("/api/v1/profile/availability"));
+    QCOMPARE(m_standin->requests().at(1).path, QStringLiteral("/api/v1/profile"));
+    QTest::qWait(50);
+    QCOMPARE(screen->availability(), QStringLiteral("busy"));
+}
+
+// Every list fails the same way once the server no longer takes the token: the tab says so and
+// where a new one goes, rather than only "Tentar de novo".
+void ConversationsScreenTest::aRevokedTokenSaysWhereToEnterANewOne() {
+    m_standin->setToken(QStringLiteral("outro-token"));
+    ConversationsScreen *screen = open();
+    for (int tab = 0; tab < 3; ++tab) {
+        EmptyTab *empty = screen->tab(tab)->emptyPage();
+        QTRY_VERIFY(empty->isFailed());
+        QCOMPARE(empty->errorView()->detail(),
+                 QStringLiteral("Token recusado pelo servidor. Informe um novo token na lista de "
+                                "servidores (botão com a chave)."));
+    }
 }
 
 // Until the server says, the drawer claims nothing: not "Disponível".

@@ -149,7 +149,7 @@ private slots:
         if (request == u"create") {
             screen->floatingButton()->click();
             for (const QString &field : given.fields)
-                QVERIFY(fill(navigator(), field, "x"));
+                QVERIFY(fill(navigator(), field, "xy"));
             dialogButton(navigator(), "confirm")->click();
         } else if (request == u"delete") {
             deleteFirst(screen);
@@ -185,8 +185,11 @@ private slots:
             (Fault(fault) == Fault::Refused || Fault(fault) == Fault::ServerError);
         if ((!bodyOnly || method == "GET") && !refusalPasses) {
             QCOMPARE(toastColour(m_window->window), Theme::danger);
+            // The screen's sentence, with the server's reason when it gave one.
             if (!given.failureText.isEmpty())
-                QCOMPARE(shown, given.failureText);
+                QVERIFY2(shown == given.failureText ||
+                             shown.startsWith(given.failureText + QStringLiteral(": ")),
+                         qPrintable(shown));
             else if (Fault(fault) == Fault::Refused)
                 QVERIFY2(shown.contains(FaultMatrix::refusal), qPrintable(shown));
         }

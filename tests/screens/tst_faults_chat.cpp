@@ -81,6 +81,8 @@ void ChatFaultsTest::initTestCase() {
                          std::make_shared<MemoryPreferences>());
     m_record = standinRecord(m_server);
     m_conversationId = m_server.data().account(1)->conversations.first()["id"].toInteger();
+    // One the agent may reply to, whatever the channel's window did in the demo.
+    (*m_server.data().account(1)->conversation(m_conversationId))["can_reply"] = true;
     m_conversationPath =
         QStringLiteral("/api/v1/accounts/1/conversations/%1").arg(m_conversationId);
 }

@@ -36,6 +36,11 @@ QByteArray json(const QJsonValue &value) {
 // Every request of the chat's action sheets answered with each kind of failure: the action
 // ends with its own red toast (or none where a failure is silent), no sheet is left open, the
 // chat stays, and a write is sent once.
+// The action's sentence, with the server's reason after it when the server gave one.
+static bool saysFailure(const QString &shown, const QString &failure) {
+    return shown == failure || shown.startsWith(failure + QStringLiteral(": "));
+}
+
 class ChatActionFaultsTest : public QObject {
     Q_OBJECT
 
@@ -169,12 +174,12 @@ private slots:
                 QVERIFY(!toast);
             } else {
                 QVERIFY(toast);
-                QCOMPARE(toast->text(), failure);
+                QVERIFY2(saysFailure(toast->text(), failure), qPrintable(toast->text()));
                 QCOMPARE(toast->background(), Theme::danger);
             }
         } else if (toast && toast->background() != Theme::success) {
             // Reporting a refusal the operation could have let pass is fine, as a failure.
-            QCOMPARE(toast->text(), failure);
+            QVERIFY2(saysFailure(toast->text(), failure), qPrintable(toast->text()));
             QCOMPARE(toast->background(), Theme::danger);
         }
         if (method == "POST") {

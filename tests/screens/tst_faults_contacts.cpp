@@ -125,7 +125,8 @@ void ContactFaultsTest::contactScreen_data() {
         {"save contact", "PUT", "/contacts/1", {}},
         {"save labels", "POST", "/contacts/1/labels", {}},
         {"delete", "DELETE", "/contacts/1", "Falha ao excluir"},
-        {"list inboxes", "GET", "/inboxes", "Não foi possível listar canais"},
+        {"list inboxes", "GET", "/contacts/1/contactable_inboxes",
+         "Não foi possível listar canais"},
         {"start conversation", "POST", "/conversations", "Não foi possível iniciar a conversa"},
     };
     for (const Request &request : requests)
@@ -154,9 +155,11 @@ void ContactFaultsTest::contactScreen() {
     QFETCH(QString, path);
     QFETCH(QString, toast);
     QFETCH(int, fault);
-    if (path == u"/inboxes" || path == u"/conversations")
-        ContactsFixture::answer(m_server, "GET", "/inboxes", 200,
-                                "{\"payload\":[{\"id\":4,\"name\":\"WhatsApp\"}]}");
+    const QString reachable = QStringLiteral("/contacts/1/contactable_inboxes");
+    if (path == reachable || path == u"/conversations")
+        ContactsFixture::answer(
+            m_server, "GET", reachable, 200,
+            "{\"payload\":[{\"source_id\":\"5511\",\"inbox\":{\"id\":4,\"name\":\"WhatsApp\"}}]}");
     FaultMatrix::inject(m_server, method, ContactsFixture::accountPath + path, Fault(fault));
     const QByteArray before = FaultMatrix::snapshot(m_server);
     Navigator *navigator = m_window->navigator;
@@ -164,7 +167,7 @@ void ContactFaultsTest::contactScreen() {
     ContactScreen *screen = openContact();
     QVERIFY(!screen->isLoading());
     QVERIFY(!FaultMatrix::spinning(m_window->window));
-    if (method == "GET" && path != u"/inboxes") {
+    if (method == "GET" && path != reachable) {
         QCOMPARE(screen->pages()->page(), FormLoadPages::Page::Failed);
         QCOMPARE(screen->saveButton(), nullptr);
         QVERIFY(FaultMatrix::toastText(m_window->window).isEmpty());
@@ -205,10 +208,12 @@ void ContactFaultsTest::contactScreen() {
             QCOMPARE(FaultMatrix::snapshot(m_server), before);
         return;
     }
+    // A refusal may carry the server's reason after the screen's sentence.
     if (toast.isEmpty())
         QVERIFY2(!shown.startsWith(u"✓"), qPrintable(shown));
     else
-        QCOMPARE(shown, toast);
+        QVERIFY2(shown == toast || shown.startsWith(toast + QStringLiteral(": ")),
+                 qPrintable(shown));
     // The screen stays, settled, with what was typed.
     QTRY_COMPARE(navigator->top(), screen);
     QTRY_VERIFY(!screen->isSaving());

@@ -207,7 +207,7 @@ void ConversationsFaultsTest::listRequests() {
         QVERIFY(FaultMatrix::toastText(m_window->window).isEmpty());
     } else if (request == u"transfer targets") {
         // The targets cannot be listed: no sheet, and the selection stays.
-        FaultMatrix::inject(m_server, "GET", account + "/agents", Fault(fault));
+        FaultMatrix::inject(m_server, "GET", account + "/assignable_agents", Fault(fault));
         const qint64 id = all->idAt(0);
         emit screen->tab(2)->view()->longPressed(id);
         QWidget *top = m_window->navigator->top();

@@ -3,14 +3,17 @@
 
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/common/primary_button.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/servers/account_line.h"
 #include "screens/servers/add_server_screen.h"
+#include "screens/servers/error_box.h"
 #include "screens/servers/server_card.h"
 #include "screens/servers/servers_empty_state.h"
 #include "screens/servers/servers_screen.h"
 #include "services/storage.h"
 #include "sheet_probe.h"
+#include "standin_server.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/floating_button.h"
@@ -24,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,6 +92,8 @@ private slots:
     void openingAnAccountStoresTheSelectionBeforePushing();
     void refreshReadsAgainWithoutTheBigSpinner();
     void failingStoreOffersAnotherTry();
+    void aNewTokenUpdatesTheRecordInPlace_data();
+    void aNewTokenUpdatesTheRecordInPlace();
     void refusedWritesSaySo_data();
     void refusedWritesSaySo();
 
@@ -120,6 +126,58 @@ void TestServersScreen::init() {
 void TestServersScreen::cleanup() {
     m_ui.reset();
     Storage::resetBackends();
+}
+
+// A token the server stopped accepting is replaced on the server's card: the address is fixed,
+// the new token is validated as when adding, and the record keeps its id (and with it the
+// remembered account and the drafts), unless the token is another agent's.
+void TestServersScreen::aNewTokenUpdatesTheRecordInPlace_data() {
+    QTest::addColumn<qint64>("storedAgentId");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the same agent") << qint64(7) << true;
+    QTest::newRow("another agent") << qint64(8) << false;
+}
+
+void TestServersScreen::aNewTokenUpdatesTheRecordInPlace() {
+    QFETCH(qint64, storedAgentId);
+    QFETCH(bool, saved);
+    StandinServer standin;
+    QVERIFY(standin.listen());
+    standin.setToken(QStringLiteral("novo-token"));
+    ServerConfig stored = server("5", standin.baseUrl(), "Ana Paula Ribeiro", {"Ruv"});
+    stored.token = QStringLiteral("token-revogado");
+    stored.agentId = storedAgentId;
+    showScreen({threeServers[0], stored});
+    TestAwait::await(Storage::setLast(QStringLiteral("5"), 50));
+
+    auto buttons = m_screen->findChildren<QToolButton *>(QStringLiteral("newTokenButton"));
+    QCOMPARE(buttons.size(), 2);
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+    QWidget *form = nullptr;
+    QTRY_VERIFY((form = qobject_cast<AddServerScreen *>(m_navigator->top())));
+    auto *address = form->findChild<QLineEdit *>(QStringLiteral("addressField"));
+    QCOMPARE(address->text(), stored.url);
+    QVERIFY(address->isReadOnly());
+    form->findChild<QLineEdit *>(QStringLiteral("tokenField"))->setText("novo-token");
+    auto *validate = form->findChild<PrimaryButton *>(QStringLiteral("validateButton"));
+    QTest::mouseClick(validate, Qt::LeftButton);
+    QTRY_VERIFY(!validate->isBusy());
+    auto *save = form->findChild<PrimaryButton *>(QStringLiteral("saveButton"));
+    if (!saved) {
+        QVERIFY(!save->isVisible());
+        QCOMPARE(form->findChild<ErrorBox *>()->message(),
+                 QStringLiteral("Este token é de outro agente deste servidor."));
+        QCOMPARE(storedServers().at(1).token, QStringLiteral("token-revogado"));
+        return;
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(m_navigator->top(), m_screen.data());
+    const QList<ServerConfig> after = storedServers();
+    QCOMPARE(idsOf(after), (QStringList{"1", "5"}));
+    QCOMPARE(after.at(1).token, QStringLiteral("novo-token"));
+    QCOMPARE(after.at(1).pubsubToken, standin.data().profile["pubsub_token"].toString());
+    QCOMPARE(after.at(0), threeServers[0]);
+    QCOMPARE(TestAwait::await(Storage::getLast())->first, QStringLiteral("5"));
 }
 
 void TestServersScreen::showScreen(const QList<ServerConfig> &stored) {
@@ -159,7 +217,7 @@ void TestServersScreen::cardsFollowTheStoredOrder() {
             lines.append(line->accessibleName());
         QCOMPARE(lines, accountNames[i]);
         QVERIFY(card->findChild<QFrame *>(QStringLiteral("serverCardDivider")));
-        auto *remove = card->findChild<QToolButton *>();
+        auto *remove = card->findChild<QToolButton *>(QStringLiteral("removeServerButton"));
         QCOMPARE(remove->accessibleName(), QStringLiteral("Remover servidor"));
     }
 }
@@ -231,7 +289,9 @@ void TestServersScreen::removeAsksFirst() {
     showScreen(threeServers.mid(0, storedCount));
     TestAwait::await(Storage::setLast(QStringLiteral("1"), 10));
 
-    QTest::mouseClick(cards().first()->findChild<QToolButton *>(), Qt::LeftButton);
+    QTest::mouseClick(
+        cards().first()->findChild<QToolButton *>(QStringLiteral("removeServerButton")),
+        Qt::LeftButton);
     QWidget *dialog = m_navigator->top();
     QVERIFY(dialog != m_screen);
     QStringList texts;
@@ -348,7 +408,9 @@ void TestServersScreen::refusedWritesSaySo() {
     servers[0].url = QStringLiteral("http://127.0.0.1:9/"); // the opened account stays offline
     showScreen(servers);
     if (removing) {
-        QTest::mouseClick(cards().first()->findChild<QToolButton *>(), Qt::LeftButton);
+        QTest::mouseClick(
+            cards().first()->findChild<QToolButton *>(QStringLiteral("removeServerButton")),
+            Qt::LeftButton);
         QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
         m_store->failNext();
         QTest::mouseClick(buttonWithText(m_navigator->top(), QStringLiteral("Remover")),

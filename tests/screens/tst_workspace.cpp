@@ -427,9 +427,10 @@ void WorkspaceTest::aChatIsSeenOnlyWhenItShows() {
     QVERIFY(chat->isSeen());
 
     // Covered, it is not seen: the next message is notified, and it is read once it shows.
-    // Read once more when it showed again beside the list after the window widened.
+    // Read once more when it showed again beside the list after the window widened. Marks
+    // closer together than the throttle's 5 s go as one at its end.
     const int reads = width < ConversationsScreen::wideWidth ? 2 : 1;
-    QTRY_COMPARE(markReads(id), reads);
+    QTRY_COMPARE_WITH_TIMEOUT(markReads(id), reads, 12000);
     list->goTo(ConversationsDrawer::Entry::Contacts);
     QTRY_VERIFY(qobject_cast<ContactsScreen *>(m_window->navigator->top()));
     QVERIFY(!chat->isSeen());
@@ -438,7 +439,7 @@ void WorkspaceTest::aChatIsSeenOnlyWhenItShows() {
     QCOMPARE(markReads(id), reads);
     m_window->navigator->pop();
     QTRY_VERIFY(chat->isSeen());
-    QTRY_COMPARE(markReads(id), reads + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(markReads(id), reads + 1, 12000);
 }
 
 // A server removed while one of its chats is out in a window: the window closes before the
@@ -459,7 +460,8 @@ void WorkspaceTest::removingTheServerClosesItsWindowsFirst() {
     ServersScreen *servers = nullptr;
     QTRY_VERIFY((servers = qobject_cast<ServersScreen *>(m_window->navigator->top())));
     QTRY_VERIFY(servers->findChild<ServerCard *>());
-    QTest::mouseClick(servers->findChild<ServerCard *>()->findChild<QToolButton *>(),
+    QTest::mouseClick(servers->findChild<ServerCard *>()->findChild<QToolButton *>(
+                          QStringLiteral("removeServerButton")),
                       Qt::LeftButton);
     QAbstractButton *remove = nullptr;
     QTRY_VERIFY(m_window->navigator->top() != servers);

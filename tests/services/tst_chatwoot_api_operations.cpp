@@ -310,7 +310,8 @@ QList<Case> cases() {
              return a.updateContact(31, {{"name", "Bia"}});
          }),
          422, "{\"message\":\"Phone number is invalid\"}", "PUT", "/contacts/31", "",
-         "{\"name\":\"Bia\"}", "ApiException: Falha ao salvar contato (422)."},
+         "{\"name\":\"Bia\"}",
+         "ApiException: Falha ao salvar contato (422): Phone number is invalid"},
         {"delete contact", op<void>([](Api &a) { return a.deleteContact(31); }), 204, "", "DELETE",
          "/contacts/31", "", "", "done"},
         {"delete contact refused", op<void>([](Api &a) { return a.deleteContact(31); }), 422, "{}",

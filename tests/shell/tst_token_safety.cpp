@@ -115,6 +115,8 @@ void TokenSafetyTest::aWorkingDayLeavesTheTokenOnlyWhereItBelongs() {
                         withPicture = id;
         }
         QVERIFY(withPicture);
+        // One the agent may reply to, whatever the channel's window did in the demo.
+        (*standin.data().accounts.first().conversation(withPicture))["can_reply"] = true;
         emit list->tab(2)->view()->tapped(withPicture);
         ChatScreen *chat = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((chat = qobject_cast<ChatScreen *>(window.navigator->top())) &&

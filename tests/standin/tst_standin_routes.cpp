@@ -411,16 +411,17 @@ void TstStandinRoutes::createdRecordsAppearAndDeletedOnesGo() {
         {"label", "title", "pos-venda", [](ChatwootApi &a) { await(a.createLabel("pos-venda")); },
          [](ChatwootApi &a) { return await(a.labelsFull()); },
          [](ChatwootApi &a, qint64 id) { await(a.deleteLabel(id)); },
-         "Falha ao criar marcador (422)."},
+         "Falha ao criar marcador (422): Title has already been taken"},
         {"team", "name", "retencao",
          [](ChatwootApi &a) { await(a.createTeam("retencao", "Clientes em cancelamento")); },
          [](ChatwootApi &a) { return await(a.teams()); },
-         [](ChatwootApi &a, qint64 id) { await(a.deleteTeam(id)); }, "Falha ao criar fila (422)."},
+         [](ChatwootApi &a, qint64 id) { await(a.deleteTeam(id)); },
+         "Falha ao criar fila (422): Name has already been taken"},
         {"canned response", "short_code", "pix2",
          [](ChatwootApi &a) { await(a.createCannedResponse("pix2", "Chave Pix: 123")); },
          [](ChatwootApi &a) { return await(a.cannedResponses()); },
          [](ChatwootApi &a, qint64 id) { await(a.deleteCannedResponse(id)); },
-         "Falha ao criar resposta (422)."},
+         "Falha ao criar resposta (422): Short code has already been taken"},
         {"agent", "email", "nova.agente@ruvchat.test",
          [](ChatwootApi &a) {
              await(a.createAgent("Nova Agente", "nova.agente@ruvchat.test", "agent"));
@@ -487,7 +488,7 @@ void TstStandinRoutes::membersAreReplaced() {
     std::sort(members.begin(), members.end());
     QCOMPARE(members, (QList<qint64>{5, me}));
     QCOMPARE(failureOf([&] { await(api().setInboxMembers(1, {999})); }),
-             "Falha ao salvar membros (404).");
+             "Falha ao salvar membros (404): Resource could not be found");
 }
 
 void TstStandinRoutes::contactUpdateMergesAttributesAndChecksThePhone() {
@@ -512,7 +513,7 @@ void TstStandinRoutes::contactUpdateMergesAttributesAndChecksThePhone() {
     QCOMPARE(failureOf([&] {
                  await(api().updateContact(id, {{"phone_number", "12345"}}));
              }),
-             "Falha ao salvar contato (422).");
+             "Falha ao salvar contato (422): Phone number is invalid");
     const auto refused =
         send("PUT", "/api/v1/accounts/1/contacts/101", R"({"phone_number":"+55 11 9999"})");
     QCOMPARE(statusOf(refused.get()), 422);

@@ -49,6 +49,10 @@ int main(int argc, char *argv[]) {
     StandinServer server;
     // The demo's times count back from now, so the lists read "a few minutes ago".
     server.data() = StandinDemoData::build(QDateTime::currentDateTimeUtc());
+    // As on the real server, the rows of a conversations page are the environment's to set.
+    if (const int perPage = qEnvironmentVariableIntValue("CONVERSATION_RESULTS_PER_PAGE");
+        perPage > 0)
+        server.data().conversationsPerPage = perPage;
     server.setToken(parser.isSet(tokenOption) ? parser.value(tokenOption) : randomToken());
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1:%u\n", port);

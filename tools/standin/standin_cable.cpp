@@ -58,8 +58,29 @@ void StandinCable::broadcastMessage(const QJsonObject &message) {
 }
 
 StandinCable::EventSink StandinCable::eventSink() {
-    return
-        [this](qint64, const QString &event, const QJsonObject &data) { broadcast(event, data); };
+    return [this](qint64 accountId, const QString &event, const QJsonObject &data) {
+        if (reachesAgent(accountId, data))
+            broadcast(event, data);
+    };
+}
+
+// The server sends the events of a conversation to the members of its inbox and to the
+// account's administrators only.
+bool StandinCable::reachesAgent(qint64 accountId, const QJsonObject &data) const {
+    const QJsonValue inboxId = data.value(QStringLiteral("inbox_id"));
+    if (!inboxId.isDouble())
+        return true;
+    const qint64 userId = m_data.profile.value(QStringLiteral("id")).toInteger();
+    for (const QJsonValue membership : m_data.profile.value(QStringLiteral("accounts")).toArray()) {
+        if (membership[QStringLiteral("id")].toInteger() == accountId &&
+            membership[QStringLiteral("role")].toString() == u"administrator")
+            return true;
+    }
+    for (const StandinAccount &account : m_data.accounts) {
+        if (account.id == accountId)
+            return account.inboxMembers.value(inboxId.toInteger()).contains(userId);
+    }
+    return false;
 }
 
 void StandinCable::pushText(const QString &frame, int connection) {

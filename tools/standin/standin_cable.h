@@ -93,6 +93,7 @@ private:
     void sendMessage(QWebSocket *socket, const Subscription &subscription,
                      const QJsonObject &message);
     QList<QWebSocket *> socketsFor(int connection) const;
+    bool reachesAgent(qint64 accountId, const QJsonObject &data) const;
 
     QAbstractHttpServer *m_http;
     const StandinData &m_data;

@@ -121,7 +121,7 @@ StandinReply showContact(StandinCall &call) {
 }
 
 bool isPhoneNumber(const QString &text) {
-    static const QRegularExpression e164(QStringLiteral("^\\+\\d{7,15}$"));
+    static const QRegularExpression e164(QStringLiteral("^\\+[1-9]\\d{1,14}$"));
     return e164.match(text).hasMatch();
 }
 

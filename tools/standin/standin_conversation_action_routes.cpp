@@ -153,6 +153,19 @@ StandinReply assign(StandinCall &call) {
     return StandinReply::jsonNull();
 }
 
+// Newer servers make an agent (not an administrator) who sets a conversation open its
+// assignee; the reply of the status change does not say so.
+StandinReply toggleStatusAsAgent(StandinCall &call) {
+    const StandinReply reply = toggleStatus(call);
+    const QJsonObject *conversation = call.account->conversation(call.id(1));
+    if (reply.status != 200 || !conversation || call.isAdministrator() ||
+        (*conversation)["status"].toString() != u"open")
+        return reply;
+    if (const QJsonObject *agent = call.account->agent(call.userId()))
+        applyAssignment(call, agentAssignment, agent, reply);
+    return reply;
+}
+
 StandinReply conversationLabels(StandinCall &call) {
     const QJsonObject *conversation = call.account->conversation(call.id(1));
     if (!conversation)
@@ -194,7 +207,7 @@ StandinReply setCustomAttributes(StandinCall &call) {
 } // namespace
 
 void addConversationActionRoutes(StandinRouter &router) {
-    router.addAccountRoute("POST", "/conversations/<id>/toggle_status", toggleStatus);
+    router.addAccountRoute("POST", "/conversations/<id>/toggle_status", toggleStatusAsAgent);
     router.addAccountRoute("POST", "/conversations/<id>/update_last_seen", updateLastSeen);
     router.addAccountRoute("POST", "/conversations/<id>/assignments", assign);
     router.addAccountRoute("GET", "/conversations/<id>/labels", conversationLabels);

@@ -5,15 +5,15 @@
 #include "standin_router.h"
 #include "standin_routes.h"
 #include "standin_shapes.h"
+#include "standin_source_ids.h"
 
 #include <QJsonArray>
 #include <QUuid>
 
 #include <algorithm>
+#include <variant>
 
 namespace {
-
-constexpr qsizetype conversationPageSize = 25;
 
 qint64 assigneeOf(const QJsonObject &conversation) {
     return conversation["meta"]["assignee"]["id"].toInteger();
@@ -50,9 +50,9 @@ QJsonObject countsOf(const QList<QJsonObject> &conversations, qint64 userId) {
 
 QJsonArray pageOf(const QList<QJsonObject> &conversations, const StandinCall &call) {
     const qsizetype page = qMax(1, call.queryValue("page").toInt());
+    const qsizetype size = call.data.conversationsPerPage;
     QJsonArray payload;
-    for (const QJsonObject &conversation :
-         conversations.mid((page - 1) * conversationPageSize, conversationPageSize))
+    for (const QJsonObject &conversation : conversations.mid((page - 1) * size, size))
         payload.append(conversation);
     return payload;
 }
@@ -139,16 +139,29 @@ StandinReply showConversation(StandinCall &call) {
     return conversation ? StandinReply::json(*conversation) : StandinReply::notFound();
 }
 
-// The contact's link to the inbox, made when there is none yet (the server's contact inbox
-// builder does the same).
-QJsonObject linkContact(QJsonObject &contact, const QJsonObject &inbox, QString sourceId) {
+// The contact's link to the inbox under a source id, made when there is none yet (the server's
+// contact inbox builder does the same). A request without a source id gets the one the channel
+// makes; a link is found by its source id, so another form of it makes another link or fails.
+std::variant<QJsonObject, StandinReply> linkContact(QJsonObject &contact, const QJsonObject &inbox,
+                                                    QString sourceId) {
+    if (sourceId.isEmpty()) {
+        const std::optional<QString> made = StandinSourceIds::made(inbox, contact);
+        if (!made)
+            return StandinReply::error(
+                422,
+                QStringLiteral("Contact cannot be reached on %1").arg(inbox["name"].toString()));
+        sourceId = *made;
+    }
     QJsonArray links = contact["contact_inboxes"].toArray();
     for (const QJsonValue link : std::as_const(links)) {
-        if (link["inbox"]["id"] == inbox["id"])
+        if (link["inbox"]["id"] == inbox["id"] && link["source_id"].toString() == sourceId)
             return link.toObject();
     }
-    if (sourceId.isEmpty())
-        sourceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (const QString problem = StandinSourceIds::problem(inbox, sourceId); !problem.isEmpty()) {
+        StandinValidation validation;
+        validation.fail(QStringLiteral("source_id"), problem);
+        return validation.reply();
+    }
     const QJsonObject link{{"source_id", sourceId}, {"inbox", inbox}};
     links.append(link);
     contact["contact_inboxes"] = links;
@@ -177,7 +190,9 @@ StandinReply createConversation(StandinCall &call) {
     const auto [contact, inbox] = partiesOf(account, body);
     if (!contact || !inbox)
         return StandinReply::notFound();
-    linkContact(*contact, *inbox, body["source_id"].toString());
+    const auto link = linkContact(*contact, *inbox, body["source_id"].toString());
+    if (const auto *refusal = std::get_if<StandinReply>(&link))
+        return *refusal;
 
     qint64 displayId = 0;
     for (const QJsonObject &conversation : std::as_const(account.conversations))

@@ -83,8 +83,13 @@ QJsonObject StandinData::addMessage(StandinAccount &account, qint64 conversation
         message["id"] = nextMessageId++;
     message["conversation_id"] = conversationId;
     account.messages[conversationId].append(message);
-    if (QJsonObject *conversation = account.conversation(conversationId))
+    if (QJsonObject *conversation = account.conversation(conversationId)) {
+        // The customer wrote: the channel's reply window (WhatsApp's 24 hours) is open again.
+        if (message["message_type"].toInt() == StandinShapes::Incoming &&
+            !message["private"].toBool())
+            (*conversation)["can_reply"] = true;
         refreshConversation(account, *conversation);
+    }
     return message;
 }
 
@@ -170,10 +175,6 @@ QJsonObject StandinData::cableConversation(StandinAccount &account,
     return StandinShapes::cableConversation(conversation, contactInbox, latestPublic);
 }
 
-QString StandinData::mediaUrl(const QString &fileName) const {
-    return mediaOrigin + QStringLiteral("/media/") + fileName;
-}
-
 static void moveUrl(QJsonObject &attachment, const char *key, const QString &from,
                     const QString &to) {
     const QString url = attachment.value(key).toString();
@@ -181,7 +182,9 @@ static void moveUrl(QJsonObject &attachment, const char *key, const QString &fro
         attachment[key] = to + url.mid(from.size());
 }
 
-void StandinData::setMediaOrigin(const QString &origin) {
+// Every attachment address that starts with `from` starts with `to` instead.
+static void moveAttachmentUrls(QList<StandinAccount> &accounts, const QString &from,
+                               const QString &to) {
     for (StandinAccount &account : accounts) {
         for (QList<QJsonObject> &messages : account.messages) {
             for (QJsonObject &message : messages) {
@@ -190,16 +193,39 @@ void StandinData::setMediaOrigin(const QString &origin) {
                 QJsonArray attachments = message["attachments"].toArray();
                 for (QJsonValueRef value : attachments) {
                     QJsonObject attachment = value.toObject();
-                    moveUrl(attachment, "data_url", mediaOrigin, origin);
-                    moveUrl(attachment, "thumb_url", mediaOrigin, origin);
+                    moveUrl(attachment, "data_url", from, to);
+                    moveUrl(attachment, "thumb_url", from, to);
                     value = attachment;
                 }
                 message["attachments"] = attachments;
             }
         }
+    }
+}
+
+static const QString activeStorageRedirect =
+    QStringLiteral("/rails/active_storage/blobs/redirect/eyJfcmFpbHMiOnsiZGF0YSI6MX19--5f1b/");
+
+QString StandinData::mediaUrl(const QString &fileName) const {
+    if (!storageOrigin.isEmpty())
+        return mediaOrigin + activeStorageRedirect + fileName;
+    return mediaOrigin + QStringLiteral("/media/") + fileName;
+}
+
+void StandinData::redirectMediaThroughStorage(const QString &storage) {
+    storageOrigin = storage;
+    moveAttachmentUrls(accounts, mediaOrigin + QStringLiteral("/media/"),
+                       mediaOrigin + activeStorageRedirect);
+    for (StandinAccount &account : accounts)
         for (QJsonObject &conversation : account.conversations)
             refreshConversation(account, conversation);
-    }
+}
+
+void StandinData::setMediaOrigin(const QString &origin) {
+    moveAttachmentUrls(accounts, mediaOrigin, origin);
+    for (StandinAccount &account : accounts)
+        for (QJsonObject &conversation : account.conversations)
+            refreshConversation(account, conversation);
     mediaOrigin = origin;
 }
 

@@ -49,9 +49,21 @@ public:
     QJsonObject profile; // as GET /api/v1/profile answers; access_token is filled in when served
     QList<StandinAccount> accounts;
     QString mediaOrigin; // "http://127.0.0.1:<port>", in front of every attachment address
+    // Where Active Storage keeps the files once redirectMediaThroughStorage() was called
+    // (another host, as S3 or GCS are); empty: the server serves them itself under /media/.
+    QString storageOrigin;
+    // Rows of a conversation list page; the server reads it from CONVERSATION_RESULTS_PER_PAGE.
+    qsizetype conversationsPerPage = 25;
     qint64 nextMessageId = 1;
     qint64 nextAttachmentId = 1;
     QHash<QString, QByteArray> uploads; // media file name -> the bytes an agent uploaded
+    // Replies stored and answered as sent that the channel will refuse (see StandinDelivery).
+    struct Undelivered {
+        qint64 accountId = 0;
+        qint64 conversationId = 0;
+        qint64 messageId = 0;
+    };
+    QList<Undelivered> undelivered;
 
     // Told of every server event a write causes (account id, event name, data), as the real
     // server broadcasts it on the cable. The server wires it to the cable.
@@ -82,4 +94,8 @@ public:
     QString mediaUrl(const QString &fileName) const;
     // Moves every attachment address to a new origin (the port is known only after listen).
     void setMediaOrigin(const QString &origin);
+    // Makes every attachment address, present and to come, one of Active Storage's: on the
+    // server's own origin, answered with a 302 to the file at `storage` (another port), which
+    // needs no token.
+    void redirectMediaThroughStorage(const QString &storage);
 };

@@ -232,6 +232,23 @@ QJsonArray workingHours() {
     return days;
 }
 
+// As the WhatsApp Cloud API lists them: approved or not, some with placeholders.
+QJsonArray whatsappTemplates() {
+    const auto entry = [](const char *name, const char *status, const char *body) {
+        return QJsonObject{
+            {"name", name},
+            {"status", status},
+            {"category", "UTILITY"},
+            {"language", "pt_BR"},
+            {"components", QJsonArray{QJsonObject{{"type", "BODY"}, {"text", body}}}},
+        };
+    };
+    return {entry("retomar_atendimento", "APPROVED",
+                  "Olá! Podemos continuar o seu atendimento por aqui?"),
+            entry("pedido_enviado", "APPROVED", "Seu pedido {{1}} foi enviado."),
+            entry("promocao_relampago", "REJECTED", "Só hoje: 20% de desconto!")};
+}
+
 QJsonObject inboxObject(const DemoInbox &inbox) {
     const QString type = inbox.channelType;
     const bool whatsapp = type == "Channel::Whatsapp";
@@ -252,6 +269,7 @@ QJsonObject inboxObject(const DemoInbox &inbox) {
     if (whatsapp) {
         object["phone_number"] = QStringLiteral("+55114002892%1").arg(inbox.id);
         object["provider"] = "whatsapp_cloud";
+        object["message_templates"] = whatsappTemplates();
     } else if (type == "Channel::Api") {
         object["webhook_url"] = "";
         object["inbox_identifier"] = QStringLiteral("api-inbox-%1").arg(inbox.id);

@@ -4,6 +4,7 @@
 #include "standin_routes.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,13 +19,17 @@ StandinReply createLabel(StandinCall &call) {
     StandinAccount &account = *call.account;
     const QJsonObject params = call.params(QStringLiteral("label"));
     const QString title = params["title"].toString().trimmed();
+    // Two or more letters, digits, "_" or "-", starting with a letter or digit; kept lower-case.
+    static const QRegularExpression rule(QStringLiteral("^[\\p{L}\\p{N}]+[\\p{L}\\p{N}_-]+$"));
     StandinValidation validation;
     validation.requireUnique("title", title, account.labels);
+    if (!title.isEmpty() && !rule.match(title).hasMatch())
+        validation.fail("title", "is invalid");
     if (validation.failed())
         return validation.reply();
     const QJsonObject label{
         {"id", call.data.nextId(&StandinAccount::labels)},
-        {"title", title},
+        {"title", title.toLower()},
         {"description", params["description"].toString()},
         {"color", params["color"].toString(QStringLiteral("#1f93ff"))},
         {"show_on_sidebar", params["show_on_sidebar"].toBool(true)},

@@ -82,4 +82,16 @@ void addMediaRoutes(StandinRouter &router) {
             return mediaReply(bytes, StandinMedia::contentType(fileName), range);
         },
         StandinRouter::Access::Public);
+    // Active Storage's address of a file: no token, and a redirect to wherever the file is kept.
+    router.add(
+        "GET", "/rails/active_storage/blobs/redirect/<name>/<name>",
+        [](StandinCall &call) {
+            const QString storage =
+                call.data.storageOrigin.isEmpty() ? call.data.mediaOrigin : call.data.storageOrigin;
+            StandinReply reply = StandinReply::empty(302);
+            reply.headers.append(
+                {"Location", (storage + QStringLiteral("/media/") + call.args.at(1)).toUtf8()});
+            return reply;
+        },
+        StandinRouter::Access::Public);
 }

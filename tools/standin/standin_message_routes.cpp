@@ -1,5 +1,6 @@
 // A conversation's history and new messages, text or files.
 #include "standin_data.h"
+#include "standin_delivery.h"
 #include "standin_events.h"
 #include "standin_media.h"
 #include "standin_multipart.h"
@@ -47,6 +48,7 @@ StandinReply listMessages(StandinCall &call) {
         {"contact", StandinShapes::contactPush(c["meta"]["sender"].toObject())},
         {"agent_last_seen_at", isoOrNull(c["agent_last_seen_at"])},
         {"assignee_last_seen_at", isoOrNull(c["assignee_last_seen_at"])},
+        {"can_reply", c["can_reply"].toBool(true)},
     };
     const QJsonValue assignee = c["meta"]["assignee"];
     if (assignee.isObject())
@@ -158,12 +160,26 @@ StandinReply createMessage(StandinCall &call) {
         message["sender"] = StandinShapes::userPush(*agent);
     if (fields.contains("echo_id"))
         message["echo_id"] = fields["echo_id"];
+    if (fields["template_params"].isObject())
+        message["additional_attributes"] =
+            QJsonObject{{"template_params", fields["template_params"]}};
     QJsonArray attachments;
     for (const MultipartPart &file : request->files)
         attachments.append(storeAttachment(call.data, account.id, id, file));
     if (!attachments.isEmpty())
         message["attachments"] = attachments;
-    return StandinReply::json(StandinEvents::postMessage(call.data, account, call.id(1), message));
+    const bool refused = StandinDelivery::refuses(*conversation, message);
+    const QJsonObject stored = StandinEvents::postMessage(call.data, account, call.id(1), message);
+    if (refused)
+        StandinDelivery::failLater(call.data, account.id, call.id(1), id);
+    return StandinReply::json(stored);
+}
+
+// The server answers at once and sends again in the background; it renders nothing.
+StandinReply retryMessage(StandinCall &call) {
+    if (!StandinDelivery::retry(call.data, *call.account, call.id(1), call.id(2)))
+        return StandinReply::notFound();
+    return StandinReply::empty(204);
 }
 
 } // namespace
@@ -171,4 +187,5 @@ StandinReply createMessage(StandinCall &call) {
 void addMessageRoutes(StandinRouter &router) {
     router.addAccountRoute("GET", "/conversations/<id>/messages", listMessages);
     router.addAccountRoute("POST", "/conversations/<id>/messages", createMessage);
+    router.addAccountRoute("POST", "/conversations/<id>/messages/<id>/retry", retryMessage);
 }

@@ -14,7 +14,8 @@ StandinReply profileReply(const StandinCall &call) {
     return StandinReply::json(profile);
 }
 
-// The agent's chosen availability in one account; the account's agent list shows it too.
+// The agent's chosen availability in one account; the account's agent list shows it too. The
+// server's action renders no view, so Rails answers 204 with nothing in it.
 StandinReply setAvailability(StandinCall &call) {
     const QJsonObject params = call.params(QStringLiteral("profile"));
     const qint64 accountId = params["account_id"].isString()
@@ -40,7 +41,7 @@ StandinReply setAvailability(StandinCall &call) {
     call.data.profile["accounts"] = memberships;
     if (QJsonObject *agent = account->agent(call.userId()))
         (*agent)["availability_status"] = availability;
-    return profileReply(call);
+    return StandinReply::empty(204);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "standin_server.h"
 
 #include "standin_cable.h"
+#include "standin_delivery.h"
 #include "standin_demo_data.h"
 #include "standin_http_endpoint.h"
 #include "standin_routes.h"
@@ -36,6 +37,7 @@ StandinServer::StandinServer(QObject *parent)
     addDirectoryRoutes(m_router);
     addLabelRoutes(m_router);
     addCannedRoutes(m_router);
+    addReachRoutes(m_router);
 }
 
 StandinServer::~StandinServer() = default;
@@ -131,6 +133,9 @@ void StandinServer::handle(const QHttpServerRequest &httpRequest,
         QTimer::singleShot(delay, this, std::move(deliver));
     else
         deliver();
+    // What the channel refuses turns failed after the reply that stored it.
+    if (!m_data.undelivered.isEmpty())
+        QTimer::singleShot(0, this, [this] { StandinDelivery::failMarked(m_data); });
 }
 
 // An upgrade is accepted or refused at once (the HTTP server closes a refused socket right

@@ -4,6 +4,7 @@
 #include "member_checklist_sheet.h"
 #include "models/app_error.h"
 #include "models/json_values.h"
+#include "screens/common/failure_text.h"
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "ui/app_bar.h"
@@ -157,7 +158,7 @@ QCoro::Task<> AdminListScreen::settleChange(QCoro::Task<> change, QString succes
     try {
         co_await change;
     } catch (const AppError &error) {
-        failure = failureText.isEmpty() ? error.message() : failureText;
+        failure = failureText.isEmpty() ? error.message() : withServerReason(failureText, error);
     } catch (const std::exception &error) {
         failure = failureText.isEmpty() ? QString::fromUtf8(error.what()) : failureText;
     }

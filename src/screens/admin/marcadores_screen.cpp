@@ -5,9 +5,11 @@
 #include "creation_dialog.h"
 #include "label_colour.h"
 #include "label_conversations_screen.h"
+#include "models/server_rules.h"
 #include "screens/common/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "theme.h"
 #include "ui/floating_button.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
@@ -173,6 +175,11 @@ QCoro::Task<> MarcadoresScreen::_createDialog() {
     if (!self || !values || !api())
         co_return;
     const QString title = _titleFrom(values->value(QStringLiteral("title")).toString());
+    if (!ServerRules::isLabelTitle(title)) {
+        _toast(tr("Nome inválido: use ao menos 2 letras ou números; além deles, só _ e -"),
+               Theme::danger);
+        co_return;
+    }
     auto creating = api()->createLabel(title);
     auto settled = settleChange(std::move(creating), tr("Marcador criado"), tr("Falha ao criar"));
     co_await settled;

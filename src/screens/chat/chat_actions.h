@@ -30,9 +30,10 @@ QCoro::Task<Outcome> snooze(Navigator *navigator, ChatwootApi *api, qint64 conve
 // Transfer to a team's queue, to an agent, or to one agent of a queue.
 QCoro::Task<Outcome> transfer(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
                               QObject *screen);
-// Open, pending or resolved.
+// Open, pending or resolved. Reopening tells the agent (`myAgentId`, 0 when unknown) when the
+// server made them the assignee on the way.
 QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
-                            QObject *screen);
+                            QObject *screen, qint64 myAgentId = 0);
 // Assigns the conversation to the signed-in agent; nothing when the agent's id is unknown
 // (0 or less).
 QCoro::Task<Outcome> assignToMe(ChatwootApi *api, qint64 conversationId, qint64 myAgentId,

@@ -1,5 +1,6 @@
 #include "chat_action_context.h"
 #include "chat_actions.h"
+#include "screens/common/failure_text.h"
 #include "services/chatwoot_api.h"
 
 #include <QCoreApplication>
@@ -14,10 +15,11 @@ QCoro::Task<Outcome> assignToMe(ChatwootApi *api, qint64 conversationId, qint64 
     try {
         auto pending = api->assign(conversationId, myAgentId);
         co_await pending;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // Said out loud: an agent who believes they took the conversation over would wait for
         // it in their own tab.
-        context.failed(QCoreApplication::translate("ChatActions", "Falha ao assumir conversa"));
+        context.failed(withServerReason(
+            QCoreApplication::translate("ChatActions", "Falha ao assumir conversa"), error));
         co_return Outcome::Nothing;
     }
     context.succeeded(QCoreApplication::translate("ChatActions", "Conversa assumida"));

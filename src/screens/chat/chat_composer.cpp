@@ -6,7 +6,9 @@
 #include "composer/composer_field.h"
 #include "composer/composer_icon_button.h"
 #include "composer/recording_bar.h"
+#include "composer/reply_window_notice.h"
 #include "composer/round_send_button.h"
+#include "models/message_template.h"
 #include "platform/attachment_picker.h"
 #include "platform/voice_recorder.h"
 #include "screens/common/screen_navigation.h"
@@ -16,6 +18,7 @@
 #include "ui/dialog_attachment_picker.h"
 #include "ui/module_voice_recorder.h"
 #include "ui/navigator.h"
+#include "ui/sheet_menu.h"
 #include "ui/toast.h"
 
 #include <QDateTime>
@@ -38,6 +41,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     , m_recorder(std::make_unique<ModuleVoiceRecorder>())
     , m_picker(std::make_unique<DialogAttachmentPicker>())
     , m_noteBanner(new QLabel(tr("📝 Nota interna (privada)"), this))
+    , m_windowNotice(new ReplyWindowNotice(this))
     , m_cannedPanel(new CannedPanel(this))
     , m_row(new QWidget(this))
     , m_attach(
@@ -56,6 +60,9 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
                                                " padding: 6px 16px; font-weight: 600; }")
                                     .arg(Theme::noteBrown.name(), Theme::noteTint.name()));
     m_noteBanner->hide();
+    m_windowNotice->hide();
+    connect(m_windowNotice, &ReplyWindowNotice::templatesRequested, this,
+            [this] { _chooseTemplate(); });
     m_noteToggle->setCheckable(true);
 
     auto *row = new QHBoxLayout(m_row);
@@ -80,6 +87,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     layout->setContentsMargins(0, 1, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_noteBanner);
+    layout->addWidget(m_windowNotice);
     layout->addLayout(inner);
 
     _recordTimer->setInterval(1000);
@@ -185,7 +193,29 @@ void ChatComposer::setPrivateMode(bool on) {
     m_noteToggle->setIconName(_privateMode ? QStringLiteral("lock") : QStringLiteral("lock_open"),
                               _privateMode ? Theme::pendingAmber : Theme::mutedGrey);
     m_noteBanner->setVisible(_privateMode);
+    refreshWindowNotice();
     emit privateModeChanged(_privateMode);
+}
+
+void ChatComposer::setReplyWindowClosed(bool closed) {
+    m_windowClosed = closed;
+    refreshWindowNotice();
+}
+
+void ChatComposer::setTemplates(QList<MessageTemplate> templates) {
+    m_templates = std::move(templates);
+    m_windowNotice->setTemplatesOffered(!m_templates.isEmpty());
+}
+
+void ChatComposer::refreshWindowNotice() {
+    m_windowNotice->setVisible(m_windowClosed && !_privateMode);
+}
+
+bool ChatComposer::refusesReply() {
+    if (!m_windowClosed || _privateMode)
+        return false;
+    _toast(ReplyWindowNotice::text());
+    return true;
 }
 
 void ChatComposer::onTextChanged() {
@@ -255,7 +285,7 @@ QCoro::Task<> ChatComposer::_sendText() {
     const QString typed = m_field->toPlainText();
     const QString text = typed.trimmed();
     QPointer<ChatwootApi> api = m_api;
-    if (text.isEmpty() || _sending || !api)
+    if (text.isEmpty() || _sending || !api || refusesReply())
         co_return;
     QPointer<ChatComposer> self(this);
     // The message goes even if the chat and its account's screens close before the answer.
@@ -276,9 +306,41 @@ QCoro::Task<> ChatComposer::_sendText() {
     endSend();
 }
 
+QCoro::Task<> ChatComposer::_chooseTemplate() {
+    Navigator *stack = navigator();
+    QPointer<ChatwootApi> api = m_api;
+    if (!stack || !api || _sending || m_templates.isEmpty())
+        co_return;
+    QPointer<ChatComposer> self(this);
+    const QList<MessageTemplate> templates = m_templates;
+    QList<SheetOption> options;
+    for (const MessageTemplate &entry : templates)
+        options.append({QStringLiteral("description"),
+                        entry.name + QStringLiteral(": ") + entry.body.simplified()});
+    auto choosing = SheetMenu::choose(stack, tr("Modelos aprovados"), options);
+    const std::optional<int> chosen = co_await choosing;
+    if (!self || !chosen || !api)
+        co_return;
+    setSending(true);
+    auto finishing = finishSend(api->sendTemplate(m_conversationId, templates.at(*chosen)),
+                                tr("Falha ao enviar modelo"));
+    co_await finishing;
+}
+
+QCoro::Task<> ChatComposer::finishSend(QCoro::Task<> request, QString failureText) {
+    QPointer<ChatComposer> self(this);
+    auto completing = completeSend(std::move(request));
+    const bool sent = co_await completing;
+    if (!self)
+        co_return;
+    if (!sent)
+        _toast(failureText);
+    endSend();
+}
+
 QCoro::Task<> ChatComposer::_sendFile(QString path) {
     QPointer<ChatwootApi> api = m_api;
-    if (!api)
+    if (!api || refusesReply())
         co_return;
     QPointer<ChatComposer> self(this);
     if (QFileInfo(path).size() > ChatwootApi::maxAttachmentBytes) {
@@ -292,14 +354,9 @@ QCoro::Task<> ChatComposer::_sendFile(QString path) {
         if (action && action->isBusy() && total > 0)
             action->setProgress(qreal(sent) / qreal(total));
     };
-    auto request = api->sendAttachment(m_conversationId, path, _privateMode, progress);
-    auto completing = completeSend(std::move(request));
-    const bool sent = co_await completing;
-    if (!self)
-        co_return;
-    if (!sent)
-        _toast(tr("Falha ao enviar anexo"));
-    endSend();
+    auto finishing = finishSend(api->sendAttachment(m_conversationId, path, _privateMode, progress),
+                                tr("Falha ao enviar anexo"));
+    co_await finishing;
 }
 
 // --- Canned responses and attachments ---
@@ -362,7 +419,7 @@ QCoro::Task<> ChatComposer::pickAndSend(int source) {
 // --- Voice messages ---
 
 QCoro::Task<> ChatComposer::_startRecord() {
-    if (_recording || _sending || m_recorderBusy)
+    if (_recording || _sending || m_recorderBusy || refusesReply())
         co_return;
     QPointer<ChatComposer> self(this);
     VoiceRecorder *recorder = m_recorder.get();

@@ -18,6 +18,8 @@ class Navigator;
 class QLabel;
 class QTimer;
 class RecordingBar;
+class ReplyWindowNotice;
+struct MessageTemplate;
 class RoundSendButton;
 class VoiceRecorder;
 
@@ -39,6 +41,12 @@ public:
     void setLiveCheck(std::function<bool()> isLive);
     // Loads the account's canned responses once; failures leave the list empty.
     void loadCanned();
+    // Past WhatsApp's 24 hours a reply would be stored and then refused: the composer says so,
+    // sends no reply, file or recording, and offers the approved templates; notes still go.
+    void setReplyWindowClosed(bool closed);
+    bool isReplyWindowClosed() const { return m_windowClosed; }
+    void setTemplates(QList<MessageTemplate> templates);
+    ReplyWindowNotice *replyWindowNotice() const { return m_windowNotice; }
 
     // Replace the platform facilities (tests use fakes).
     void setRecorder(std::unique_ptr<VoiceRecorder> recorder);
@@ -70,6 +78,7 @@ public:
     QCoro::Task<> _startRecord();
     QCoro::Task<> _stopAndSend();
     QCoro::Task<> _cancelRecord();
+    QCoro::Task<> _chooseTemplate();
 
 signals:
     // A send (text or file) ended, well or not, reload included.
@@ -87,6 +96,8 @@ private:
     QCoro::Task<> reloadUnlessLive();
     // Awaits a send request and, once it went through, the reload; whether it went through.
     QCoro::Task<bool> completeSend(QCoro::Task<> request);
+    // completeSend, then a toast of `failureText` if it did not go through, and the end.
+    QCoro::Task<> finishSend(QCoro::Task<> request, QString failureText);
     void endSend();
     QCoro::Task<> pickAndSend(int source);
     void _toast(const QString &text);
@@ -98,6 +109,9 @@ private:
     void onAction();
     void refreshAction();
     void tick();
+    void refreshWindowNotice();
+    // A reply, not a note, while the window is closed: said, and nothing sent.
+    bool refusesReply();
 
     QPointer<ChatwootApi> m_api;
     qint64 m_conversationId;
@@ -107,6 +121,7 @@ private:
     std::unique_ptr<AttachmentPicker> m_picker;
 
     QLabel *m_noteBanner;
+    ReplyWindowNotice *m_windowNotice;
     CannedPanel *m_cannedPanel;
     QWidget *m_row;
     ComposerIconButton *m_attach;
@@ -124,4 +139,6 @@ private:
     bool m_recorderBusy = false;
     int _recordSeconds = 0;
     QList<QJsonObject> _canned;
+    bool m_windowClosed = false;
+    QList<MessageTemplate> m_templates;
 };

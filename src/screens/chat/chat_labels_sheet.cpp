@@ -1,4 +1,5 @@
 #include "chat_labels_sheet.h"
+#include "screens/common/failure_text.h"
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
@@ -95,8 +96,9 @@ QCoro::Task<Outcome> labels(Navigator *navigator, ChatwootApi *api, qint64 conve
         auto saving = context.api()->setConversationLabels(conversationId, *chosen);
         co_await saving;
         context.succeeded(QCoreApplication::translate("ChatActions", "Marcadores atualizados"));
-    } catch (const std::exception &) {
-        context.failed(QCoreApplication::translate("ChatActions", "Falha ao salvar marcadores"));
+    } catch (const std::exception &error) {
+        context.failed(withServerReason(
+            QCoreApplication::translate("ChatActions", "Falha ao salvar marcadores"), error));
     }
     co_return Outcome::Nothing;
 }

@@ -9,12 +9,14 @@
 #include "conversation_fields_screen.h"
 #include "message_actions_sheet.h"
 #include "models/json_values.h"
+#include "screens/common/failure_text.h"
 #include "screens/common/screen_navigation.h"
 #include "screens/contacts/contact_screen.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
+#include "services/read_mark_throttle.h"
 #include "session/account_session.h"
 #include "session/open_chats.h"
 #include "theme.h"
@@ -43,7 +45,6 @@
 namespace {
 
 // The server's page size: a page this full suggests older messages exist.
-constexpr int fullPage = 20;
 // Offsets from the newest end, in pixels.
 constexpr int scrollDownBeyond = 300;
 constexpr int followBelow = 150;
@@ -178,6 +179,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
             &MessageBubbleDelegate::setDownloadProgress);
     updatePage();
 
+    // Marked read as the agent sees it: when it shows, and for what arrives while it does.
+    m_readMarks = new ReadMarkThrottle([this] { _markRead(); }, std::chrono::seconds(5), this);
     if (m_session)
         m_session->openChats()->add(m_inputs.conversationId, this);
     _load();
@@ -231,7 +234,7 @@ void ChatScreen::setSeen(bool seen) {
     if (!seen)
         return;
     withdrawNotifications();
-    _markRead();
+    m_readMarks->seen();
 }
 
 void ChatScreen::_toast(const QString &text, const QColor &color,
@@ -274,12 +277,17 @@ QCoro::Task<> ChatScreen::_load() {
     const quint64 ticket = m_loads.start();
     m_liveDuringLoad.clear();
     try {
-        auto pending = api->messages(m_inputs.conversationId);
-        const QList<QJsonObject> list = co_await pending;
+        auto pending = api->messagesPage(m_inputs.conversationId);
+        const MessagesPage page = co_await pending;
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
-        QList<ChatMessage> parsed = _parse(list);
-        const bool fullReply = parsed.size() >= fullPage;
+        QList<ChatMessage> parsed = _parse(page.list);
+        // Decided on the page as the server sent it: notes and activity lines hidden here
+        // still fill the server's page.
+        const bool fullReply = page.olderMayExist();
+        m_oldestFetched = page.oldestId();
+        if (page.canReply)
+            _setReplyWindowClosed(!*page.canReply);
         for (const ChatMessage &live : std::as_const(m_liveDuringLoad))
             if (std::none_of(parsed.begin(), parsed.end(),
                              [&](const ChatMessage &m) { return m.id == live.id; }))
@@ -338,23 +346,30 @@ QCoro::Task<> ChatScreen::_loadOlder() {
         co_return;
     _loadingOlder = true;
     updatePage();
-    const qint64 before = m_model->messages().constFirst().id;
+    const qint64 firstShown = m_model->messages().constFirst().id;
+    // From the oldest message fetched, shown or not: a page of only hidden messages must still
+    // move the next request further back.
+    const qint64 before = std::min(firstShown, m_oldestFetched.value_or(firstShown));
     const quint64 timeline = m_loads.current();
+    bool addedNothing = false;
     try {
-        auto pending = api->messages(m_inputs.conversationId, before);
-        const QList<QJsonObject> list = co_await pending;
+        auto pending = api->messagesPage(m_inputs.conversationId, before);
+        const MessagesPage page = co_await pending;
         if (!self)
             co_return;
         // A reload in between replaced the timeline: this page would leave a hole above it.
         // The next scroll asks again from the new oldest message.
         const QList<ChatMessage> &shown = m_model->messages();
-        if (m_loads.isCurrent(timeline) && !shown.isEmpty() && shown.constFirst().id == before) {
-            QList<ChatMessage> older = _parse(list);
+        if (m_loads.isCurrent(timeline) && !shown.isEmpty() &&
+            shown.constFirst().id == firstShown) {
+            QList<ChatMessage> older = _parse(page.list);
             older.erase(std::remove_if(older.begin(), older.end(),
                                        [before](const ChatMessage &m) { return m.id >= before; }),
                         older.end());
             m_model->prependOlder(older);
-            _hasMore = older.size() >= fullPage;
+            addedNothing = older.isEmpty();
+            _hasMore = page.olderMayExist();
+            m_oldestFetched = std::min(before, page.oldestId().value_or(before));
         }
     } catch (const std::exception &) {
         if (!self)
@@ -364,6 +379,10 @@ QCoro::Task<> ChatScreen::_loadOlder() {
     updatePage();
     emit olderLoaded();
     fillViewport();
+    // A page of only hidden messages moved nothing: the agent is still at the top, where no
+    // scroll would come to ask for the next one.
+    if (addedNothing)
+        QTimer::singleShot(0, this, [this] { _onScroll(); });
 }
 
 void ChatScreen::_toBottom() {
@@ -420,6 +439,15 @@ void ChatScreen::_onConnectedChanged(bool connected) {
 }
 
 void ChatScreen::_onCableEvent(const CableEvent &event) {
+    // A contact event carries the contact, not a conversation.
+    if (event.name == QLatin1String("contact.updated")) {
+        const QString name =
+            JsonValues::textOr(event.data.value(QStringLiteral("name")), QString()).trimmed();
+        if (m_inputs.contactId > 0 && !name.isEmpty() &&
+            JsonValues::integer(event.data.value(QStringLiteral("id"))) == m_inputs.contactId)
+            m_titleBar->setContactName(name);
+        return;
+    }
     if (eventConversationId(event.data) != m_inputs.conversationId)
         return;
     if (event.name == QLatin1String("message.created"))
@@ -439,6 +467,12 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
     const bool follow = !m_timeline->hasScrollPosition() || m_timeline->offset() < followBelow;
     m_liveDuringLoad.append(message);
     m_model->append(message);
+    // What the agent reads as it comes is read for the server and for colleagues too.
+    if (message.messageType == ChatMessage::Incoming && m_seen)
+        m_readMarks->seen();
+    // The customer wrote: the channel's window is open again.
+    if (message.messageType == ChatMessage::Incoming && !message.isPrivate)
+        _setReplyWindowClosed(false);
     updatePage();
     if (follow)
         _toBottom();
@@ -454,7 +488,19 @@ void ChatScreen::_applyUpdate(const QJsonObject &json) {
     for (ChatMessage &live : m_liveDuringLoad)
         if (live.id == message.id)
             live = message;
+    // The channel refuses after the server took the message (a WhatsApp conversation past its
+    // 24 hours): said at once, with the channel's reason, since the reply was shown as sent.
+    const QList<ChatMessage> &shown = m_model->messages();
+    const auto before = std::find_if(shown.begin(), shown.end(),
+                                     [&](const ChatMessage &m) { return m.id == message.id; });
+    const bool nowFailed = message.deliveryStatus == QLatin1String("failed") &&
+                           before != shown.end() &&
+                           before->deliveryStatus != QLatin1String("failed");
     m_model->update(message);
+    if (nowFailed)
+        _toast(message.externalError.isEmpty()
+                   ? tr("Mensagem não entregue")
+                   : tr("Mensagem não entregue: %1").arg(message.externalError));
 }
 
 QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
@@ -471,6 +517,8 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
         co_return;
     if (action->kind == MessageAction::Copy) {
         _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
+    } else if (action->kind == MessageAction::Retry) {
+        _resend(message.id);
     } else if (action->kind == MessageAction::Open) {
         _openAttachment(message, action->attachment);
     } else {
@@ -478,6 +526,41 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
         AttachmentDownloads::shared()->saveAs(this, QUrl(attachment.url), attachment.fileName,
                                               QUrl(m_inputs.server.baseUrl()));
     }
+}
+
+QCoro::Task<> ChatScreen::_setReplyWindowClosed(bool closed) {
+    if (closed == m_composer->isReplyWindowClosed())
+        co_return;
+    m_composer->setReplyWindowClosed(closed);
+    QPointer<ChatScreen> self(this);
+    QPointer<ChatwootApi> api = m_reads;
+    if (!closed || !api)
+        co_return;
+    try {
+        auto listing = api->messageTemplates(m_inputs.conversationId);
+        const QList<MessageTemplate> templates = co_await listing;
+        if (self)
+            m_composer->setTemplates(templates);
+    } catch (const std::exception &) {
+        // Without the list the notice still says why replies are held; notes still go.
+    }
+}
+
+QCoro::Task<> ChatScreen::_resend(qint64 messageId) {
+    QPointer<ChatScreen> self(this);
+    QPointer<ChatwootApi> api = m_api;
+    if (!api)
+        co_return;
+    try {
+        auto pending = api->retryMessage(m_inputs.conversationId, messageId);
+        co_await pending;
+    } catch (const std::exception &error) {
+        if (self)
+            _toast(withServerReason(tr("Falha ao reenviar"), error), Theme::danger);
+        co_return;
+    }
+    if (self)
+        _toast(tr("Reenviando…"), Theme::success, std::chrono::seconds(1));
 }
 
 // A picture opens in a viewer window; any other file, or a picture that cannot be shown here,
@@ -547,7 +630,7 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
         auto action = ChatActions::snooze(navigator, api, id, this);
         outcome = co_await action;
     } else if (value == QLatin1String("status")) {
-        auto action = ChatActions::status(navigator, api, id, this);
+        auto action = ChatActions::status(navigator, api, id, this, m_inputs.myAgentId);
         outcome = co_await action;
     } else if (value == QLatin1String("popout")) {
         popOut();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include <chrono>
 
@@ -26,6 +27,7 @@ class ChatwootApi;
 class ChatwootCable;
 class LoadErrorView;
 class QLabel;
+class ReadMarkThrottle;
 class QStackedWidget;
 class Spinner;
 
@@ -118,6 +120,11 @@ private:
     void _onScroll();
     void _toBottom();
     void _retry();
+    // Sends a message the channel refused again; its new status comes as message.updated.
+    QCoro::Task<> _resend(qint64 messageId);
+    // Says in the composer whether the channel's reply window is closed, with the templates
+    // that still go when it is.
+    QCoro::Task<> _setReplyWindowClosed(bool closed);
     void fillViewport();
     QCoro::Task<> _onLongPress(QModelIndex index);
     void _openAttachment(const ChatMessage &message, int attachment);
@@ -149,6 +156,8 @@ private:
     ChatComposer *m_composer = nullptr;
     // Before the composer's field goes, it writes the last keys typed.
     std::unique_ptr<DraftKeeper> m_draft;
+    // Marks the conversation read at opening and again as messages arrive while it is seen.
+    ReadMarkThrottle *m_readMarks = nullptr;
 
     NewestLoad m_loads;
     // Live messages that arrived since the newest load started: its reply may predate them.
@@ -156,6 +165,8 @@ private:
     bool _loading = true;
     bool _loadingOlder = false;
     bool _hasMore = true;
+    // The oldest message of the pages read, hidden ones included.
+    std::optional<qint64> m_oldestFetched;
     bool _error = false;
     QString _errorText;
     bool _live = false;

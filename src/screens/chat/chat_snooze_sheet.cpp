@@ -1,4 +1,5 @@
 #include "chat_snooze_sheet.h"
+#include "screens/common/failure_text.h"
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
@@ -115,8 +116,8 @@ QCoro::Task<Outcome> snooze(Navigator *navigator, ChatwootApi *api, qint64 conve
     try {
         auto pending = context.api()->snooze(conversationId, *until);
         co_await pending;
-    } catch (const std::exception &) {
-        context.failed(tr("Falha ao adiar"));
+    } catch (const std::exception &error) {
+        context.failed(withServerReason(tr("Falha ao adiar"), error));
         co_return Outcome::Nothing;
     }
     context.succeeded(tr("Adiada — volta ") + _fmtWhen(*until, QDateTime::currentDateTime()));

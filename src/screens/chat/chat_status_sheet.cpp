@@ -2,6 +2,7 @@
 #include "chat_actions.h"
 #include "screens/common/chat_choice_row.h"
 #include "screens/common/choice_sheet.h"
+#include "screens/common/failure_text.h"
 #include "services/chatwoot_api.h"
 #include "theme.h"
 #include "ui/navigator.h"
@@ -36,7 +37,7 @@ QList<StatusOption> statusOptions() {
 } // namespace
 
 QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
-                            QObject *screen) {
+                            QObject *screen, qint64 myAgentId) {
     const ChatActionContext context(navigator, api, conversationId, screen);
     if (!context.canShowSheets())
         co_return Outcome::Nothing;
@@ -61,14 +62,23 @@ QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conve
         co_return Outcome::Nothing;
 
     const StatusOption chosen = options[index];
+    const bool reopening = chosen.status == QLatin1String("open") && myAgentId > 0;
+    bool madeAssignee = false;
     try {
-        auto toggling = context.api()->toggleStatus(conversationId, chosen.status);
-        co_await toggling;
-    } catch (const std::exception &) {
-        context.failed(tr("Falha ao mudar status"));
+        if (reopening) {
+            auto toggling = context.api()->reopenTakesAssignee(conversationId, myAgentId);
+            madeAssignee = co_await toggling;
+        } else {
+            auto toggling = context.api()->toggleStatus(conversationId, chosen.status);
+            co_await toggling;
+        }
+    } catch (const std::exception &error) {
+        context.failed(withServerReason(tr("Falha ao mudar status"), error));
         co_return Outcome::Nothing;
     }
-    context.succeeded(tr("Status: ") + chosen.label);
+    context.succeeded(
+        madeAssignee ? tr("Status: %1. O servidor atribuiu a conversa a você.").arg(chosen.label)
+                     : tr("Status: ") + chosen.label);
     co_return Outcome::Nothing;
 }
 

@@ -124,6 +124,12 @@ void ChatTitleBar::resizeEvent(QResizeEvent *event) {
 }
 
 // One line: the name takes the room left beside the avatar and is cut with an ellipsis.
+void ChatTitleBar::setContactName(const QString &name) {
+    m_fullName = name;
+    m_avatar->setName(name);
+    elideName();
+}
+
 void ChatTitleBar::elideName() {
     const int room = std::max(40, width() - 2 * 44 - avatarDiameter - 40);
     m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, room));

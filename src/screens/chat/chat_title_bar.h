@@ -26,6 +26,8 @@ public:
     void setLive(bool live);
     // In a window of its own, the pop-out entry brings the chat back instead.
     void setPoppedOut(bool out);
+    // The contact was renamed while the chat is open.
+    void setContactName(const QString &name);
     QString contactName() const { return m_fullName; }
     Avatar *avatar() const { return m_avatar; }
     LiveLine *liveLine() const { return m_liveLine; }

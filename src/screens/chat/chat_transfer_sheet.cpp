@@ -1,4 +1,5 @@
 #include "chat_transfer_sheet.h"
+#include "screens/common/failure_text.h"
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
@@ -167,8 +168,8 @@ QCoro::Task<> assignTo(ChatActionContext context, ChatTransferTarget target) {
             auto pending = context.api()->assign(context.conversationId(), target.agentId);
             co_await pending;
         }
-    } catch (const std::exception &) {
-        context.failed(tr("Falha ao transferir"));
+    } catch (const std::exception &error) {
+        context.failed(withServerReason(tr("Falha ao transferir"), error));
         co_return;
     }
     context.succeeded(tr("Transferido para ") + target.name);
@@ -183,7 +184,9 @@ QCoro::Task<Outcome> transfer(Navigator *navigator, ChatwootApi *api, qint64 con
     QList<QJsonObject> agents;
     try {
         auto teamsPending = api->teams();
-        auto agentsPending = api->agents();
+        // Only agents who see the conversation's inbox: anyone else would hold a conversation
+        // they can neither list nor hear of.
+        auto agentsPending = api->assignableAgentsFor(conversationId);
         teams = co_await teamsPending;
         agents = co_await agentsPending;
     } catch (const std::exception &) {
@@ -207,6 +210,11 @@ QCoro::Task<Outcome> transfer(Navigator *navigator, ChatwootApi *api, qint64 con
         } catch (const std::exception &) {
             // The queue itself can still be chosen.
         }
+        members.removeIf([&agents](const QJsonObject &member) {
+            return std::none_of(agents.begin(), agents.end(), [&member](const QJsonObject &agent) {
+                return agent.value(QLatin1String("id")) == member.value(QLatin1String("id"));
+            });
+        });
         if (!context.canShowSheets())
             co_return Outcome::Nothing;
         auto inQueue = ChatTransferSheet::chooseInQueue(context.navigator(), target->teamId,

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -17,6 +18,8 @@ namespace {
 QString iconOf(const MessageAction &action, const ChatMessage &message) {
     if (action.kind == MessageAction::Copy)
         return QStringLiteral("content_copy");
+    if (action.kind == MessageAction::Retry)
+        return QStringLiteral("refresh");
     if (action.kind == MessageAction::SaveAs)
         return QStringLiteral("save_alt");
     const Attachment &attachment = message.attachments.at(action.attachment);
@@ -31,6 +34,9 @@ QString iconOf(const MessageAction &action, const ChatMessage &message) {
 QList<std::pair<MessageAction, QString>>
 MessageActionsSheet::actionsOf(const ChatMessage &message) {
     QList<std::pair<MessageAction, QString>> actions;
+    if (message.deliveryStatus == QLatin1String("failed") &&
+        message.messageType != ChatMessage::Incoming)
+        actions.append({{MessageAction::Retry}, tr("Tentar de novo")});
     if (!message.body.trimmed().isEmpty())
         actions.append({{MessageAction::Copy}, tr("Copiar mensagem")});
     for (int i = 0; i < int(message.attachments.size()); ++i) {
@@ -69,6 +75,16 @@ MessageActionsSheet::MessageActionsSheet(const ChatMessage &message, QWidget *pa
             QStringLiteral("color: %1;").arg(Theme::borderLavender.name(QColor::HexRgb)));
         layout->addWidget(text);
         layout->addWidget(divider);
+    }
+    if (message.deliveryStatus == QLatin1String("failed") && !message.externalError.isEmpty()) {
+        auto *reason = new QLabel(tr("Não entregue: %1").arg(message.externalError), this);
+        reason->setObjectName(QStringLiteral("failureReason"));
+        reason->setTextFormat(Qt::PlainText);
+        reason->setWordWrap(true);
+        reason->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                  .arg(Theme::danger.name(QColor::HexRgb))
+                                  .arg(qRound(13 * Theme::textScale())));
+        layout->addWidget(reason);
     }
     const auto actions = actionsOf(message);
     for (int row = 0; row < int(actions.size()); ++row) {

@@ -1,6 +1,7 @@
 #include "failure_text.h"
 
 #include "models/app_error.h"
+#include "services/api_errors.h"
 
 #include <exception>
 
@@ -13,4 +14,11 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> request) {
         co_return QString::fromUtf8(error.what());
     }
     co_return std::nullopt;
+}
+
+QString withServerReason(const QString &sentence, const std::exception &error) {
+    const auto *refused = dynamic_cast<const ApiException *>(&error);
+    if (!refused || !refused->reason())
+        return sentence;
+    return sentence + QStringLiteral(": ") + *refused->reason();
 }

@@ -1,9 +1,13 @@
 #include "list_sources.h"
 
+#include "conversation_paging.h"
+
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -15,12 +19,33 @@ QCoro::Task<PageLoader::Page> rowsPage(QCoro::Task<QList<QJsonObject>> pending, 
     co_return page;
 }
 
-QCoro::Task<PageLoader::Page> conversationsPage(QCoro::Task<ConversationsPage> pending) {
+// The tab's own count in the reply's meta, when the server gives it.
+std::optional<qint64> tabCount(const QJsonObject &meta, const QString &assigneeType) {
+    const QLatin1String key = assigneeType == QLatin1String("me") ? QLatin1String("mine_count")
+                              : assigneeType == QLatin1String("unassigned")
+                                  ? QLatin1String("unassigned_count")
+                                  : QLatin1String("all_count");
+    const QJsonValue count = meta.value(key);
+    return count.isDouble() ? std::optional<qint64>(count.toInteger()) : std::nullopt;
+}
+
+QCoro::Task<PageLoader::Page> conversationsPage(QCoro::Task<ConversationsPage> pending,
+                                                std::shared_ptr<ConversationPaging> paging,
+                                                int number, QString assigneeType) {
     const ConversationsPage reply = co_await pending;
     PageLoader::Page page;
     page.rows = reply.list;
     page.meta = reply.meta;
-    page.full = page.rows.size() >= ChatwootApi::conversationsPerPage;
+    page.full = paging->mayContinue(number, page.rows.size(), tabCount(reply.meta, assigneeType));
+    co_return page;
+}
+
+QCoro::Task<PageLoader::Page> learnedRowsPage(QCoro::Task<QList<QJsonObject>> pending,
+                                              std::shared_ptr<ConversationPaging> paging,
+                                              int number) {
+    PageLoader::Page page;
+    page.rows = co_await pending;
+    page.full = paging->mayContinue(number, page.rows.size(), std::nullopt);
     co_return page;
 }
 
@@ -38,16 +63,18 @@ namespace ListSources {
 
 PageLoader::Fetch conversations(ChatwootApi *api, QString assigneeType, QString status,
                                 QString label, std::optional<qint64> teamId) {
-    return [api = QPointer(api), assigneeType, status, label, teamId](int page) {
+    auto paging = std::make_shared<ConversationPaging>();
+    return [api = QPointer(api), assigneeType, status, label, teamId, paging](int page) {
         return conversationsPage(
-            liveClient(api).conversations(assigneeType, status, label, teamId, page));
+            liveClient(api).conversations(assigneeType, status, label, teamId, page), paging, page,
+            assigneeType);
     };
 }
 
 PageLoader::Fetch conversationsByAgent(ChatwootApi *api, qint64 agentId) {
-    return [api = QPointer(api), agentId](int page) {
-        return rowsPage(liveClient(api).conversationsByAgent(agentId, page),
-                        ChatwootApi::conversationsPerPage);
+    auto paging = std::make_shared<ConversationPaging>();
+    return [api = QPointer(api), agentId, paging](int page) {
+        return learnedRowsPage(liveClient(api).conversationsByAgent(agentId, page), paging, page);
     };
 }
 

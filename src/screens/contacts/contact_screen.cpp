@@ -1,5 +1,6 @@
 #include "contact_screen.h"
 
+#include "models/server_rules.h"
 #include "screens/chat/chat_placement.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/common/custom_fields_form.h"
@@ -212,6 +213,14 @@ void ContactScreen::closeWith(const QVariant &result) {
 QCoro::Task<> ContactScreen::_save() {
     if (!m_api || !m_saveButton || _saving)
         co_return;
+    // The server refuses a phone without "+" and the country code; said before sending, in
+    // words the agent can act on.
+    const QString phone = m_phone->text().trimmed();
+    if (!phone.isEmpty() && phone != textOf(_contact, "phone_number").trimmed() &&
+        !ServerRules::isPhoneNumber(phone)) {
+        Toast::failure(tr("Telefone inválido: use + e o código do país, como +5511987654321"));
+        co_return;
+    }
     QPointer self(this);
     _saving = true;
     m_saveButton->setBusy(true);
@@ -262,10 +271,13 @@ QCoro::Task<> ContactScreen::_startConversation() {
         co_return;
     QPointer self(this);
     _listingInboxes = true;
-    QList<QJsonObject> inboxes;
+    // Only the inboxes the contact can be reached on, each with the contact's source id there:
+    // a WhatsApp inbox takes the phone's digits, a Twilio one "whatsapp:+...", and the phone as
+    // typed is refused by both.
+    QList<ContactableInbox> inboxes;
     bool listed = false;
     try {
-        auto pending = m_api->inboxes();
+        auto pending = m_api->contactableInboxes(m_contactId);
         inboxes = co_await pending;
         listed = true;
     } catch (...) {
@@ -277,20 +289,24 @@ QCoro::Task<> ContactScreen::_startConversation() {
         Toast::failure(this, tr("Não foi possível listar canais"));
         co_return;
     }
+    if (inboxes.isEmpty()) {
+        Toast::failure(this, tr("Nenhum canal alcança este contato"));
+        co_return;
+    }
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!navigator)
         co_return;
     QList<SheetOption> options;
-    for (const QJsonObject &inbox : inboxes)
-        options.append({QStringLiteral("chat"), textOf(inbox, "name")});
+    for (const ContactableInbox &reachable : inboxes)
+        options.append({QStringLiteral("chat"), textOf(reachable.inbox, "name")});
     auto pending = SheetMenu::choose(navigator, tr("Iniciar conversa em qual canal?"), options);
     const std::optional<int> chosen = co_await pending;
     if (!self || !chosen)
         co_return;
-    _create(inboxes.at(*chosen).value(QLatin1String("id")).toInteger());
+    _create(inboxes.at(*chosen));
 }
 
-QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
+QCoro::Task<> ContactScreen::_create(ContactableInbox reachable) {
     Navigator *navigator = ScreenNavigation::navigatorOf(this);
     if (!m_api || !m_server || !navigator)
         co_return;
@@ -303,16 +319,20 @@ QCoro::Task<> ContactScreen::_create(qint64 inboxId) {
     };
 
     std::optional<qint64> conversationId;
+    QString failed = tr("Não foi possível iniciar a conversa");
     try {
-        auto pending = m_api->createConversation(m_contactId, inboxId, m_phone->text().trimmed());
+        auto pending = m_api->createConversation(
+            m_contactId, reachable.inbox.value(QLatin1String("id")).toInteger(),
+            reachable.sourceId);
         conversationId = co_await pending;
-    } catch (...) {
+    } catch (const std::exception &error) {
+        failed = withServerReason(failed, error);
     }
     if (!self)
         co_return;
     closeProgress();
     if (!conversationId) {
-        Toast::failure(this, tr("Não foi possível iniciar a conversa"));
+        Toast::failure(this, failed);
         co_return;
     }
 

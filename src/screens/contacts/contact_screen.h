@@ -2,6 +2,7 @@
 
 #include "models/custom_field_def.h"
 #include "models/server_config.h"
+#include "services/contactable_inbox.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -58,7 +59,7 @@ public:
 
     QCoro::Task<> _save();
     QCoro::Task<> _startConversation();
-    QCoro::Task<> _create(qint64 inboxId);
+    QCoro::Task<> _create(ContactableInbox reachable);
     QCoro::Task<> _delete();
 
 signals:

@@ -17,6 +17,7 @@
 #include "services/storage.h"
 #include "session/open_chats.h"
 #include "theme.h"
+#include "token_refused_notice.h"
 #include "ui/after_paint.h"
 #include "ui/floating_button.h"
 #include "ui/navigator.h"
@@ -40,12 +41,20 @@
 
 namespace {
 
-// Events after which the tabs may show something else.
+// Events after which the tabs may show something else: a row's preview (a message edited,
+// deleted or refused by its channel), its contact's name or picture (changed, or merged into
+// another), its unread count, and its team (which some servers tell of alone).
 const QStringList reloadingEvents = {QStringLiteral("message.created"),
+                                     QStringLiteral("message.updated"),
                                      QStringLiteral("conversation.created"),
                                      QStringLiteral("conversation.status_changed"),
                                      QStringLiteral("conversation.updated"),
+                                     QStringLiteral("conversation.contact_changed"),
+                                     QStringLiteral("conversation.unread_count_changed"),
                                      QStringLiteral("assignee.changed"),
+                                     QStringLiteral("team.changed"),
+                                     QStringLiteral("contact.updated"),
+                                     QStringLiteral("contact.merged"),
                                      QStringLiteral("conversation.read"),
                                      QStringLiteral("conversation.resolved")};
 
@@ -282,11 +291,13 @@ QCoro::Task<> ConversationsScreen::_load(int tab) {
     if (!self || outcome == PageLoader::Outcome::Superseded ||
         outcome == PageLoader::Outcome::Cancelled)
         co_return;
-    const bool failed = outcome == PageLoader::Outcome::Failed;
+    const bool tokenRefused = outcome == PageLoader::Outcome::TokenRefused;
+    const bool failed = outcome == PageLoader::Outcome::Failed || tokenRefused;
     page->setFailed(failed);
     page->setLoading(false);
+    TokenRefusedNotice::show(page->emptyPage()->errorView(), tokenRefused);
     // Under a chat the list is not seen, and it reloads on the way back.
-    if (failed && page->model()->totalCount() > 0 && isVisible())
+    if (failed && !tokenRefused && page->model()->totalCount() > 0 && isVisible())
         Toast::showIn(window(), tr("Não foi possível atualizar as conversas"), Theme::danger);
     emit tabLoaded(tab);
 }

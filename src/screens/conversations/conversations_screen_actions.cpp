@@ -128,9 +128,16 @@ QCoro::Task<> ConversationsScreen::_bulkTransfer() {
     QPointer<ConversationsScreen> self(this);
     QList<QJsonObject> teams;
     QList<QJsonObject> agents;
+    // Only agents who see every selected conversation's inbox.
+    QList<qint64> inboxIds;
+    for (const qint64 id : std::as_const(m_selected)) {
+        const qint64 inboxId = shownConversation(id).value(QLatin1String("inbox_id")).toInteger();
+        if (inboxId > 0 && !inboxIds.contains(inboxId))
+            inboxIds.append(inboxId);
+    }
     try {
         auto teamsPending = api()->teams();
-        auto agentsPending = api()->agents();
+        auto agentsPending = api()->assignableAgents(inboxIds);
         teams = co_await teamsPending;
         agents = co_await agentsPending;
     } catch (const std::exception &) {
@@ -275,8 +282,21 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
         co_await pending;
     } catch (const RequestCancelled &) {
         // The account was switched meanwhile; the new account's own value is loaded.
+        co_return;
     } catch (const std::exception &) {
         if (self)
             setAvailability(previous);
+        co_return;
+    }
+    // The server answers with no body: what it keeps is what its profile says next.
+    if (!self)
+        co_return;
+    try {
+        auto reading = api()->myAvailability();
+        const QString kept = co_await reading;
+        if (self && !kept.isEmpty())
+            setAvailability(kept);
+    } catch (const std::exception &) {
+        // The choice stays shown; the next profile read corrects it.
     }
 }

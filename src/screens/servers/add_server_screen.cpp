@@ -126,6 +126,15 @@ AddServerScreen::AddServerScreen(QWidget *parent)
     render();
 }
 
+AddServerScreen *AddServerScreen::forNewToken(const ServerConfig &server) {
+    auto *screen = new AddServerScreen;
+    screen->m_replacing = server;
+    screen->m_address->setText(server.url);
+    screen->m_address->setReadOnly(true);
+    screen->m_token->setFocus();
+    return screen;
+}
+
 QWidget *AddServerScreen::buildForm() {
     auto *card = new QFrame(this);
     card->setProperty("card", true);
@@ -215,6 +224,10 @@ QCoro::Task<> AddServerScreen::_validate() {
 
     if (profile && profile->accounts.isEmpty())
         m_error = tr("Token válido, mas sem contas vinculadas.");
+    else if (profile && m_replacing && profile->agentId != m_replacing->agentId)
+        // Another agent's token under this record would send their replies as this agent's
+        // drafts and open conversations.
+        m_error = tr("Este token é de outro agente deste servidor.");
     else if (profile)
         m_profile = std::move(profile);
     else
@@ -233,8 +246,9 @@ QCoro::Task<> AddServerScreen::_save() {
     m_saving = true;
     m_saveButton->setEnabled(false);
 
-    ServerConfig server;
-    server.id = newServerId();
+    ServerConfig server = m_replacing.value_or(ServerConfig());
+    if (!m_replacing)
+        server.id = newServerId();
     server.url = m_validatedAddress.trimmed();
     server.token = m_validatedToken;
     server.agentId = m_profile->agentId;

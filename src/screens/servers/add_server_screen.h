@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/server_config.h"
 #include "services/profile_result.h"
 
 #include <QCoroTask>
@@ -21,6 +22,10 @@ class AddServerScreen : public QWidget {
     Q_OBJECT
 public:
     explicit AddServerScreen(QWidget *parent = nullptr);
+    // The same form for a registered server whose token the server no longer accepts: the
+    // address is fixed, the new token must be the same agent's, and a save updates the record
+    // in place (same id, so drafts and the remembered account stay with it).
+    static AddServerScreen *forNewToken(const ServerConfig &server);
 
     static inline const QString defaultAddress = QStringLiteral("https://app.chatwoot.com");
 
@@ -51,4 +56,5 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_suggestedAddress;
     std::optional<ProfileResult> m_profile;
+    std::optional<ServerConfig> m_replacing;
 };

@@ -32,6 +32,20 @@ QLabel *textLabel(const QString &text, FontRole role, QWidget *parent) {
     return label;
 }
 
+// An icon button of the header, named for screen readers.
+QToolButton *headerAction(const QString &objectName, const QString &icon, const QString &name,
+                          QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(Icons::icon(icon, Theme::mutedGrey));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
 } // namespace
 
 ServerCard::ServerCard(const ServerConfig &server, QWidget *parent)
@@ -79,13 +93,16 @@ QWidget *ServerCard::buildHeader() {
     }
     row->addLayout(names, 1);
 
-    auto *remove = new QToolButton(header);
-    remove->setIcon(Icons::icon(QStringLiteral("delete_outline"), Theme::mutedGrey));
-    remove->setIconSize(QSize(22, 22));
-    remove->setAutoRaise(true);
-    remove->setAccessibleName(tr("Remover servidor"));
-    remove->setToolTip(tr("Remover servidor"));
-    remove->setCursor(Qt::PointingHandCursor);
+    // A token the server stopped accepting (revoked, or replaced in the profile) is replaced
+    // here without removing the server and what the agent keeps with it.
+    QToolButton *newToken =
+        headerAction(QStringLiteral("newTokenButton"), QStringLiteral("vpn_key"),
+                     tr("Informar novo token"), header);
+    connect(newToken, &QToolButton::clicked, this, [this] { emit newTokenRequested(m_server); });
+    row->addWidget(newToken);
+    QToolButton *remove =
+        headerAction(QStringLiteral("removeServerButton"), QStringLiteral("delete_outline"),
+                     tr("Remover servidor"), header);
     connect(remove, &QToolButton::clicked, this, [this] { emit removeRequested(m_server); });
     row->addWidget(remove);
     return header;

@@ -4,8 +4,8 @@
 
 #include <QFrame>
 
-// One registered server: its host and agent, a remove action, and one line per account that
-// opens it. The screen decides what opening and removing do.
+// One registered server: its host and agent, actions to enter a new token and to remove it,
+// and one line per account that opens it. The screen decides what opening and removing do.
 class ServerCard : public QFrame {
     Q_OBJECT
 public:
@@ -16,6 +16,7 @@ public:
 signals:
     void accountOpened(const ServerConfig &server, const ChatAccount &account);
     void removeRequested(const ServerConfig &server);
+    void newTokenRequested(const ServerConfig &server);
 
 private:
     QWidget *buildHeader();

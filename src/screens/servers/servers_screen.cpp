@@ -111,6 +111,8 @@ void ServersScreen::rebuildCards() {
                 });
         connect(card, &ServerCard::removeRequested, this,
                 [this](const ServerConfig &server) { _removeServer(server); });
+        connect(card, &ServerCard::newTokenRequested, this,
+                [this](const ServerConfig &server) { _enterNewToken(server); });
         m_cards->addWidget(card);
     }
 }
@@ -174,6 +176,22 @@ QCoro::Task<> ServersScreen::_addServer() {
     if (!self)
         co_return;
     if (result.typeId() == QMetaType::Bool && result.toBool()) {
+        auto reload = _load();
+        co_await reload;
+    }
+}
+
+QCoro::Task<> ServersScreen::_enterNewToken(ServerConfig server) {
+    QPointer self(this);
+    Navigator *navigator = ScreenNavigation::navigatorOf(this);
+    if (!navigator)
+        co_return;
+    auto closed = navigator->push(AddServerScreen::forNewToken(server));
+    const QVariant result = co_await closed;
+    if (!self)
+        co_return;
+    if (result.typeId() == QMetaType::Bool && result.toBool()) {
+        Toast::success(tr("Token atualizado"));
         auto reload = _load();
         co_await reload;
     }

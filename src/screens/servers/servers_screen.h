@@ -36,6 +36,7 @@ private:
     QCoro::Task<> _openAccount(ServerConfig server, ChatAccount account);
     QCoro::Task<> _addServer();
     QCoro::Task<> _removeServer(ServerConfig server);
+    QCoro::Task<> _enterNewToken(ServerConfig server);
 
     QStackedWidget *m_pages;
     Spinner *m_spinner;
