@@ -1,11 +1,15 @@
 #include "icons.h"
 
+#include "icon_code_points.h"
+
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <QResource>
 #include <QtMath>
 
@@ -35,6 +39,37 @@ QFont font(int pixelSize) {
     return font;
 }
 
+namespace {
+
+// Draws the icon centred in `rect`, `pixelSize` pixels high, in the painter's pen. Names in the
+// table go straight to their glyph; shaping a ligature name on every paint cost more than the
+// rest of drawing an icon.
+void paintIcon(QPainter *painter, const QRect &rect, const QString &name, int pixelSize) {
+    const QFont iconFont = font(pixelSize);
+    const char16_t codePoint = IconCodePoints::of(name);
+    if (!codePoint) {
+        painter->setFont(iconFont);
+        painter->drawText(rect, Qt::AlignCenter, name);
+        return;
+    }
+    const QRawFont raw = QRawFont::fromFont(iconFont);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(codePoint)));
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (glyphs.isEmpty() || advances.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF()});
+    // Where text centred in the rectangle would put it: its advance across, its line height
+    // (ascent and descent) down, on whole pixels.
+    const qreal left = rect.x() + qRound((rect.width() - advances.first().x()) / 2);
+    const qreal top = rect.y() + qRound((rect.height() - (raw.ascent() + raw.descent())) / 2);
+    painter->drawGlyphRun(QPointF(left, top + qRound(raw.ascent())), run);
+}
+
+} // namespace
+
 QPixmap pixmap(const QString &name, const QColor &color, int pixelSize, qreal devicePixelRatio) {
     const int side = qCeil(pixelSize * devicePixelRatio);
     QPixmap pixmap(side, side);
@@ -42,8 +77,7 @@ QPixmap pixmap(const QString &name, const QColor &color, int pixelSize, qreal de
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(color);
-    painter.setFont(font(side));
-    painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, name);
+    paintIcon(&painter, QRect(0, 0, side, side), name, side);
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
@@ -76,8 +110,7 @@ public:
             color.setAlphaF(color.alphaF() * 0.4);
         painter->save();
         painter->setPen(color);
-        painter->setFont(font(std::min(rect.width(), rect.height())));
-        painter->drawText(rect, Qt::AlignCenter, m_name);
+        paintIcon(painter, rect, m_name, std::min(rect.width(), rect.height()));
         painter->restore();
     }
 
