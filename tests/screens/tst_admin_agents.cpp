@@ -298,7 +298,13 @@ private slots:
         QTRY_VERIFY(screen->isLoading());
         QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForList(screen));
-        QCOMPARE(countOf(m_server, "POST", filterPath), 1);
+        // Read again from its first page, once. (The rows it showed may also be followed by a
+        // look at the next page, as two rows tell nothing of the server's page size.)
+        int firstPages = 0;
+        for (const RecordedRequest &request : m_server.requests())
+            firstPages += request.method == "POST" && request.path == filterPath &&
+                          request.query.contains("page=1");
+        QCOMPARE(firstPages, 1);
         QCOMPARE(screen->pages()->currentWidget(),
                  static_cast<QWidget *>(screen->pages()->emptyLabel()));
         QCOMPARE(screen->pages()->emptyLabel()->text(),
