@@ -144,7 +144,9 @@ void ChatFaultsTest::chatRequests() {
         FaultMatrix::inject(m_server, "POST", m_conversationPath + "/update_last_seen",
                             Fault(fault));
     ChatScreen *chat = open();
-    QVERIFY(!chat->isLoading());
+    // Once live, a chat whose load failed reads again by itself; the fault answers that too.
+    QTRY_VERIFY(chat->isConnected());
+    QTRY_VERIFY(!chat->isLoading());
     QVERIFY(!FaultMatrix::spinning(m_window->window));
     if (request == u"load") {
         if (!bodyOnly || chat->hasError()) {
