@@ -1,5 +1,6 @@
 #include "account_session.h"
 
+#include "message_store.h"
 #include "open_chats.h"
 #include "services/chatwoot_cable.h"
 
@@ -82,4 +83,13 @@ ChatwootCable *AccountSession::cable() {
         m_cable->connect();
     }
     return m_cable;
+}
+
+std::shared_ptr<MessageStore> AccountSession::messages(qint64 conversationId) {
+    if (std::shared_ptr<MessageStore> held = m_messages.value(conversationId).lock())
+        return held;
+    auto store = std::make_shared<MessageStore>();
+    m_messages.removeIf([](const auto &entry) { return entry.value().expired(); });
+    m_messages.insert(conversationId, store);
+    return store;
 }

@@ -3,6 +3,7 @@
 #include "models/server_config.h"
 #include "services/chatwoot_api.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class ChatwootCable;
+class MessageStore;
 class OpenChats;
 
 // One open account of one server: its REST client, its one live connection whatever the
@@ -43,6 +45,8 @@ public:
     qint64 accountId() const { return m_accountId; }
     ChatwootApi *api() const { return m_api.get(); }
     OpenChats *openChats() const { return m_chats; }
+    // The messages of a conversation, one store whoever asks while any holder keeps it.
+    std::shared_ptr<MessageStore> messages(qint64 conversationId);
 
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
@@ -59,4 +63,5 @@ private:
     std::unique_ptr<ChatwootApi> m_api;
     QPointer<ChatwootCable> m_cable;
     OpenChats *m_chats;
+    QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
 };

@@ -16,6 +16,7 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "session/account_session.h"
+#include "session/message_store.h"
 #include "session/open_chats.h"
 #include "theme.h"
 #include "ui/attachment_downloads.h"
@@ -111,12 +112,15 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_spinner(new Spinner)
     , m_errorView(new LoadErrorView(tr("Não foi possível carregar a conversa")))
     , m_empty(new QLabel(tr("Nenhuma mensagem ainda")))
+    , m_messages(m_session ? m_session->messages(m_inputs.conversationId)
+                           : std::make_shared<MessageStore>())
     , m_model(new ChatTimelineModel(this))
     , m_timeline(new ChatTimelineView)
     , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
     m_reads = m_api ? m_api->scopedTo(this) : nullptr;
     setObjectName(QStringLiteral("chatScreen"));
     m_model->setMyAgentId(m_inputs.myAgentId);
+    m_model->setStore(m_messages.get());
     m_timeline->setModel(m_model);
     m_errorView->setIcon(QStringLiteral("cloud_off"));
     m_errorView->setRetryIcon(QStringLiteral("refresh"));
@@ -201,6 +205,10 @@ const QList<ChatMessage> &ChatScreen::messages() const {
     return m_model->messages();
 }
 
+bool ChatScreen::hasMore() const {
+    return m_messages->hasOlder();
+}
+
 bool ChatScreen::isConnected() const {
     return m_titleBar->liveLine()->isLive();
 }
@@ -272,24 +280,15 @@ QCoro::Task<> ChatScreen::_load() {
     if (!api)
         co_return;
     const quint64 ticket = m_loads.start();
-    m_liveDuringLoad.clear();
     try {
         auto pending = api->messages(m_inputs.conversationId);
         const QList<QJsonObject> list = co_await pending;
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
-        QList<ChatMessage> parsed = _parse(list);
-        const bool fullReply = parsed.size() >= fullPage;
-        for (const ChatMessage &live : std::as_const(m_liveDuringLoad))
-            if (std::none_of(parsed.begin(), parsed.end(),
-                             [&](const ChatMessage &m) { return m.id == live.id; }))
-                parsed.append(live);
-        std::stable_sort(parsed.begin(), parsed.end(),
-                         [](const ChatMessage &a, const ChatMessage &b) { return a.id < b.id; });
-        m_model->setMessages(parsed);
+        const QList<ChatMessage> parsed = _parse(list);
+        m_messages->takeNewest(parsed, parsed.size() >= fullPage);
         _loading = false;
         _error = false;
-        _hasMore = fullReply;
     } catch (const std::exception &error) {
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
@@ -312,8 +311,8 @@ void ChatScreen::_retry() {
 // messages: ask at once while the view is not full.
 void ChatScreen::fillViewport() {
     QTimer::singleShot(0, this, [this] {
-        if (m_timeline->isVisible() && m_timeline->maxOffset() == 0 && !_loadingOlder && _hasMore &&
-            !_loading && m_model->rowCount() > 0)
+        if (m_timeline->isVisible() && m_timeline->maxOffset() == 0 && !_loadingOlder &&
+            m_messages->hasOlder() && !_loading && m_model->rowCount() > 0)
             _loadOlder();
     });
 }
@@ -325,7 +324,8 @@ void ChatScreen::_onScroll() {
     const bool showScrollDown = offset > scrollDownBeyond;
     if (showScrollDown != m_timeline->scrollDownButton()->isVisibleTo(m_timeline))
         m_timeline->setScrollDownShown(showScrollDown);
-    if (offset >= m_timeline->maxOffset() - olderWithin && !_loadingOlder && _hasMore && !_loading)
+    if (offset >= m_timeline->maxOffset() - olderWithin && !_loadingOlder &&
+        m_messages->hasOlder() && !_loading)
         _loadOlder();
 }
 
@@ -338,24 +338,19 @@ QCoro::Task<> ChatScreen::_loadOlder() {
         co_return;
     _loadingOlder = true;
     updatePage();
-    const qint64 before = m_model->messages().constFirst().id;
-    const quint64 timeline = m_loads.current();
+    const qint64 before = m_messages->oldestId();
     try {
         auto pending = api->messages(m_inputs.conversationId, before);
         const QList<QJsonObject> list = co_await pending;
         if (!self)
             co_return;
-        // A reload in between replaced the timeline: this page would leave a hole above it.
-        // The next scroll asks again from the new oldest message.
-        const QList<ChatMessage> &shown = m_model->messages();
-        if (m_loads.isCurrent(timeline) && !shown.isEmpty() && shown.constFirst().id == before) {
-            QList<ChatMessage> older = _parse(list);
-            older.erase(std::remove_if(older.begin(), older.end(),
-                                       [before](const ChatMessage &m) { return m.id >= before; }),
-                        older.end());
-            m_model->prependOlder(older);
-            _hasMore = older.size() >= fullPage;
-        }
+        // A reload in between that replaced the rows leaves this page out: it would leave a
+        // hole above them. The next scroll asks again from the new oldest message.
+        QList<ChatMessage> older = _parse(list);
+        older.erase(std::remove_if(older.begin(), older.end(),
+                                   [before](const ChatMessage &m) { return m.id >= before; }),
+                    older.end());
+        m_messages->takeOlder(before, older, older.size() >= fullPage);
     } catch (const std::exception &) {
         if (!self)
             co_return;
@@ -432,13 +427,9 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
     const ChatMessage message = ChatMessage::fromJson(json);
     if (message.body.isEmpty() && message.attachments.isEmpty())
         return;
-    const QList<ChatMessage> &shown = m_model->messages();
-    if (std::any_of(shown.begin(), shown.end(),
-                    [&](const ChatMessage &m) { return m.id == message.id; }))
-        return;
     const bool follow = !m_timeline->hasScrollPosition() || m_timeline->offset() < followBelow;
-    m_liveDuringLoad.append(message);
-    m_model->append(message);
+    if (!m_messages->takeLive(message))
+        return;
     updatePage();
     if (follow)
         _toBottom();
@@ -451,10 +442,7 @@ void ChatScreen::_applyUpdate(const QJsonObject &json) {
     const ChatMessage message = ChatMessage::fromJson(json);
     if (message.body.isEmpty() && message.attachments.isEmpty())
         return;
-    for (ChatMessage &live : m_liveDuringLoad)
-        if (live.id == message.id)
-            live = message;
-    m_model->update(message);
+    m_messages->takeUpdate(message);
 }
 
 QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {

@@ -25,6 +25,7 @@ class ChatTitleBar;
 class ChatwootApi;
 class ChatwootCable;
 class LoadErrorView;
+class MessageStore;
 class QLabel;
 class QStackedWidget;
 class Spinner;
@@ -77,7 +78,7 @@ public:
     const QList<ChatMessage> &messages() const;
     bool isLoading() const { return _loading; }
     bool isLoadingOlder() const { return _loadingOlder; }
-    bool hasMore() const { return _hasMore; }
+    bool hasMore() const;
     bool hasError() const { return _error; }
     QString errorText() const { return _errorText; }
     // A live event stream is attached.
@@ -144,6 +145,8 @@ private:
     Spinner *m_spinner = nullptr;
     LoadErrorView *m_errorView = nullptr;
     QLabel *m_empty = nullptr;
+    // The conversation's messages, shared with its session's outbox; the model shows them.
+    std::shared_ptr<MessageStore> m_messages;
     ChatTimelineModel *m_model = nullptr;
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
@@ -151,11 +154,8 @@ private:
     std::unique_ptr<DraftKeeper> m_draft;
 
     NewestLoad m_loads;
-    // Live messages that arrived since the newest load started: its reply may predate them.
-    QList<ChatMessage> m_liveDuringLoad;
     bool _loading = true;
     bool _loadingOlder = false;
-    bool _hasMore = true;
     bool _error = false;
     QString _errorText;
     bool _live = false;
