@@ -13,6 +13,7 @@
 class ChatwootCable;
 class MessageStore;
 class OpenChats;
+class Outbox;
 
 // One open account of one server: its REST client, its one live connection whatever the
 // number of windows showing it, and its open chats. Screens and windows are views onto it:
@@ -26,6 +27,7 @@ public:
     struct Tuning {
         ApiDeadlines deadlines = {};
         std::chrono::milliseconds reconnectDelay = std::chrono::seconds(3);
+        std::chrono::milliseconds outboxRetryDelay = std::chrono::seconds(15);
     };
 
     // The running session of the account, or a new one (built with `tuning`).
@@ -45,6 +47,9 @@ public:
     qint64 accountId() const { return m_accountId; }
     ChatwootApi *api() const { return m_api.get(); }
     OpenChats *openChats() const { return m_chats; }
+    // Every send of the account. While it has something to send, it holds the session: a
+    // send never ends with the windows that showed the account.
+    Outbox *outbox() const { return m_outbox; }
     // The messages of a conversation, one store whoever asks while any holder keeps it.
     std::shared_ptr<MessageStore> messages(qint64 conversationId);
 
@@ -56,6 +61,7 @@ public:
 
 private:
     AccountSession(const ServerConfig &server, qint64 accountId, Tuning tuning);
+    void holdWhileSending(bool busy);
 
     ServerConfig m_server;
     qint64 m_accountId;
@@ -63,5 +69,7 @@ private:
     std::unique_ptr<ChatwootApi> m_api;
     QPointer<ChatwootCable> m_cable;
     OpenChats *m_chats;
+    Outbox *m_outbox;
+    std::shared_ptr<AccountSession> m_heldBySends;
     QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
 };

@@ -50,7 +50,40 @@ bool MessageStore::takeOlder(qint64 before, const QList<ChatMessage> &page, bool
 }
 
 bool MessageStore::takeLive(const ChatMessage &message) {
+    if (!message.echoId.isEmpty())
+        dropPending(message.echoId);
     return merge(message, false);
+}
+
+const ChatMessage &MessageStore::row(int row) const {
+    return row < m_messages.size() ? m_messages.at(row) : m_pending.at(row - m_messages.size());
+}
+
+void MessageStore::showPending(const ChatMessage &message) {
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).echoId == message.echoId) {
+            m_pending[i] = message;
+            emit changed(int(m_messages.size() + i));
+            return;
+        }
+    }
+    const int at = rowCount();
+    emit aboutToInsert(at, at);
+    m_pending.append(message);
+    emit inserted();
+}
+
+bool MessageStore::dropPending(const QString &echoId) {
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.at(i).echoId == echoId) {
+            const int at = int(m_messages.size() + i);
+            emit aboutToRemove(at, at);
+            m_pending.removeAt(i);
+            emit removed();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MessageStore::takeUpdate(const ChatMessage &message) {

@@ -61,6 +61,12 @@ void ChatTimelineModel::follow(MessageStore *store) {
                     std::copy(fresh.cbegin(), fresh.cend(), m_revisions.begin() + m_insertAt);
                     endInsertRows();
                 }),
+        connect(store, &MessageStore::aboutToRemove, this,
+                [this](int first, int last) {
+                    beginRemoveRows({}, first, last);
+                    m_revisions.remove(first, last - first + 1);
+                }),
+        connect(store, &MessageStore::removed, this, [this] { endRemoveRows(); }),
         connect(store, &MessageStore::aboutToReset, this, [this] { beginResetModel(); }),
         connect(store, &MessageStore::wasReset, this,
                 [this] {
@@ -86,8 +92,8 @@ void ChatTimelineModel::follow(MessageStore *store) {
 
 void ChatTimelineModel::renumber() {
     m_revisions.clear();
-    m_revisions.reserve(m_store->messages().size());
-    for (qsizetype row = 0; row < m_store->messages().size(); ++row)
+    m_revisions.reserve(m_store->rowCount());
+    for (int row = 0; row < m_store->rowCount(); ++row)
         m_revisions.append(nextRevision());
 }
 
@@ -194,13 +200,13 @@ QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
 }
 
 int ChatTimelineModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_store->messages().size());
+    return parent.isValid() ? 0 : m_store->rowCount();
 }
 
 QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ChatMessage &message = m_store->messages().at(index.row());
+    const ChatMessage &message = m_store->row(index.row());
     switch (role) {
     case MessageRole:
         return QVariant::fromValue(message);

@@ -34,7 +34,10 @@ public:
     // A shown message changed (its delivery state, its text, its deletion): its row takes the
     // new one in place. False when no row shows that id.
     bool update(const ChatMessage &message);
+    // The server's messages, without the pending ones.
     const QList<ChatMessage> &messages() const;
+    // The message of a row, pending ones included.
+    const ChatMessage &at(int row) const { return m_store->row(row); }
     // A number that changes whenever the row's message, or how it is shown, changes, and is
     // never given to another row of any timeline: what a row was measured at can be told
     // current without looking at its content.
