@@ -18,6 +18,7 @@
 #include "session/account_session.h"
 #include "session/message_store.h"
 #include "session/open_chats.h"
+#include "session/outbox.h"
 #include "theme.h"
 #include "ui/attachment_downloads.h"
 #include "ui/live_line.h"
@@ -112,6 +113,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_spinner(new Spinner)
     , m_errorView(new LoadErrorView(tr("Não foi possível carregar a conversa")))
     , m_empty(new QLabel(tr("Nenhuma mensagem ainda")))
+    , m_waiting(new QLabel)
     , m_messages(m_session ? m_session->messages(m_inputs.conversationId)
                            : std::make_shared<MessageStore>())
     , m_model(new ChatTimelineModel(this))
@@ -125,6 +127,11 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     m_errorView->setIcon(QStringLiteral("cloud_off"));
     m_errorView->setRetryIcon(QStringLiteral("refresh"));
     m_empty->setAlignment(Qt::AlignCenter);
+    m_waiting->setObjectName(QStringLiteral("outboxWaiting"));
+    m_waiting->setAlignment(Qt::AlignCenter);
+    m_waiting->setStyleSheet(
+        QStringLiteral("color: %1; padding: 4px;").arg(Theme::mutedGrey.name(QColor::HexRgb)));
+    m_waiting->hide();
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name(QColor::HexRgb)));
 
     auto *spinnerPage = new QWidget;
@@ -140,6 +147,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_pages, 1);
+    layout->addWidget(m_waiting);
     layout->addWidget(m_composer);
     // The composer's sends are followed by a reload of the newest page whenever live events
     // are not really flowing: a shared cable that is down would never bring the message.
@@ -152,6 +160,21 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     m_composer->setPrivateMode(m_draft->isNote());
     connect(m_composer, &ChatComposer::privateModeChanged, m_draft.get(), &DraftKeeper::setNote);
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
+    connect(m_composer, &ChatComposer::handedOff, this, [this] {
+        updatePage();
+        _toBottom();
+    });
+    if (m_session) {
+        Outbox *outbox = m_session->outbox();
+        connect(outbox, &Outbox::changed, this, [this](qint64 conversationId) {
+            if (conversationId == m_inputs.conversationId)
+                updateWaiting();
+        });
+        connect(outbox, &Outbox::refused, this, [this](qint64 conversationId, const QString &text) {
+            if (conversationId == m_inputs.conversationId && m_seen)
+                _toast(text);
+        });
+    }
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
         Navigator *navigator = ScreenNavigation::navigatorOf(this);
@@ -295,10 +318,21 @@ QCoro::Task<> ChatScreen::_load() {
         _loading = false;
         _error = true;
         _errorText = failureText(error);
+        m_failedUnanswered = dynamic_cast<const TransportError *>(&error) ||
+                             dynamic_cast<const TimeoutError *>(&error);
     }
     updatePage();
     emit loaded();
     fillViewport();
+}
+
+// One line for every send of the conversation that waits for the connection.
+void ChatScreen::updateWaiting() {
+    const int waiting = m_session ? m_session->outbox()->waitingCount(m_inputs.conversationId) : 0;
+    m_waiting->setVisible(waiting > 0);
+    m_waiting->setText(waiting == 1 ? tr("1 mensagem aguardando conexão")
+                                    : tr("%1 mensagens aguardando conexão").arg(waiting));
+    updatePage();
 }
 
 void ChatScreen::_retry() {
@@ -330,7 +364,7 @@ void ChatScreen::_onScroll() {
 }
 
 QCoro::Task<> ChatScreen::_loadOlder() {
-    if (m_model->rowCount() == 0)
+    if (m_messages->isEmpty())
         co_return;
     QPointer<ChatScreen> self(this);
     QPointer<ChatwootApi> api = m_reads;
@@ -409,7 +443,12 @@ void ChatScreen::_onConnectedChanged(bool connected) {
     m_titleBar->setLive(connected);
     if (!connected)
         return;
-    if (m_confirmedOnce)
+    // An error page loads again by itself once the connection is back: after a loss, or
+    // when it opened without one and this is the first.
+    const bool errorPage = _error && m_messages->isEmpty();
+    if (errorPage && (m_confirmedOnce || m_failedUnanswered))
+        _retry();
+    else if (m_confirmedOnce)
         _load();
     m_confirmedOnce = true;
 }
@@ -457,7 +496,12 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
     const std::optional<MessageAction> action = co_await choosing;
     if (!self || !action)
         co_return;
-    if (action->kind == MessageAction::Copy) {
+    if (action->kind == MessageAction::Retry || action->kind == MessageAction::Discard) {
+        if (m_session && action->kind == MessageAction::Retry)
+            m_session->outbox()->retry(message.echoId);
+        else if (m_session)
+            m_session->outbox()->discard(message.echoId);
+    } else if (action->kind == MessageAction::Copy) {
         _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
     } else if (action->kind == MessageAction::Open) {
         _openAttachment(message, action->attachment);

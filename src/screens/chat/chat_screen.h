@@ -89,6 +89,8 @@ public:
     // the list.
     QWidget *currentPage() const;
     LoadErrorView *errorView() const { return m_errorView; }
+    // The line that says how many sends wait for the connection.
+    QLabel *waitingLine() const { return m_waiting; }
 
     // Shows a toast while the screen is open; red for failures unless told otherwise.
     void _toast(const QString &text, const QColor &color = QColor(0xE1, 0x1D, 0x48),
@@ -126,6 +128,7 @@ private:
     QCoro::Task<> _menu(const QString &value);
     void _openContact();
     void updatePage();
+    void updateWaiting();
     void setSeen(bool seen);
 
     Inputs m_inputs;
@@ -145,6 +148,8 @@ private:
     Spinner *m_spinner = nullptr;
     LoadErrorView *m_errorView = nullptr;
     QLabel *m_empty = nullptr;
+    // How many sends wait for the connection.
+    QLabel *m_waiting = nullptr;
     // The conversation's messages, shared with its session's outbox; the model shows them.
     std::shared_ptr<MessageStore> m_messages;
     ChatTimelineModel *m_model = nullptr;
@@ -161,5 +166,7 @@ private:
     bool _live = false;
     // The subscription was confirmed once; a later confirmation follows a loss.
     bool m_confirmedOnce = false;
+    // The last load got no answer at all: the connection, not the server, failed it.
+    bool m_failedUnanswered = false;
     bool m_seen = false;
 };

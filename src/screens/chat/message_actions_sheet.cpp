@@ -19,6 +19,10 @@ QString iconOf(const MessageAction &action, const ChatMessage &message) {
         return QStringLiteral("content_copy");
     if (action.kind == MessageAction::SaveAs)
         return QStringLiteral("save_alt");
+    if (action.kind == MessageAction::Retry)
+        return QStringLiteral("refresh");
+    if (action.kind == MessageAction::Discard)
+        return QStringLiteral("delete");
     const Attachment &attachment = message.attachments.at(action.attachment);
     if (attachment.isImage())
         return QStringLiteral("image");
@@ -31,6 +35,11 @@ QString iconOf(const MessageAction &action, const ChatMessage &message) {
 QList<std::pair<MessageAction, QString>>
 MessageActionsSheet::actionsOf(const ChatMessage &message) {
     QList<std::pair<MessageAction, QString>> actions;
+    if (message.id == 0 && !message.echoId.isEmpty() &&
+        message.deliveryStatus == QLatin1String("failed")) {
+        actions.append({{MessageAction::Retry}, tr("Tentar de novo")});
+        actions.append({{MessageAction::Discard}, tr("Descartar")});
+    }
     if (!message.body.trimmed().isEmpty())
         actions.append({{MessageAction::Copy}, tr("Copiar mensagem")});
     for (int i = 0; i < int(message.attachments.size()); ++i) {
