@@ -57,6 +57,14 @@ std::shared_ptr<AccountSession> AccountSession::holdFor(const ChatwootApi *api) 
     return session ? session->shared_from_this() : nullptr;
 }
 
+void AccountSession::dropSendsOf(const QString &serverId) {
+    for (const std::weak_ptr<AccountSession> &slot : running().values()) {
+        const std::shared_ptr<AccountSession> session = slot.lock();
+        if (session && session->server().id == serverId)
+            session->outbox()->dropAll();
+    }
+}
+
 AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tuning tuning)
     : m_server(server)
     , m_accountId(accountId)

@@ -40,6 +40,8 @@ public:
     // A hold on that session, for a write that must end even if every view of the account
     // closes meanwhile (an account switch while a message is on its way).
     static std::shared_ptr<AccountSession> holdFor(const ChatwootApi *api);
+    // The server is being removed: the outboxes of its running sessions drop what they hold.
+    static void dropSendsOf(const QString &serverId);
 
     ~AccountSession() override;
 

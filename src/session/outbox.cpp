@@ -123,6 +123,17 @@ void Outbox::discard(const QString &echoId) {
     emit changed(conversationId);
 }
 
+void Outbox::dropAll() {
+    const QList<OutboxEntry> dropped = std::exchange(m_entries, {});
+    save();
+    for (const OutboxEntry &gone : dropped) {
+        if (MessageStore *store = m_storeOf ? m_storeOf(gone.conversationId) : nullptr)
+            store->dropPending(gone.echoId);
+        emit changed(gone.conversationId);
+    }
+    noteBusy();
+}
+
 const OutboxEntry *Outbox::find(const QString &echoId) const {
     for (const OutboxEntry &e : m_entries)
         if (e.echoId == echoId)

@@ -51,6 +51,8 @@ public:
     // A failed send goes again, or goes away.
     void retry(const QString &echoId);
     void discard(const QString &echoId);
+    // Forgets every send, on its way or not (its server is being removed).
+    void dropAll();
 
     const QList<OutboxEntry> &entries() const { return m_entries; }
     const OutboxEntry *find(const QString &echoId) const;
