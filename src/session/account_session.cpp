@@ -1,8 +1,10 @@
 #include "account_session.h"
 
+#include "conversation_store.h"
 #include "message_store.h"
 #include "open_chats.h"
 #include "outbox.h"
+#include "services/cable_event.h"
 #include "services/chatwoot_cable.h"
 
 #include <QCoreApplication>
@@ -73,7 +75,8 @@ AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tun
                                           tuning.deadlines))
     , m_chats(new OpenChats(this))
     , m_outbox(new Outbox(m_api.get(), {server.id, accountId, server.agentId},
-                          tuning.outboxRetryDelay, this)) {
+                          tuning.outboxRetryDelay, this))
+    , m_conversations(new ConversationStore(this)) {
     m_outbox->setStoreLookup(
         [this](qint64 conversationId) { return m_messages.value(conversationId).lock().get(); });
 }
@@ -115,6 +118,9 @@ ChatwootCable *AccountSession::cable() {
         m_cable = new ChatwootCable(m_server.cableUrl(), m_server.pubsubToken, m_accountId,
                                     m_server.agentId, m_tuning.reconnectDelay);
         QObject::connect(m_cable, &ChatwootCable::eventReceived, m_outbox, &Outbox::takeEvent);
+        QObject::connect(
+            m_cable, &ChatwootCable::eventReceived, m_conversations,
+            [store = m_conversations](const CableEvent &event) { store->apply(event); });
         QObject::connect(m_cable, &ChatwootCable::connectedChanged, m_outbox,
                          &Outbox::setConnected);
         m_cable->connect();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ChatwootCable;
+class ConversationStore;
 class MessageStore;
 class OpenChats;
 class Outbox;
@@ -52,6 +53,8 @@ public:
     // Every send of the account. While it has something to send, it holds the session: a
     // send never ends with the windows that showed the account.
     Outbox *outbox() const { return m_outbox; }
+    // The account's conversations as the lists know them, kept current by the live events.
+    ConversationStore *conversations() const { return m_conversations; }
     // The messages of a conversation, one store whoever asks while any holder keeps it.
     std::shared_ptr<MessageStore> messages(qint64 conversationId);
 
@@ -72,6 +75,7 @@ private:
     QPointer<ChatwootCable> m_cable;
     OpenChats *m_chats;
     Outbox *m_outbox;
+    ConversationStore *m_conversations;
     std::shared_ptr<AccountSession> m_heldBySends;
     QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
 };

@@ -120,6 +120,7 @@ ConversationsScreen *ConversationsScreenTest::open(qint64 accountId) {
             account = candidate;
     ConversationsScreen::Tuning tuning;
     tuning.reconnectDelay = 100ms;
+    tuning.reconcileInterval = 300ms;
     return openConversations(m_window->navigator, m_record, account, tuning);
 }
 
@@ -189,21 +190,24 @@ void ConversationsScreenTest::hiddenTabsWaitForTheShownTabsFirstPage() {
     QVERIFY(screen->tab(2)->model()->rowCount() > 0);
 }
 
+// Events change the rows with no request; a burst is followed by one reading of the list,
+// of the tab that holds the other two, however long it lasts.
 void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     m_standin->clearRequests();
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     for (int i = 0; i < 10; ++i) {
         broadcast(QStringLiteral("conversation.updated"), {{QStringLiteral("id"), 1}});
-        QTest::qWait(30);
+        QTest::qWait(20);
     }
-    // A typing event is no reason to reload.
+    QCOMPARE(conversationListRequests().size(), 0);
+    // A typing event is no reason to read the list.
     broadcast(QStringLiteral("conversation.typing_on"), {{QStringLiteral("id"), 1}});
-    QVERIFY(loaded.wait(3000));
-    QTest::qWait(800);
-    QCOMPARE(loaded.size(), 1);
-    QCOMPARE(conversationListRequests().size(), 3);
+    QVERIFY(reconciled.wait(3000));
+    QTest::qWait(500);
+    QCOMPARE(reconciled.size(), 1);
+    QCOMPARE(conversationListRequests().size(), 1);
 }
 
 void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
@@ -255,9 +259,9 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
         QTRY_VERIFY((chat = screen->openChat()) && chat->isSeen());
     }
 
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     broadcast(QStringLiteral("message.created"), message);
-    QVERIFY(loaded.wait(3000)); // every new message reloads, notified or not
+    QVERIFY(reconciled.wait(3000)); // every new message is heard, notified or not
     if (expected.isEmpty()) {
         QVERIFY(m_notifier->shown.isEmpty());
     } else {

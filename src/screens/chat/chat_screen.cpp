@@ -16,6 +16,7 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "session/account_session.h"
+#include "session/conversation_store.h"
 #include "session/message_store.h"
 #include "session/open_chats.h"
 #include "session/outbox.h"
@@ -406,6 +407,9 @@ QCoro::Task<> ChatScreen::_markRead() {
     QPointer<ChatwootApi> api = m_api;
     if (!api)
         co_return;
+    // The lists of the account drop its unread badge now, not at their next reading.
+    if (m_session)
+        m_session->conversations()->markRead(m_inputs.conversationId);
     try {
         auto pending = api->markRead(m_inputs.conversationId);
         co_await pending;
