@@ -4,6 +4,7 @@
 #include "models/json_values.h"
 
 #include <algorithm>
+#include <numeric>
 
 ConversationListModel::ConversationListModel(QObject *parent)
     : QAbstractListModel(parent) {}
@@ -15,6 +16,7 @@ ConversationListModel::Entry ConversationListModel::entryOf(const QJsonObject &c
     entry.inboxId = JsonValues::integer(conversation.value(QLatin1String("inbox_id"))).value_or(0);
     entry.name = ConversationTile::searchableName(conversation);
     entry.phone = ConversationTile::searchablePhone(conversation);
+    entry.activity = activityOf(conversation);
     return entry;
 }
 
@@ -57,7 +59,7 @@ int ConversationListModel::placeFor(qint64 activity, int skipping) const {
     for (int i = 0; i < m_all.size(); ++i) {
         if (i == skipping)
             continue;
-        if (activityOf(m_all.at(i).conversation) < activity)
+        if (m_all.at(i).activity < activity)
             return place;
         ++place;
     }
@@ -98,7 +100,7 @@ void ConversationListModel::place(const QJsonObject &conversation) {
     }
     if (!fits)
         return;
-    const int to = placeFor(activityOf(conversation), index);
+    const int to = placeFor(entry.activity, index);
     if (index < 0) {
         const bool shown = matchesSearch(entry);
         int row = 0;
@@ -116,22 +118,25 @@ void ConversationListModel::place(const QJsonObject &conversation) {
     if (to == index)
         return;
     const int from = visibleRowOf(index);
-    QList<Entry> moved = m_all;
-    moved.move(index, to);
     if (from < 0) {
-        m_all = moved;
+        m_all.move(index, to);
         applyFilter();
         return;
     }
-    int toRow = 0;
-    for (int i = 0; i < to; ++i)
-        toRow += matchesSearch(moved.at(i)) ? 1 : 0;
+    // The rows shown before the entry's new place, once it has left its old one.
+    int toRow = m_search.isEmpty() ? to : 0;
+    for (int i = 0, counted = 0; !m_search.isEmpty() && counted < to; ++i) {
+        if (i == index)
+            continue;
+        toRow += matchesSearch(m_all.at(i)) ? 1 : 0;
+        ++counted;
+    }
     // In the rows before the move, as Qt counts the destination.
     const int destination = toRow > from ? toRow + 1 : toRow;
     const bool moves = destination != from && destination != from + 1;
     if (moves)
         beginMoveRows({}, from, from, {}, destination);
-    m_all = moved;
+    m_all.move(index, to);
     applyFilter();
     if (moves)
         endMoveRows();
@@ -140,7 +145,7 @@ void ConversationListModel::place(const QJsonObject &conversation) {
 void ConversationListModel::dropMissing(const QSet<qint64> &seen, qint64 since) {
     for (int i = int(m_all.size()) - 1; i >= 0; --i) {
         const Entry &entry = m_all.at(i);
-        if (seen.contains(entry.id) || activityOf(entry.conversation) < since)
+        if (seen.contains(entry.id) || entry.activity < since)
             continue;
         removeEntry(i);
     }
@@ -243,7 +248,17 @@ void ConversationListModel::setSearchText(const QString &text) {
 }
 
 void ConversationListModel::applyFilter() {
-    m_visible.clear();
+    // Without a search every row shows: the rows shown are 0, 1, … and only their number
+    // changes.
+    if (m_search.isEmpty()) {
+        const int before = int(m_visible.size());
+        if (before == m_all.size() && (before == 0 || m_visible.constLast() == before - 1))
+            return;
+        m_visible.resize(m_all.size());
+        std::iota(m_visible.begin(), m_visible.end(), 0);
+        return;
+    }
+    m_visible.resize(0);
     m_visible.reserve(m_all.size());
     for (int i = 0; i < m_all.size(); ++i) {
         if (matchesSearch(m_all.at(i)))

@@ -8,6 +8,18 @@
 
 #include <functional>
 
+// One row of a conversation list.
+struct ConversationListEntry {
+    QJsonObject conversation;
+    qint64 id = 0;
+    qint64 inboxId = 0;
+    QString name;        // lower case, for the search
+    QString phone;       // lower case, for the search
+    qint64 activity = 0; // what the order goes by, newest first
+};
+// Only implicitly shared members and plain values: a row moves by its bytes.
+Q_DECLARE_TYPEINFO(ConversationListEntry, Q_RELOCATABLE_TYPE);
+
 // The conversations of one tab, in the server's order, narrowed by the local search. Rows
 // carry the server's objects unchanged; the tile reads what it shows from them. A changed
 // conversation updates its row in place, and comes in, goes out or moves to its place by its
@@ -61,13 +73,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    struct Entry {
-        QJsonObject conversation;
-        qint64 id = 0;
-        qint64 inboxId = 0;
-        QString name;  // lower case, for the search
-        QString phone; // lower case, for the search
-    };
+    using Entry = ConversationListEntry;
 
     static Entry entryOf(const QJsonObject &conversation);
     static qint64 activityOf(const QJsonObject &conversation);
