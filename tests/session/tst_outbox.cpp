@@ -5,6 +5,7 @@
 #include "session/message_store.h"
 #include "session/outbox.h"
 #include "session/outbox_file.h"
+#include "standin_cable.h"
 #include "standin_server.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ private slots:
 
     void lateAnswersKeepTheOrderAndTheEventMakesNoDuplicate();
     void aRefusalFailsTheRowAndARetrySends();
+    void withoutAnAnswerItWaitsForTheConnection();
     void aRestartSendsWhatWaitedExactlyOnce_data();
     void aRestartSendsWhatWaitedExactlyOnce();
 
@@ -153,6 +155,36 @@ void OutboxTest::aRefusalFailsTheRowAndARetrySends() {
     QVERIFY(store->pending().isEmpty());
     // The file goes with the last send.
     QVERIFY(QDir(OutboxFile::folder()).isEmpty());
+}
+
+// No answer at all: the send stays pending and waits, with what follows it, until the account's
+// connection comes back; then each goes once, in order.
+void OutboxTest::withoutAnAnswerItWaitsForTheConnection() {
+    AccountSession::Tuning tuning;
+    tuning.reconnectDelay = std::chrono::milliseconds(100);
+    tuning.outboxRetryDelay = std::chrono::hours(1);
+    std::shared_ptr<AccountSession> session =
+        AccountSession::open(m_record, m_record.accounts.first(), tuning);
+    std::shared_ptr<MessageStore> store = session->messages(conversationId);
+    QTRY_VERIFY(session->cable()->isConnected());
+    RouteOverride dropped;
+    dropped.drop = true;
+    m_standin->overrideRoute("POST", messagesPath(), dropped);
+    Outbox *outbox = session->outbox();
+    QSignalSpy refused(outbox, &Outbox::refused);
+    outbox->sendText(conversationId, QStringLiteral("primeira"), false);
+    outbox->sendText(conversationId, QStringLiteral("segunda"), false);
+    QTRY_COMPARE(outbox->waitingCount(conversationId), 2);
+    QCOMPARE(store->pending().size(), 2);
+    QCOMPARE(store->pending().first().deliveryStatus, QStringLiteral("progress"));
+    QCOMPARE(posts(), 1);
+
+    m_standin->clearOverrides();
+    m_standin->cable().abortAll();
+    QTRY_VERIFY(outbox->entries().isEmpty());
+    QCOMPARE(sentContents().mid(sentContents().size() - 2), (QStringList{"primeira", "segunda"}));
+    QVERIFY(store->pending().isEmpty());
+    QVERIFY(refused.isEmpty());
 }
 
 void OutboxTest::aRestartSendsWhatWaitedExactlyOnce_data() {
