@@ -551,13 +551,14 @@ void ConversationsScreenTest::reloadsOnceAfterTheCableComesBack() {
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     m_standin->clearRequests();
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     m_standin->cable().abortAll();
     QTRY_VERIFY(!screen->isLive());
     QCOMPARE(screen->appBar()->liveText(), QStringLiteral("conectando…"));
     QTRY_VERIFY_WITH_TIMEOUT(screen->isLive(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 5000);
-    QCOMPARE(conversationListRequests().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(reconciled.size(), 1, 5000);
+    // The tab of all conversations holds the other two: one request, the rows kept.
+    QCOMPARE(conversationListRequests().size(), 1);
 }
 
 // The list's cable opens once its first page is painted; a chat opened before that opens the

@@ -396,11 +396,13 @@ void ConversationsScreen::_onLiveChanged(bool live) {
         m_appBar->setLive(live);
     if (!live)
         return;
-    // Events sent while the socket was down are lost: catch up once after a
-    // reconnect. The first confirmation after a bind needs nothing, the bind
-    // loads anyway.
-    if (m_confirmedSinceBind)
-        _loadAll();
+    // Events sent while the socket was down are lost: the loaded pages are read again once
+    // after a reconnect, in place. The first confirmation after a bind needs nothing, the
+    // bind loads anyway.
+    if (m_confirmedSinceBind) {
+        m_reconcileTimer->stop();
+        _reconcile();
+    }
     m_confirmedSinceBind = true;
 }
 
