@@ -2,6 +2,8 @@
 // as an upper bound, from the moment the stand-in server broadcasts it) to the painted bubble.
 // The whole app runs against an in-process stand-in server on loopback. Prints figures only.
 #include "app_harness.h"
+#include "bench_wait.h"
+#include "open_chat.h"
 #include "standin_demo_data.h"
 #include "standin_events.h"
 #include "standin_record.h"
@@ -20,43 +22,12 @@ namespace {
 
 constexpr int Rounds = 30;
 
-// Turns the event loop until `done` holds or `ms` have passed.
+using BenchWait::median;
+using BenchWait::NextPaint;
+
 bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
+    return BenchWait::until(done, ms);
 }
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-// Records the moment of the next paint of a widget, on the turn after it.
-class NextPaint : public QObject {
-public:
-    explicit NextPaint(QWidget *widget) { widget->installEventFilter(this); }
-    void arm() {
-        m_paintedNs = -1;
-        m_armed = true;
-    }
-    qint64 paintedNs() const { return m_paintedNs; }
-    QElapsedTimer clock;
-
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (m_armed && event->type() == QEvent::Paint) {
-            m_armed = false;
-            QTimer::singleShot(0, this, [this] { m_paintedNs = clock.nsecsElapsed(); });
-        }
-        return false;
-    }
-
-private:
-    bool m_armed = false;
-    qint64 m_paintedNs = -1;
-};
 
 } // namespace
 
@@ -66,41 +37,18 @@ int main(int argc, char *argv[]) {
     AppHarness::nameApplication();
 
     StandinServer standin;
-    standin.data() = StandinDemoData::build(QDateTime::currentDateTimeUtc());
-    if (!standin.listen()) {
-        std::fprintf(stderr, "The stand-in server cannot listen\n");
+    if (!OpenChat::listenWithDemoData(standin))
         return 1;
-    }
     StandinAccount &account = standin.data().accounts.first();
     const qint64 conversationId = account.conversations.first()["id"].toInteger();
     const ServerConfig server = standinRecord(standin);
 
     QWidget window;
-    AppHarness::start(&window, server, account.id);
-    ConversationsScreen *screen = nullptr;
-    if (!waitUntil(
-            [&] {
-                screen = window.findChild<ConversationsScreen *>();
-                auto *list = window.findChild<ConversationListView *>();
-                return screen && screen->cable() && screen->cable()->isConnected() && list &&
-                       list->model() && list->model()->rowCount() > 0;
-            },
-            20000)) {
-        std::fprintf(stderr, "The conversation list did not come up connected\n");
+    const OpenChat::Opened opened = OpenChat::open(window, server, account.id, conversationId);
+    if (!opened.chat)
         return 1;
-    }
-    emit window.findChild<ConversationListView *>()->tapped(conversationId);
-    ChatScreen *chat = nullptr;
-    if (!waitUntil(
-            [&] {
-                chat = window.findChild<ChatScreen *>();
-                return chat && chat->timeline()->model() &&
-                       chat->timeline()->model()->rowCount() > 0;
-            },
-            20000)) {
-        std::fprintf(stderr, "The chat did not load\n");
-        return 1;
-    }
+    ConversationsScreen *screen = opened.screen;
+    ChatScreen *chat = opened.chat;
     waitUntil([] { return false; }, 1000);
 
     NextPaint paint(chat->timeline()->viewport());

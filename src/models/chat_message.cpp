@@ -95,5 +95,6 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &json) {
     if (message.senderName.isEmpty())
         message.senderName = JsonValues::textOr(sender.value(QLatin1String("name")), QString());
     message.senderKind = senderKindOf(json, sender);
+    message.echoId = JsonValues::textOr(json.value(QLatin1String("echo_id")), QString());
     return message;
 }

@@ -26,6 +26,9 @@ struct ChatMessage {
     qint64 senderId = 0;
     QString senderName;
     QString senderKind;
+    // The sending client's correlation id, in the reply to its send and that send's live
+    // event only; empty otherwise.
+    QString echoId;
 
     // Never fails: servers send ids and kinds as numbers or text, and anything unusable falls
     // back to the defaults above.

@@ -95,6 +95,10 @@ public:
     // Sends a message the channel refused (status "failed") again; its new status comes as
     // message.updated.
     QCoro::Task<> retryMessage(qint64 conversationId, qint64 messageId);
+    // The same carrying the client's `echoId`, which the server gives back in the message it
+    // answers with and in its live event; the message created.
+    QCoro::Task<QJsonObject> postText(qint64 conversationId, QString content, bool isPrivate,
+                                      QString echoId);
     // Bytes of an upload sent so far and its total size; a total of 0 or less tells nothing
     // (Qt ends with a (0, 0) report once the reply is complete).
     using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
@@ -108,6 +112,10 @@ public:
     // not outlive what it captures (guard widgets with a QPointer).
     QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                  UploadProgress progress = {});
+    // The same with the text sent beside the file and the client's `echoId` (see postText);
+    // the message created.
+    QCoro::Task<QJsonObject> postAttachment(qint64 conversationId, QString filePath, bool isPrivate,
+                                            QString echoId, UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);
     QCoro::Task<> toggleStatus(qint64 conversationId, QString status);
     // Sets the conversation open and tells whether the server made `agentId` its assignee on
@@ -210,6 +218,8 @@ protected:
     static QJsonValue decode(const HttpResult &result);
     // Shapes of replies. Each throws FormatError when the JSON has another type.
     static QJsonObject objectOf(const QJsonValue &value);
+    // The message a send created; empty when its body cannot be read.
+    static QJsonObject sentMessage(const HttpResult &result);
     static QList<QJsonObject> objectsOf(const QJsonValue &array);
     // The "payload" array of an object; empty when absent or null.
     static QList<QJsonObject> payloadOf(const QJsonValue &reply);

@@ -123,17 +123,26 @@ QCoro::Task<MessagesPage> ChatwootApi::messagesPage(qint64 conversationId,
 }
 
 QCoro::Task<> ChatwootApi::sendText(qint64 conversationId, QString content, bool isPrivate) {
+    auto pending = postText(conversationId, std::move(content), isPrivate, {});
+    co_await pending;
+}
+
+QCoro::Task<QJsonObject> ChatwootApi::postText(qint64 conversationId, QString content,
+                                               bool isPrivate, QString echoId) {
+    OrderedJson body;
+    body.add(u"content", content)
+        .add(u"message_type", QStringLiteral("outgoing"))
+        .add(u"private", isPrivate);
+    if (!echoId.isEmpty())
+        body.add(u"echo_id", echoId);
     Call call =
         withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/messages"),
-                 OrderedJson()
-                     .add(u"content", content)
-                     .add(u"message_type", QStringLiteral("outgoing"))
-                     .add(u"private", isPrivate)
-                     .toJson(),
-                 Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
+                 body.toJson(), Accepts::OkOrCreated,
+                 Failure::coded(QStringLiteral("Falha ao enviar (")));
     call.deadline = deadlines().lists;
     auto pending = send(std::move(call));
-    co_await pending;
+    const HttpResult result = co_await pending;
+    co_return sentMessage(result);
 }
 
 QCoro::Task<> ChatwootApi::sendTemplate(qint64 conversationId, MessageTemplate chosen) {
@@ -179,6 +188,14 @@ QString ChatwootApi::tooLargeAttachment() {
 
 QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                           UploadProgress progress) {
+    auto pending =
+        postAttachment(conversationId, std::move(filePath), isPrivate, {}, std::move(progress));
+    co_await pending;
+}
+
+QCoro::Task<QJsonObject> ChatwootApi::postAttachment(qint64 conversationId, QString filePath,
+                                                     bool isPrivate, QString echoId,
+                                                     UploadProgress progress) {
     QNetworkAccessManager &connections = network();
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
@@ -192,6 +209,8 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(textPart("message_type", "outgoing"));
     form->append(textPart("private", isPrivate ? "true" : "false"));
+    if (!echoId.isEmpty())
+        form->append(textPart("echo_id", echoId.toUtf8()));
     QHttpPart filePart;
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QByteArray("form-data; name=\"attachments[]\"; filename=") +
@@ -220,6 +239,7 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
     if (result.status != 200 && result.status != 201)
         throw ApiException(
             Failure::coded(QStringLiteral("Falha ao enviar anexo (")).messageFor(result.status));
+    co_return sentMessage(result);
 }
 
 QCoro::Task<> ChatwootApi::markRead(qint64 conversationId) {
@@ -375,4 +395,14 @@ QCoro::Task<qint64> ChatwootApi::countConversationsByLabel(QString label) {
     const ConversationsPage openPage = co_await open;
     const ConversationsPage pendingPage = co_await pending;
     co_return openPage.all() + pendingPage.all();
+}
+
+// The send went through whatever its body: one that cannot be read gives an empty object, and
+// the message comes with its live event or the next reload.
+QJsonObject ChatwootApi::sentMessage(const HttpResult &result) {
+    try {
+        return objectOf(decode(result));
+    } catch (const FormatError &) {
+        return {};
+    }
 }

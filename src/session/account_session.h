@@ -3,6 +3,7 @@
 #include "models/server_config.h"
 #include "services/chatwoot_api.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -10,7 +11,10 @@
 #include <memory>
 
 class ChatwootCable;
+class ConversationStore;
+class MessageStore;
 class OpenChats;
+class Outbox;
 
 // One open account of one server: its REST client, its one live connection whatever the
 // number of windows showing it, and its open chats. Screens and windows are views onto it:
@@ -24,6 +28,7 @@ public:
     struct Tuning {
         ApiDeadlines deadlines = {};
         std::chrono::milliseconds reconnectDelay = std::chrono::seconds(3);
+        std::chrono::milliseconds outboxRetryDelay = std::chrono::seconds(15);
     };
 
     // The running session of the account, or a new one (built with `tuning`).
@@ -36,6 +41,8 @@ public:
     // A hold on that session, for a write that must end even if every view of the account
     // closes meanwhile (an account switch while a message is on its way).
     static std::shared_ptr<AccountSession> holdFor(const ChatwootApi *api);
+    // The server is being removed: the outboxes of its running sessions drop what they hold.
+    static void dropSendsOf(const QString &serverId);
 
     ~AccountSession() override;
 
@@ -43,6 +50,13 @@ public:
     qint64 accountId() const { return m_accountId; }
     ChatwootApi *api() const { return m_api.get(); }
     OpenChats *openChats() const { return m_chats; }
+    // Every send of the account. While it has something to send, it holds the session: a
+    // send never ends with the windows that showed the account.
+    Outbox *outbox() const { return m_outbox; }
+    // The account's conversations as the lists know them, kept current by the live events.
+    ConversationStore *conversations() const { return m_conversations; }
+    // The messages of a conversation, one store whoever asks while any holder keeps it.
+    std::shared_ptr<MessageStore> messages(qint64 conversationId);
 
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
@@ -52,6 +66,7 @@ public:
 
 private:
     AccountSession(const ServerConfig &server, qint64 accountId, Tuning tuning);
+    void holdWhileSending(bool busy);
 
     ServerConfig m_server;
     qint64 m_accountId;
@@ -59,4 +74,8 @@ private:
     std::unique_ptr<ChatwootApi> m_api;
     QPointer<ChatwootCable> m_cable;
     OpenChats *m_chats;
+    Outbox *m_outbox;
+    ConversationStore *m_conversations;
+    std::shared_ptr<AccountSession> m_heldBySends;
+    QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
 };

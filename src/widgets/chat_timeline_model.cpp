@@ -29,65 +29,95 @@ quint64 nextRevision() {
 } // namespace
 
 ChatTimelineModel::ChatTimelineModel(QObject *parent)
-    : QAbstractListModel(parent) {}
+    : QAbstractListModel(parent)
+    , m_own(new MessageStore(this)) {
+    follow(m_own);
+}
 
-void ChatTimelineModel::setMessages(const QList<ChatMessage> &messages) {
+void ChatTimelineModel::setStore(MessageStore *store) {
     beginResetModel();
-    // Shared with the caller's list until either changes: a caller that lets its list go (as
-    // a loaded page does) leaves the model the only owner, and a live message then costs no
-    // copy of the conversation.
-    m_messages = messages;
-    m_revisions.clear();
-    m_revisions.reserve(messages.size());
-    m_ids.clear();
-    m_ids.reserve(messages.size());
-    for (const ChatMessage &message : messages) {
-        m_ids.insert(message.id);
-        m_revisions.append(nextRevision());
-    }
+    follow(store ? store : m_own);
     endResetModel();
 }
 
+void ChatTimelineModel::follow(MessageStore *store) {
+    for (const QMetaObject::Connection &link : std::as_const(m_links))
+        disconnect(link);
+    m_store = store;
+    m_links = {
+        connect(store, &MessageStore::aboutToInsert, this,
+                [this](int first, int last) {
+                    m_insertAt = first;
+                    m_insertCount = last - first + 1;
+                    beginInsertRows({}, first, last);
+                }),
+        connect(store, &MessageStore::inserted, this,
+                [this] {
+                    QList<quint64> fresh;
+                    fresh.reserve(m_insertCount);
+                    for (int i = 0; i < m_insertCount; ++i)
+                        fresh.append(nextRevision());
+                    m_revisions.insert(m_insertAt, m_insertCount, 0);
+                    std::copy(fresh.cbegin(), fresh.cend(), m_revisions.begin() + m_insertAt);
+                    endInsertRows();
+                }),
+        connect(store, &MessageStore::aboutToRemove, this,
+                [this](int first, int last) {
+                    beginRemoveRows({}, first, last);
+                    m_revisions.remove(first, last - first + 1);
+                }),
+        connect(store, &MessageStore::removed, this, [this] { endRemoveRows(); }),
+        connect(store, &MessageStore::aboutToReset, this, [this] { beginResetModel(); }),
+        connect(store, &MessageStore::wasReset, this,
+                [this] {
+                    renumber();
+                    endResetModel();
+                }),
+        connect(store, &MessageStore::changed, this,
+                [this](int row) {
+                    m_revisions[row] = nextRevision();
+                    const QModelIndex changed = index(row);
+                    emit dataChanged(changed, changed);
+                }),
+        // A conversation's store that goes first leaves the model on its own, empty one.
+        connect(store, &QObject::destroyed, this,
+                [this] {
+                    beginResetModel();
+                    follow(m_own);
+                    endResetModel();
+                }),
+    };
+    renumber();
+}
+
+void ChatTimelineModel::renumber() {
+    m_revisions.clear();
+    m_revisions.reserve(m_store->rowCount());
+    for (int row = 0; row < m_store->rowCount(); ++row)
+        m_revisions.append(nextRevision());
+}
+
+const QList<ChatMessage> &ChatTimelineModel::messages() const {
+    return m_store->messages();
+}
+
+void ChatTimelineModel::setMessages(const QList<ChatMessage> &messages) {
+    m_store->replace(messages);
+}
+
 void ChatTimelineModel::prependOlder(const QList<ChatMessage> &older) {
-    if (older.isEmpty())
-        return;
-    beginInsertRows({}, 0, int(older.size()) - 1);
-    // One by one at the front: a list that grows there keeps spare room there, so most pages
-    // cost their own length and only a growth of the block moves the conversation.
-    for (auto it = older.crbegin(); it != older.crend(); ++it) {
-        m_messages.prepend(*it);
-        m_revisions.prepend(nextRevision());
-        m_ids.insert(it->id);
-    }
-    endInsertRows();
+    if (m_store->isEmpty())
+        m_store->replace(older);
+    else
+        m_store->takeOlder(m_store->oldestId(), older, m_store->hasOlder());
 }
 
 void ChatTimelineModel::append(const ChatMessage &message) {
-    if (m_ids.contains(message.id))
-        return;
-    const int row = int(m_messages.size());
-    beginInsertRows({}, row, row);
-    m_messages.append(message);
-    m_revisions.append(nextRevision());
-    m_ids.insert(message.id);
-    endInsertRows();
+    m_store->takeLive(message);
 }
 
 bool ChatTimelineModel::update(const ChatMessage &message) {
-    if (!m_ids.contains(message.id))
-        return false;
-    // Ids ascend with the rows.
-    const auto found =
-        std::lower_bound(m_messages.begin(), m_messages.end(), message.id,
-                         [](const ChatMessage &shown, qint64 id) { return shown.id < id; });
-    if (found == m_messages.end() || found->id != message.id)
-        return false;
-    *found = message;
-    const int row = int(found - m_messages.begin());
-    m_revisions[row] = nextRevision();
-    const QModelIndex changed = index(row);
-    emit dataChanged(changed, changed);
-    return true;
+    return m_store->takeUpdate(message);
 }
 
 void ChatTimelineModel::setMyAgentId(qint64 id) {
@@ -171,13 +201,13 @@ QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
 }
 
 int ChatTimelineModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_messages.size());
+    return parent.isValid() ? 0 : m_store->rowCount();
 }
 
 QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ChatMessage &message = m_messages.at(index.row());
+    const ChatMessage &message = m_store->row(index.row());
     switch (role) {
     case MessageRole:
         return QVariant::fromValue(message);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "models/chat_message.h"
+#include "session/message_store.h"
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QSet>
+#include <QPointer>
 
-// The messages of one conversation, oldest first and ascending by id, one row each. Older pages
-// come in at the top, live messages at the bottom.
+// A view of the messages of one conversation, oldest first and ascending by id, one row each:
+// the rows are those of a MessageStore (its own until given the conversation's one), and the
+// editing calls below go to that store.
 class ChatTimelineModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -19,6 +21,11 @@ public:
 
     explicit ChatTimelineModel(QObject *parent = nullptr);
 
+    // Shows `store` (null: a store of its own again), which outlives the model or tells it
+    // by being destroyed.
+    void setStore(MessageStore *store);
+    MessageStore *store() const { return m_store; }
+
     void setMessages(const QList<ChatMessage> &messages);
     // A page of messages older than the first row.
     void prependOlder(const QList<ChatMessage> &older);
@@ -27,7 +34,10 @@ public:
     // A shown message changed (its delivery state, its text, its deletion): its row takes the
     // new one in place. False when no row shows that id.
     bool update(const ChatMessage &message);
-    const QList<ChatMessage> &messages() const { return m_messages; }
+    // The server's messages, without the pending ones.
+    const QList<ChatMessage> &messages() const;
+    // The message of a row, pending ones included.
+    const ChatMessage &at(int row) const { return m_store->row(row); }
     // A number that changes whenever the row's message, or how it is shown, changes, and is
     // never given to another row of any timeline: what a row was measured at can be told
     // current without looking at its content.
@@ -54,8 +64,14 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QList<ChatMessage> m_messages;
+    void follow(MessageStore *store);
+    void renumber();
+
+    MessageStore *m_own;
+    QPointer<MessageStore> m_store;
+    QList<QMetaObject::Connection> m_links;
     QList<quint64> m_revisions; // one per row
-    QSet<qint64> m_ids;
+    int m_insertAt = 0;
+    int m_insertCount = 0;
     qint64 m_myAgentId = 0;
 };

@@ -6,8 +6,25 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
+// One row of a conversation list.
+struct ConversationListEntry {
+    QJsonObject conversation;
+    qint64 id = 0;
+    qint64 inboxId = 0;
+    QString name;        // lower case, for the search
+    QString phone;       // lower case, for the search
+    qint64 activity = 0; // what the order goes by, newest first
+};
+// Only implicitly shared members and plain values: a row moves by its bytes.
+Q_DECLARE_TYPEINFO(ConversationListEntry, Q_RELOCATABLE_TYPE);
+
 // The conversations of one tab, in the server's order, narrowed by the local search. Rows
-// carry the server's objects unchanged; the tile reads what it shows from them.
+// carry the server's objects unchanged; the tile reads what it shows from them. A changed
+// conversation updates its row in place, and comes in, goes out or moves to its place by its
+// last activity as it now fits the tab; while the order is frozen (the pointer is over the
+// list) rows only change in place, and the rest follows when it thaws.
 class ConversationListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -23,6 +40,17 @@ public:
     explicit ConversationListModel(QObject *parent = nullptr);
 
     void setConversations(const QList<QJsonObject> &conversations);
+    // Whether a conversation belongs in this tab; unset: every one does.
+    using Fits = std::function<bool(const QJsonObject &conversation)>;
+    void setFits(Fits fits);
+    // A conversation as it is now: its row takes it, and it comes, goes or moves as above.
+    void upsert(const QJsonObject &conversation);
+    void setOrderFrozen(bool frozen);
+    // The rows read again (`seen`) reach back to activity `since`: a row as recent that was
+    // not among them has left the tab.
+    void dropMissing(const QSet<qint64> &seen, qint64 since);
+    bool contains(qint64 id) const { return indexOfId(id) >= 0; }
+    bool isOrderFrozen() const { return m_frozen; }
     // Adds rows after the last ones (a next page), narrowed by the search as the others; the
     // rows already shown stay where they are.
     void appendConversations(const QList<QJsonObject> &conversations);
@@ -45,15 +73,16 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    struct Entry {
-        QJsonObject conversation;
-        qint64 id = 0;
-        qint64 inboxId = 0;
-        QString name;  // lower case, for the search
-        QString phone; // lower case, for the search
-    };
+    using Entry = ConversationListEntry;
 
     static Entry entryOf(const QJsonObject &conversation);
+    static qint64 activityOf(const QJsonObject &conversation);
+    int indexOfId(qint64 id) const;
+    int visibleRowOf(int index) const;
+    // Where an entry of that activity goes among the others, newest first.
+    int placeFor(qint64 activity, int skipping) const;
+    void place(const QJsonObject &conversation);
+    void removeEntry(int index);
     const Entry *entryAt(int row) const;
     void applyFilter();
     bool matchesSearch(const Entry &entry) const;
@@ -66,5 +95,8 @@ private:
     QSet<qint64> m_selected;
     qint64 m_openId = 0;
     bool m_selecting = false;
-    QString m_search; // trimmed, lower case
+    Fits m_fits;
+    bool m_frozen = false;
+    QList<QJsonObject> m_thawing; // changes that move rows, kept while frozen
+    QString m_search;             // trimmed, lower case
 };

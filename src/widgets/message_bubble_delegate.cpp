@@ -41,7 +41,7 @@ int estimatedLines(const QString &text, qreal averageChar, int width) {
 // scroll step. Other models hand a copy, kept in `copy`.
 const ChatMessage &messageOf(const QModelIndex &index, ChatMessage &copy) {
     if (const auto *timeline = qobject_cast<const ChatTimelineModel *>(index.model()))
-        return timeline->messages().at(index.row());
+        return timeline->at(index.row());
     copy = index.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
     return copy;
 }

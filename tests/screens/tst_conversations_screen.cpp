@@ -126,6 +126,7 @@ ConversationsScreen *ConversationsScreenTest::open(qint64 accountId) {
             account = candidate;
     ConversationsScreen::Tuning tuning;
     tuning.reconnectDelay = 100ms;
+    tuning.reconcileInterval = 300ms;
     return openConversations(m_window->navigator, m_record, account, tuning);
 }
 
@@ -195,21 +196,24 @@ void ConversationsScreenTest::hiddenTabsWaitForTheShownTabsFirstPage() {
     QVERIFY(screen->tab(2)->model()->rowCount() > 0);
 }
 
+// Events change the rows with no request; a burst is followed by one reading of the list,
+// of the tab that holds the other two, however long it lasts.
 void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     m_standin->clearRequests();
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     for (int i = 0; i < 10; ++i) {
         broadcast(QStringLiteral("conversation.updated"), {{QStringLiteral("id"), 1}});
-        QTest::qWait(30);
+        QTest::qWait(20);
     }
-    // A typing event is no reason to reload.
+    QCOMPARE(conversationListRequests().size(), 0);
+    // A typing event is no reason to read the list.
     broadcast(QStringLiteral("conversation.typing_on"), {{QStringLiteral("id"), 1}});
-    QVERIFY(loaded.wait(3000));
-    QTest::qWait(800);
-    QCOMPARE(loaded.size(), 1);
-    QCOMPARE(conversationListRequests().size(), 3);
+    QVERIFY(reconciled.wait(3000));
+    QTest::qWait(500);
+    QCOMPARE(reconciled.size(), 1);
+    QCOMPARE(conversationListRequests().size(), 1);
 }
 
 // Each of these changes what a row shows (its preview, its contact, its unread count, its
@@ -282,9 +286,9 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
         QTRY_VERIFY((chat = screen->openChat()) && chat->isSeen());
     }
 
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     broadcast(QStringLiteral("message.created"), message);
-    QVERIFY(loaded.wait(3000)); // every new message reloads, notified or not
+    QVERIFY(reconciled.wait(3000)); // every new message is heard, notified or not
     if (expected.isEmpty()) {
         QVERIFY(m_notifier->shown.isEmpty());
     } else {
@@ -605,13 +609,14 @@ void ConversationsScreenTest::reloadsOnceAfterTheCableComesBack() {
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     m_standin->clearRequests();
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     m_standin->cable().abortAll();
     QTRY_VERIFY(!screen->isLive());
     QCOMPARE(screen->appBar()->liveText(), QStringLiteral("conectando…"));
     QTRY_VERIFY_WITH_TIMEOUT(screen->isLive(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 5000);
-    QCOMPARE(conversationListRequests().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(reconciled.size(), 1, 5000);
+    // The tab of all conversations holds the other two: one request, the rows kept.
+    QCOMPARE(conversationListRequests().size(), 1);
 }
 
 // The list's cable opens once its first page is painted; a chat opened before that opens the

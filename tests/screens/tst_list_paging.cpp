@@ -17,6 +17,7 @@
 #include "services/chatwoot_api.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "standin_cable.h"
 #include "standin_server.h"
 #include "theme.h"
 #include "ui/chip.h"
@@ -84,6 +85,7 @@ private slots:
     void aNextPageLandingAfterAReloadIsDropped_data();
     void aNextPageLandingAfterAReloadIsDropped();
     void aRowThatMovedToTheNextPageIsShownOnce();
+    void liveEventsKeepTheListInPlace();
     void searchAndSelectionSpanThePages();
     void aTallViewFillsItself();
     void aFailedNextPageIsAskedAgain();
@@ -332,6 +334,50 @@ void ListPagingTest::aRowThatMovedToTheNextPageIsShownOnce() {
 // The local search narrows every page loaded and sends no request, though the narrowed list
 // leaves the view room; the selection takes rows of every page and keeps them while the next
 // page comes, and the tab titles keep the server's counts.
+// Seventy rows read over three pages, the agent halfway down with a row current: twenty live
+// changes land in their rows, one conversation resolved leaves the tab, and nothing is read
+// again: the rows, the place and the current row stay.
+void ListPagingTest::liveEventsKeepTheListInPlace() {
+    PagedFixture::fillConversations(*m_server, 70);
+    const PagedList list = open(QStringLiteral("conversation tab"));
+    auto *screen = static_cast<ConversationsScreen *>(list.screen);
+    QTRY_VERIFY(screen->isLive());
+    QVERIFY(scrollToEnd(list));
+    QTRY_COMPARE(list.rows(), 50);
+    QVERIFY(scrollToEnd(list));
+    QTRY_COMPARE(list.rows(), 70);
+    QAbstractItemModel *model = list.view->model();
+    list.view->setCurrentIndex(model->index(40, 0));
+    list.bar()->setValue(list.bar()->maximum() / 2);
+    const int place = list.bar()->value();
+    m_server->clearRequests();
+
+    for (int i = 0; i < 20; ++i) {
+        const qint64 id = 2 + i * 3;
+        QJsonObject changed = PagedFixture::conversation(id, "open", 10000 - id);
+        changed["unread_count"] = 3;
+        m_server->cable().broadcast(QStringLiteral("conversation.updated"), changed);
+    }
+    const auto unreadOf = [&](qint64 id) {
+        for (int row = 0; row < list.rows(); ++row)
+            if (model->index(row, 0).data(list.idRole).toLongLong() == id)
+                return model->index(row, 0)
+                    .data(ConversationListModel::ConversationRole)
+                    .toJsonObject()["unread_count"]
+                    .toInt();
+        return -1;
+    };
+    QTRY_COMPARE(unreadOf(59), 3);
+    QCOMPARE(unreadOf(2), 3);
+    QCOMPARE(unreadOf(3), 0);
+    m_server->cable().broadcast(QStringLiteral("conversation.status_changed"),
+                                PagedFixture::conversation(70, "resolved", 10000 - 70));
+    QTRY_COMPARE(list.rows(), 69);
+    QCOMPARE(list.view->currentIndex().data(list.idRole).toLongLong(), 41);
+    QCOMPARE(list.bar()->value(), place);
+    QCOMPARE(listRequests(QString()).size(), 0);
+}
+
 void ListPagingTest::searchAndSelectionSpanThePages() {
     PagedFixture::fillConversations(*m_server, 60);
     const PagedList list = open(QStringLiteral("conversation tab"));

@@ -12,6 +12,7 @@
 #include "screens/servers/servers_empty_state.h"
 #include "screens/servers/servers_screen.h"
 #include "services/storage.h"
+#include "session/outbox_file.h"
 #include "sheet_probe.h"
 #include "standin_server.h"
 #include "theme.h"
@@ -30,7 +31,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -276,16 +279,35 @@ void TestServersScreen::removeAsksFirst_data() {
     QTest::addColumn<int>("storedCount");
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QStringList>("remaining");
-    QTest::newRow("cancelled") << 1 << Answer::Cancel << QStringList{"1"};
-    QTest::newRow("dismissed") << 1 << Answer::Escape << QStringList{"1"};
-    QTest::newRow("one of two removed") << 2 << Answer::Remove << QStringList{"2"};
-    QTest::newRow("last one removed") << 1 << Answer::Remove << QStringList{};
+    QTest::addColumn<int>("unsent");
+    QTest::newRow("cancelled") << 1 << Answer::Cancel << QStringList{"1"} << 0;
+    QTest::newRow("dismissed") << 1 << Answer::Escape << QStringList{"1"} << 0;
+    QTest::newRow("one of two removed") << 2 << Answer::Remove << QStringList{"2"} << 0;
+    QTest::newRow("last one removed") << 1 << Answer::Remove << QStringList{} << 0;
+    QTest::newRow("with one unsent message") << 1 << Answer::Cancel << QStringList{"1"} << 1;
+    QTest::newRow("with unsent messages") << 2 << Answer::Remove << QStringList{"2"} << 3;
 }
 
 void TestServersScreen::removeAsksFirst() {
     QFETCH(int, storedCount);
     QFETCH(Answer, answer);
     QFETCH(QStringList, remaining);
+    QFETCH(int, unsent);
+    QTemporaryDir outbox;
+    OutboxFile::setFolder(outbox.path());
+    const auto restoreFolder = qScopeGuard([] { OutboxFile::setFolder({}); });
+    QList<OutboxEntry> waiting;
+    for (int i = 0; i < unsent; ++i) {
+        OutboxEntry entry;
+        entry.echoId = QString::number(i);
+        entry.conversationId = 7;
+        entry.content = QStringLiteral("ainda não foi");
+        waiting.append(entry);
+    }
+    // Split over two accounts of the server; another server's stay.
+    QVERIFY(OutboxFile::save(QStringLiteral("1"), 10, waiting.mid(0, 1)));
+    QVERIFY(OutboxFile::save(QStringLiteral("1"), 11, waiting.mid(1)));
+    QVERIFY(OutboxFile::save(QStringLiteral("2"), 10, waiting));
     showScreen(threeServers.mid(0, storedCount));
     TestAwait::await(Storage::setLast(QStringLiteral("1"), 10));
 
@@ -298,7 +320,13 @@ void TestServersScreen::removeAsksFirst() {
     for (const QLabel *label : dialog->findChildren<QLabel *>())
         texts.append(label->text());
     QVERIFY2(texts.contains(QStringLiteral("Remover servidor")), qPrintable(texts.join('|')));
-    QVERIFY(texts.contains(QStringLiteral("Remover \"chat.alfa.com.br\" e suas contas salvas?")));
+    QString question = QStringLiteral("Remover \"chat.alfa.com.br\" e suas contas salvas?");
+    if (unsent == 1)
+        question += QStringLiteral("\n\n1 mensagem ainda não enviada será descartada.");
+    else if (unsent > 1)
+        question +=
+            QStringLiteral("\n\n%1 mensagens ainda não enviadas serão descartadas.").arg(unsent);
+    QVERIFY2(texts.contains(question), qPrintable(texts.join('|')));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Cancelar")));
 
     QSignalSpy loaded(m_screen.data(), &ServersScreen::loadFinished);
@@ -315,6 +343,8 @@ void TestServersScreen::removeAsksFirst() {
         break;
     }
     QCOMPARE(m_navigator->top(), m_screen.data());
+    QCOMPARE(OutboxFile::countOfServer(QStringLiteral("1")), answer == Answer::Remove ? 0 : unsent);
+    QCOMPARE(OutboxFile::countOfServer(QStringLiteral("2")), unsent);
     QCOMPARE(idsOf(storedServers()), remaining);
     QCOMPARE(cards().size(), remaining.size());
     QCOMPARE(floatingButton()->isVisible(), !remaining.isEmpty());

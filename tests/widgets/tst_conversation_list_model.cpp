@@ -46,6 +46,7 @@ class TestConversationListModel : public QObject {
 
 private slots:
     void staysConsistentThroughEveryChange();
+    void changedConversationsMoveOnlyWhenThawed();
     void searchKeepsNameOrPhoneMatches_data();
     void searchKeepsNameOrPhoneMatches();
     void rowsAnswerTheirRoles();
@@ -229,6 +230,36 @@ void TestConversationListModel::screenReadersHearTheVisibleText() {
     model.setSelection(selected, selected ? QList<qint64>{model.idAt(0)} : QList<qint64>{});
     QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), text);
     QCOMPARE(model.index(0).data(Qt::AccessibleDescriptionRole).toString(), description);
+}
+
+// A newer activity moves its row up, with the current row following it; a conversation that no
+// longer fits leaves, one that now fits comes in at its place. While frozen only the contents
+// change, and the moves happen, once each with the newest state, when the order thaws.
+void TestConversationListModel::changedConversationsMoveOnlyWhenThawed() {
+    const auto withActivity = [](qint64 id, qint64 activity, const QString &status = "open") {
+        return conversation(id, 10, contact(QStringLiteral("C%1").arg(id), QJsonValue::Null),
+                            {{"last_activity_at", activity}, {"status", status}});
+    };
+    ConversationListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setFits([](const QJsonObject &c) { return c.value("status").toString() == "open"; });
+    model.setConversations(
+        {withActivity(1, 40), withActivity(2, 30), withActivity(3, 20), withActivity(4, 10)});
+    QPersistentModelIndex current = model.index(2);
+    model.upsert(withActivity(3, 50));
+    QCOMPARE(visibleIds(model), (QList<qint64>{3, 1, 2, 4}));
+    QCOMPARE(current.row(), 0);
+
+    model.setOrderFrozen(true);
+    model.upsert(withActivity(4, 60));
+    model.upsert(withActivity(4, 70));
+    model.upsert(withActivity(1, 40, "resolved"));
+    model.upsert(withActivity(5, 35));
+    QCOMPARE(visibleIds(model), (QList<qint64>{3, 1, 2, 4}));
+    QCOMPARE(model.conversationAt(3).value("last_activity_at").toInteger(), 70);
+    model.setOrderFrozen(false);
+    QCOMPARE(visibleIds(model), (QList<qint64>{4, 3, 5, 2}));
+    QCOMPARE(model.conversationAt(0).value("last_activity_at").toInteger(), 70);
 }
 
 QTEST_GUILESS_MAIN(TestConversationListModel)

@@ -109,10 +109,10 @@ void TestMessageBubble::modelKeepsOrderAndSkipsKnownIds() {
     QCOMPARE(model.index(4).data(ChatTimelineModel::IdRole).toLongLong(), 12);
     QCOMPARE(model.index(0).data(ChatTimelineModel::MessageRole).value<ChatMessage>().body,
              QStringLiteral("x"));
-    // A new first page forgets the ids of the old one.
+    // A new first page forgets the old one; a live message takes its place by id.
     model.setMessages({message(20, "n")});
     model.append(message(10, "back"));
-    QCOMPARE(ids(model.messages()), (QList<qint64>{20, 10}));
+    QCOMPARE(ids(model.messages()), (QList<qint64>{10, 20}));
 }
 
 void TestMessageBubble::modelSpeaksForTheRows_data() {

@@ -15,7 +15,12 @@ void conversationChanged(StandinData &data, StandinAccount &account, qint64 conv
 
 QJsonObject postMessage(StandinData &data, StandinAccount &account, qint64 conversationId,
                         QJsonObject message) {
-    const QJsonObject stored = data.addMessage(account, conversationId, std::move(message));
+    // Like the server's, the client's echo id is not stored: it comes back in the reply and
+    // in the event of this one request only.
+    const QJsonValue echoId = message.take(QStringLiteral("echo_id"));
+    QJsonObject stored = data.addMessage(account, conversationId, std::move(message));
+    if (!echoId.isUndefined())
+        stored[QStringLiteral("echo_id")] = echoId;
     if (const QJsonObject *conversation = account.conversation(conversationId))
         data.emitEvent(account.id, QStringLiteral("message.created"),
                        data.cableMessage(account, *conversation, stored));

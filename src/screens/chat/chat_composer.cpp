@@ -14,6 +14,7 @@
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "session/account_session.h"
+#include "session/outbox.h"
 #include "theme.h"
 #include "ui/dialog_attachment_picker.h"
 #include "ui/module_voice_recorder.h"
@@ -281,12 +282,32 @@ void ChatComposer::endSend() {
     emit sendFinished();
 }
 
+Outbox *ChatComposer::outbox() const {
+    AccountSession *session = AccountSession::owning(m_api);
+    return session ? session->outbox() : nullptr;
+}
+
+// The account's outbox takes the send: it is on disk and pending in the timeline before this
+// returns, and the field is free for the next one.
+void ChatComposer::handOff(const std::function<void(Outbox *)> &send) {
+    setSending(true);
+    send(outbox());
+    endSend();
+    emit handedOff();
+}
+
 QCoro::Task<> ChatComposer::_sendText() {
     const QString typed = m_field->toPlainText();
     const QString text = typed.trimmed();
     QPointer<ChatwootApi> api = m_api;
     if (text.isEmpty() || _sending || !api || refusesReply())
         co_return;
+    if (outbox()) {
+        const bool note = _privateMode;
+        m_field->clear();
+        handOff([&](Outbox *to) { to->sendText(m_conversationId, text, note); });
+        co_return;
+    }
     QPointer<ChatComposer> self(this);
     // The message goes even if the chat and its account's screens close before the answer.
     const std::shared_ptr<AccountSession> session = AccountSession::holdFor(api);
@@ -345,6 +366,10 @@ QCoro::Task<> ChatComposer::_sendFile(QString path) {
     QPointer<ChatComposer> self(this);
     if (QFileInfo(path).size() > ChatwootApi::maxAttachmentBytes) {
         _toast(ChatwootApi::tooLargeAttachment());
+        co_return;
+    }
+    if (outbox()) {
+        handOff([&](Outbox *to) { to->sendFile(m_conversationId, path, _privateMode); });
         co_return;
     }
     const std::shared_ptr<AccountSession> session = AccountSession::holdFor(api);

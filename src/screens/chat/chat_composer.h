@@ -15,6 +15,7 @@ class ChatwootApi;
 class ComposerField;
 class ComposerIconButton;
 class Navigator;
+class Outbox;
 class QLabel;
 class QTimer;
 class RecordingBar;
@@ -25,9 +26,11 @@ class VoiceRecorder;
 
 // The lower area of the chat: the text field with its buttons, where the agent writes a reply
 // or a private note, inserts canned responses ("/" and a filter, or the bolt's sheet), sends
-// a picture or any file, and records a voice message. Sending is a plain request; the new
-// message reaches the timeline through the live events, or through the chat's reload when
-// none are flowing. Failures are reported in red toasts while the composer is alive.
+// a picture or any file, and records a voice message. Given the client of an account session,
+// every send goes to the account's outbox, which shows it in the timeline at once and sends it
+// whatever becomes of the composer. With a client of no session, sending is a plain request;
+// the new message reaches the timeline through the live events, or through the chat's reload
+// when none are flowing, and failures are reported in red toasts while the composer is alive.
 class ChatComposer : public QWidget {
     Q_OBJECT
 public:
@@ -81,8 +84,11 @@ public:
     QCoro::Task<> _chooseTemplate();
 
 signals:
-    // A send (text or file) ended, well or not, reload included.
+    // A send (text or file) ended, well or not, reload included; with an outbox, it was
+    // handed to it.
     void sendFinished();
+    // A send went to the outbox: it shows at the bottom of the timeline.
+    void handedOff();
     // The canned responses arrived (or failed to).
     void cannedLoaded();
     // The agent switched between reply and private note.
@@ -92,6 +98,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    Outbox *outbox() const;
+    void handOff(const std::function<void(Outbox *)> &send);
     QCoro::Task<> _loadCanned();
     QCoro::Task<> reloadUnlessLive();
     // Awaits a send request and, once it went through, the reload; whether it went through.

@@ -18,7 +18,10 @@
 #include "services/notifications.h"
 #include "services/read_mark_throttle.h"
 #include "session/account_session.h"
+#include "session/conversation_store.h"
+#include "session/message_store.h"
 #include "session/open_chats.h"
+#include "session/outbox.h"
 #include "theme.h"
 #include "ui/attachment_downloads.h"
 #include "ui/live_line.h"
@@ -112,16 +115,25 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_spinner(new Spinner)
     , m_errorView(new LoadErrorView(tr("Não foi possível carregar a conversa")))
     , m_empty(new QLabel(tr("Nenhuma mensagem ainda")))
+    , m_waiting(new QLabel)
+    , m_messages(m_session ? m_session->messages(m_inputs.conversationId)
+                           : std::make_shared<MessageStore>())
     , m_model(new ChatTimelineModel(this))
     , m_timeline(new ChatTimelineView)
     , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
     m_reads = m_api ? m_api->scopedTo(this) : nullptr;
     setObjectName(QStringLiteral("chatScreen"));
     m_model->setMyAgentId(m_inputs.myAgentId);
+    m_model->setStore(m_messages.get());
     m_timeline->setModel(m_model);
     m_errorView->setIcon(QStringLiteral("cloud_off"));
     m_errorView->setRetryIcon(QStringLiteral("refresh"));
     m_empty->setAlignment(Qt::AlignCenter);
+    m_waiting->setObjectName(QStringLiteral("outboxWaiting"));
+    m_waiting->setAlignment(Qt::AlignCenter);
+    m_waiting->setStyleSheet(
+        QStringLiteral("color: %1; padding: 4px;").arg(Theme::mutedGrey.name(QColor::HexRgb)));
+    m_waiting->hide();
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::mutedGrey.name(QColor::HexRgb)));
 
     auto *spinnerPage = new QWidget;
@@ -137,6 +149,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_pages, 1);
+    layout->addWidget(m_waiting);
     layout->addWidget(m_composer);
     // The composer's sends are followed by a reload of the newest page whenever live events
     // are not really flowing: a shared cable that is down would never bring the message.
@@ -149,6 +162,21 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     m_composer->setPrivateMode(m_draft->isNote());
     connect(m_composer, &ChatComposer::privateModeChanged, m_draft.get(), &DraftKeeper::setNote);
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);
+    connect(m_composer, &ChatComposer::handedOff, this, [this] {
+        updatePage();
+        _toBottom();
+    });
+    if (m_session) {
+        Outbox *outbox = m_session->outbox();
+        connect(outbox, &Outbox::changed, this, [this](qint64 conversationId) {
+            if (conversationId == m_inputs.conversationId)
+                updateWaiting();
+        });
+        connect(outbox, &Outbox::refused, this, [this](qint64 conversationId, const QString &text) {
+            if (conversationId == m_inputs.conversationId && m_seen)
+                _toast(text);
+        });
+    }
 
     connect(m_titleBar, &ChatTitleBar::backClicked, this, [this] {
         Navigator *navigator = ScreenNavigation::navigatorOf(this);
@@ -202,6 +230,10 @@ ChatScreen::~ChatScreen() {
 
 const QList<ChatMessage> &ChatScreen::messages() const {
     return m_model->messages();
+}
+
+bool ChatScreen::hasMore() const {
+    return m_messages->hasOlder();
 }
 
 bool ChatScreen::isConnected() const {
@@ -275,39 +307,46 @@ QCoro::Task<> ChatScreen::_load() {
     if (!api)
         co_return;
     const quint64 ticket = m_loads.start();
-    m_liveDuringLoad.clear();
     try {
         auto pending = api->messagesPage(m_inputs.conversationId);
         const MessagesPage page = co_await pending;
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
-        QList<ChatMessage> parsed = _parse(page.list);
-        // Decided on the page as the server sent it: notes and activity lines hidden here
-        // still fill the server's page.
-        const bool fullReply = page.olderMayExist();
-        m_oldestFetched = page.oldestId();
+        const QList<ChatMessage> parsed = _parse(page.list);
         if (page.canReply)
             _setReplyWindowClosed(!*page.canReply);
-        for (const ChatMessage &live : std::as_const(m_liveDuringLoad))
-            if (std::none_of(parsed.begin(), parsed.end(),
-                             [&](const ChatMessage &m) { return m.id == live.id; }))
-                parsed.append(live);
-        std::stable_sort(parsed.begin(), parsed.end(),
-                         [](const ChatMessage &a, const ChatMessage &b) { return a.id < b.id; });
-        m_model->setMessages(parsed);
+        // Decided on the page as the server sent it: notes and activity lines hidden here
+        // still fill the server's page.
+        const qint64 heldOldest = m_messages->oldestId();
+        m_messages->takeNewest(parsed, page.olderMayExist());
+        // The older pages read stay when the newest reaches into them, and with them how far
+        // back was fetched; otherwise the rows are this page's alone.
+        const bool keptOlder = heldOldest != 0 && m_messages->oldestId() == heldOldest &&
+                               !parsed.isEmpty() && heldOldest < parsed.constFirst().id;
+        m_oldestFetched = keptOlder && m_oldestFetched ? m_oldestFetched : page.oldestId();
         _loading = false;
         _error = false;
-        _hasMore = fullReply;
     } catch (const std::exception &error) {
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
         _loading = false;
         _error = true;
         _errorText = failureText(error);
+        m_failedUnanswered = dynamic_cast<const TransportError *>(&error) ||
+                             dynamic_cast<const TimeoutError *>(&error);
     }
     updatePage();
     emit loaded();
     fillViewport();
+}
+
+// One line for every send of the conversation that waits for the connection.
+void ChatScreen::updateWaiting() {
+    const int waiting = m_session ? m_session->outbox()->waitingCount(m_inputs.conversationId) : 0;
+    m_waiting->setVisible(waiting > 0);
+    m_waiting->setText(waiting == 1 ? tr("1 mensagem aguardando conexão")
+                                    : tr("%1 mensagens aguardando conexão").arg(waiting));
+    updatePage();
 }
 
 void ChatScreen::_retry() {
@@ -320,8 +359,8 @@ void ChatScreen::_retry() {
 // messages: ask at once while the view is not full.
 void ChatScreen::fillViewport() {
     QTimer::singleShot(0, this, [this] {
-        if (m_timeline->isVisible() && m_timeline->maxOffset() == 0 && !_loadingOlder && _hasMore &&
-            !_loading && m_model->rowCount() > 0)
+        if (m_timeline->isVisible() && m_timeline->maxOffset() == 0 && !_loadingOlder &&
+            m_messages->hasOlder() && !_loading && m_model->rowCount() > 0)
             _loadOlder();
     });
 }
@@ -333,12 +372,13 @@ void ChatScreen::_onScroll() {
     const bool showScrollDown = offset > scrollDownBeyond;
     if (showScrollDown != m_timeline->scrollDownButton()->isVisibleTo(m_timeline))
         m_timeline->setScrollDownShown(showScrollDown);
-    if (offset >= m_timeline->maxOffset() - olderWithin && !_loadingOlder && _hasMore && !_loading)
+    if (offset >= m_timeline->maxOffset() - olderWithin && !_loadingOlder &&
+        m_messages->hasOlder() && !_loading)
         _loadOlder();
 }
 
 QCoro::Task<> ChatScreen::_loadOlder() {
-    if (m_model->rowCount() == 0)
+    if (m_messages->isEmpty())
         co_return;
     QPointer<ChatScreen> self(this);
     QPointer<ChatwootApi> api = m_reads;
@@ -346,29 +386,24 @@ QCoro::Task<> ChatScreen::_loadOlder() {
         co_return;
     _loadingOlder = true;
     updatePage();
-    const qint64 firstShown = m_model->messages().constFirst().id;
+    const qint64 firstShown = m_messages->oldestId();
     // From the oldest message fetched, shown or not: a page of only hidden messages must still
     // move the next request further back.
     const qint64 before = std::min(firstShown, m_oldestFetched.value_or(firstShown));
-    const quint64 timeline = m_loads.current();
     bool addedNothing = false;
     try {
         auto pending = api->messagesPage(m_inputs.conversationId, before);
         const MessagesPage page = co_await pending;
         if (!self)
             co_return;
-        // A reload in between replaced the timeline: this page would leave a hole above it.
-        // The next scroll asks again from the new oldest message.
-        const QList<ChatMessage> &shown = m_model->messages();
-        if (m_loads.isCurrent(timeline) && !shown.isEmpty() &&
-            shown.constFirst().id == firstShown) {
-            QList<ChatMessage> older = _parse(page.list);
-            older.erase(std::remove_if(older.begin(), older.end(),
-                                       [before](const ChatMessage &m) { return m.id >= before; }),
-                        older.end());
-            m_model->prependOlder(older);
+        // A reload in between that replaced the rows leaves this page out: it would leave a
+        // hole above them. The next scroll asks again from the new oldest message.
+        QList<ChatMessage> older = _parse(page.list);
+        older.erase(std::remove_if(older.begin(), older.end(),
+                                   [before](const ChatMessage &m) { return m.id >= before; }),
+                    older.end());
+        if (m_messages->takeOlder(firstShown, older, page.olderMayExist())) {
             addedNothing = older.isEmpty();
-            _hasMore = page.olderMayExist();
             m_oldestFetched = std::min(before, page.oldestId().value_or(before));
         }
     } catch (const std::exception &) {
@@ -396,6 +431,9 @@ QCoro::Task<> ChatScreen::_markRead() {
     QPointer<ChatwootApi> api = m_api;
     if (!api)
         co_return;
+    // The lists of the account drop its unread badge now, not at their next reading.
+    if (m_session)
+        m_session->conversations()->markRead(m_inputs.conversationId);
     try {
         auto pending = api->markRead(m_inputs.conversationId);
         co_await pending;
@@ -433,7 +471,12 @@ void ChatScreen::_onConnectedChanged(bool connected) {
     m_titleBar->setLive(connected);
     if (!connected)
         return;
-    if (m_confirmedOnce)
+    // An error page loads again by itself once the connection is back: after a loss, or
+    // when it opened without one and this is the first.
+    const bool errorPage = _error && m_messages->isEmpty();
+    if (errorPage && (m_confirmedOnce || m_failedUnanswered))
+        _retry();
+    else if (m_confirmedOnce)
         _load();
     m_confirmedOnce = true;
 }
@@ -460,13 +503,9 @@ void ChatScreen::_applyLive(const QJsonObject &json) {
     const ChatMessage message = ChatMessage::fromJson(json);
     if (message.body.isEmpty() && message.attachments.isEmpty())
         return;
-    const QList<ChatMessage> &shown = m_model->messages();
-    if (std::any_of(shown.begin(), shown.end(),
-                    [&](const ChatMessage &m) { return m.id == message.id; }))
-        return;
     const bool follow = !m_timeline->hasScrollPosition() || m_timeline->offset() < followBelow;
-    m_liveDuringLoad.append(message);
-    m_model->append(message);
+    if (!m_messages->takeLive(message))
+        return;
     // What the agent reads as it comes is read for the server and for colleagues too.
     if (message.messageType == ChatMessage::Incoming && m_seen)
         m_readMarks->seen();
@@ -485,18 +524,15 @@ void ChatScreen::_applyUpdate(const QJsonObject &json) {
     const ChatMessage message = ChatMessage::fromJson(json);
     if (message.body.isEmpty() && message.attachments.isEmpty())
         return;
-    for (ChatMessage &live : m_liveDuringLoad)
-        if (live.id == message.id)
-            live = message;
     // The channel refuses after the server took the message (a WhatsApp conversation past its
     // 24 hours): said at once, with the channel's reason, since the reply was shown as sent.
-    const QList<ChatMessage> &shown = m_model->messages();
-    const auto before = std::find_if(shown.begin(), shown.end(),
+    const QList<ChatMessage> &held = m_messages->messages();
+    const auto before = std::find_if(held.begin(), held.end(),
                                      [&](const ChatMessage &m) { return m.id == message.id; });
     const bool nowFailed = message.deliveryStatus == QLatin1String("failed") &&
-                           before != shown.end() &&
+                           before != held.end() &&
                            before->deliveryStatus != QLatin1String("failed");
-    m_model->update(message);
+    m_messages->takeUpdate(message);
     if (nowFailed)
         _toast(message.externalError.isEmpty()
                    ? tr("Mensagem não entregue")
@@ -515,10 +551,16 @@ QCoro::Task<> ChatScreen::_onLongPress(QModelIndex index) {
     const std::optional<MessageAction> action = co_await choosing;
     if (!self || !action)
         co_return;
-    if (action->kind == MessageAction::Copy) {
-        _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
-    } else if (action->kind == MessageAction::Retry) {
+    if (action->kind == MessageAction::Retry && message.id != 0) {
+        // Taken by the server and refused by the channel: the server sends it again.
         _resend(message.id);
+    } else if (action->kind == MessageAction::Retry || action->kind == MessageAction::Discard) {
+        if (m_session && action->kind == MessageAction::Retry)
+            m_session->outbox()->retry(message.echoId);
+        else if (m_session)
+            m_session->outbox()->discard(message.echoId);
+    } else if (action->kind == MessageAction::Copy) {
+        _toast(tr("Mensagem copiada"), Theme::success, std::chrono::seconds(1));
     } else if (action->kind == MessageAction::Open) {
         _openAttachment(message, action->attachment);
     } else {

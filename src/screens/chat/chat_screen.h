@@ -26,6 +26,7 @@ class ChatTitleBar;
 class ChatwootApi;
 class ChatwootCable;
 class LoadErrorView;
+class MessageStore;
 class QLabel;
 class ReadMarkThrottle;
 class QStackedWidget;
@@ -79,7 +80,7 @@ public:
     const QList<ChatMessage> &messages() const;
     bool isLoading() const { return _loading; }
     bool isLoadingOlder() const { return _loadingOlder; }
-    bool hasMore() const { return _hasMore; }
+    bool hasMore() const;
     bool hasError() const { return _error; }
     QString errorText() const { return _errorText; }
     // A live event stream is attached.
@@ -90,6 +91,8 @@ public:
     // the list.
     QWidget *currentPage() const;
     LoadErrorView *errorView() const { return m_errorView; }
+    // The line that says how many sends wait for the connection.
+    QLabel *waitingLine() const { return m_waiting; }
 
     // Shows a toast while the screen is open; red for failures unless told otherwise.
     void _toast(const QString &text, const QColor &color = QColor(0xE1, 0x1D, 0x48),
@@ -132,6 +135,7 @@ private:
     QCoro::Task<> _menu(const QString &value);
     void _openContact();
     void updatePage();
+    void updateWaiting();
     void setSeen(bool seen);
 
     Inputs m_inputs;
@@ -151,6 +155,10 @@ private:
     Spinner *m_spinner = nullptr;
     LoadErrorView *m_errorView = nullptr;
     QLabel *m_empty = nullptr;
+    // How many sends wait for the connection.
+    QLabel *m_waiting = nullptr;
+    // The conversation's messages, shared with its session's outbox; the model shows them.
+    std::shared_ptr<MessageStore> m_messages;
     ChatTimelineModel *m_model = nullptr;
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
@@ -160,11 +168,8 @@ private:
     ReadMarkThrottle *m_readMarks = nullptr;
 
     NewestLoad m_loads;
-    // Live messages that arrived since the newest load started: its reply may predate them.
-    QList<ChatMessage> m_liveDuringLoad;
     bool _loading = true;
     bool _loadingOlder = false;
-    bool _hasMore = true;
     // The oldest message of the pages read, hidden ones included.
     std::optional<qint64> m_oldestFetched;
     bool _error = false;
@@ -172,5 +177,7 @@ private:
     bool _live = false;
     // The subscription was confirmed once; a later confirmation follows a loss.
     bool m_confirmedOnce = false;
+    // The last load got no answer at all: the connection, not the server, failed it.
+    bool m_failedUnanswered = false;
     bool m_seen = false;
 };

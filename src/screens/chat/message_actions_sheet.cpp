@@ -22,6 +22,8 @@ QString iconOf(const MessageAction &action, const ChatMessage &message) {
         return QStringLiteral("refresh");
     if (action.kind == MessageAction::SaveAs)
         return QStringLiteral("save_alt");
+    if (action.kind == MessageAction::Discard)
+        return QStringLiteral("delete");
     const Attachment &attachment = message.attachments.at(action.attachment);
     if (attachment.isImage())
         return QStringLiteral("image");
@@ -34,9 +36,15 @@ QString iconOf(const MessageAction &action, const ChatMessage &message) {
 QList<std::pair<MessageAction, QString>>
 MessageActionsSheet::actionsOf(const ChatMessage &message) {
     QList<std::pair<MessageAction, QString>> actions;
-    if (message.deliveryStatus == QLatin1String("failed") &&
-        message.messageType != ChatMessage::Incoming)
+    const bool failed = message.deliveryStatus == QLatin1String("failed");
+    if (message.id == 0 && !message.echoId.isEmpty() && failed) {
+        // A send of ours the server refused, still in the outbox.
         actions.append({{MessageAction::Retry}, tr("Tentar de novo")});
+        actions.append({{MessageAction::Discard}, tr("Descartar")});
+    } else if (failed && message.messageType != ChatMessage::Incoming) {
+        // Taken by the server, refused by the channel afterwards.
+        actions.append({{MessageAction::Retry}, tr("Tentar de novo")});
+    }
     if (!message.body.trimmed().isEmpty())
         actions.append({{MessageAction::Copy}, tr("Copiar mensagem")});
     for (int i = 0; i < int(message.attachments.size()); ++i) {

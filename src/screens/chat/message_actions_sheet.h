@@ -11,15 +11,16 @@ class Navigator;
 
 // What the agent can do with one message.
 struct MessageAction {
-    enum Kind { Copy, Open, SaveAs, Retry };
+    enum Kind { Copy, Open, SaveAs, Retry, Discard };
     Kind kind = Copy;
     int attachment = -1; // the attachment Open and SaveAs act on
 };
 
 // The sheet a long press (a right click, Enter, the menu key) on a message opens: the text, cut
 // to three lines, and a row for each thing to do with it: send again a message the channel
-// refused, with its reason above; copy the text; open or save each picture and file; save each
-// recording. Every row is a button a screen reader can press.
+// refused, with its reason above, or try again or discard a send the server refused; copy the
+// text; open or save each picture and file; save each recording. Every row is a button a screen
+// reader can press.
 class MessageActionsSheet : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "conversation_tab.h"
 
 #include "empty_tab.h"
+#include "hover_order_hold.h"
 #include "ui/page_loader.h"
 #include "ui/spinner.h"
 #include "widgets/conversation_list_model.h"
@@ -20,6 +21,7 @@ ConversationTab::ConversationTab(QWidget *parent)
     , m_spinnerPage(new QWidget(this))
     , m_pages(new QStackedLayout(this)) {
     m_view->setModel(m_model);
+    new HoverOrderHold(m_view->viewport(), m_model);
     auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);

@@ -15,6 +15,8 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "session/account_session.h"
+#include "session/conversation_store.h"
 #include "session/open_chats.h"
 #include "theme.h"
 #include "token_refused_notice.h"
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -81,27 +84,30 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     , m_server(server)
     , m_account(account)
     , m_tuning(tuning)
-    , m_reloadTimer(new QTimer(this))
+    , m_reconcileTimer(new QTimer(this))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_listSide(new QWidget(m_split))
     , m_bars(new QStackedWidget(m_listSide))
     , m_tabPages(new QStackedWidget(m_listSide)) {
-    m_reloadTimer->setSingleShot(true);
-    m_reloadTimer->setInterval(m_tuning.reloadDebounce);
-    connect(m_reloadTimer, &QTimer::timeout, this, [this] { _loadAll(); });
+    m_reconcileTimer->setSingleShot(true);
+    m_reconcileTimer->setInterval(m_tuning.reconcileInterval);
+    connect(m_reconcileTimer, &QTimer::timeout, this, [this] { _reconcile(); });
 
     for (int i = 0; i < 3; ++i) {
         auto *tab = new ConversationTab(m_tabPages);
         m_tabs[size_t(i)] = tab;
         m_tabPages->addWidget(tab);
         tab->setRefresh([this, i]() -> QCoro::Task<> { return _load(i); });
+        tab->model()->setFits(
+            [this, i](const QJsonObject &conversation) { return fitsTab(i, conversation); });
         tab->pager()->setShow([this, tab](const PageLoader::Page &page, bool first) {
             if (first)
                 tab->model()->setConversations(page.rows);
             else
                 tab->model()->appendConversations(page.rows);
-            const ConversationsPage counts{{}, page.meta};
-            m_appBar->setCounts(counts.mine(), counts.unassigned(), counts.all());
+            if (m_session)
+                m_session->conversations()->take(page.rows);
+            setCounts(page.meta);
             tab->updatePage();
         });
         connect(tab->view(), &ConversationListView::tapped, this, [this](qint64 id) {
@@ -176,7 +182,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
 ConversationsScreen::~ConversationsScreen() {
     for (const QPointer<QObject> &shortcut : std::as_const(m_windowShortcuts))
         delete shortcut.data();
-    m_reloadTimer->stop();
+    m_reconcileTimer->stop();
     disposeCable();
 }
 
@@ -195,10 +201,15 @@ QCoro::Task<> ConversationsScreen::_bind() {
     _onLiveChanged(false);
     Storage::setLast(m_server.id, m_account.id);
     // The previous account's session ends here unless a window of it still holds it.
-    if (m_session)
+    if (m_session) {
         disconnect(m_session->openChats(), nullptr, this, nullptr);
+        disconnect(m_session->conversations(), nullptr, this, nullptr);
+    }
+    m_reconcileTimer->stop();
     m_session =
         AccountSession::open(m_server, m_account, {m_tuning.deadlines, m_tuning.reconnectDelay});
+    connect(m_session->conversations(), &ConversationStore::changed, this,
+            &ConversationsScreen::onConversationChanged);
     connect(m_session->openChats(), &OpenChats::homeRequested, this,
             [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
     co_await _ensurePubsub();
@@ -396,11 +407,13 @@ void ConversationsScreen::_onLiveChanged(bool live) {
         m_appBar->setLive(live);
     if (!live)
         return;
-    // Events sent while the socket was down are lost: catch up once after a
-    // reconnect. The first confirmation after a bind needs nothing, the bind
-    // loads anyway.
-    if (m_confirmedSinceBind)
-        _loadAll();
+    // Events sent while the socket was down are lost: the loaded pages are read again once
+    // after a reconnect, in place. The first confirmation after a bind needs nothing, the
+    // bind loads anyway.
+    if (m_confirmedSinceBind) {
+        m_reconcileTimer->stop();
+        _reconcile();
+    }
     m_confirmedSinceBind = true;
 }
 
@@ -413,8 +426,96 @@ void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
         if (incoming && !isPrivate && !m_session->openChats()->isSeen(conversationId))
             _notify(data);
     }
-    if (reloadingEvents.contains(event.name))
-        m_reloadTimer->start(); // restarts a pending wait
+    // The rows change in place with the event (see onConversationChanged); what no event
+    // told is read once a while later, however many come meanwhile.
+    if (reloadingEvents.contains(event.name) && !m_reconcileTimer->isActive())
+        m_reconcileTimer->start();
+}
+
+void ConversationsScreen::setCounts(const QJsonObject &meta) {
+    const ConversationsPage counts{{}, meta};
+    m_counts = {counts.mine(), counts.unassigned(), counts.all()};
+    m_appBar->setCounts(m_counts[0], m_counts[1], m_counts[2]);
+}
+
+// Whether a conversation belongs in a tab with the filters of now.
+bool ConversationsScreen::fitsTab(int tab, const QJsonObject &conversation) const {
+    const QJsonObject meta = conversation.value(QStringLiteral("meta")).toObject();
+    if (m_status != QLatin1String("all") &&
+        conversation.value(QStringLiteral("status")).toString() != m_status)
+        return false;
+    if (m_team &&
+        meta.value(QStringLiteral("team")).toObject().value(QStringLiteral("id")).toInteger() !=
+            *m_team)
+        return false;
+    const QJsonValue assignee = meta.value(QStringLiteral("assignee"));
+    const qint64 assigneeId =
+        assignee.isObject() ? assignee.toObject().value(QStringLiteral("id")).toInteger() : 0;
+    if (tab == 0)
+        return assigneeId != 0 && assigneeId == m_server.agentId;
+    if (tab == 1)
+        return assigneeId == 0;
+    return true;
+}
+
+// A conversation changed (an event, or the agent read it): every tab updates its row in place,
+// or takes it in or lets it go, with its count, and sends no request.
+void ConversationsScreen::onConversationChanged(const QJsonObject &conversation) {
+    const qint64 id = conversation.value(QStringLiteral("id")).toInteger();
+    for (int tab = 0; tab < 3; ++tab) {
+        ConversationListModel *model = m_tabs[size_t(tab)]->model();
+        const bool before = model->contains(id);
+        const bool after = fitsTab(tab, conversation);
+        model->upsert(conversation);
+        if (before != after)
+            m_counts[size_t(tab)] = std::max<qint64>(0, m_counts[size_t(tab)] + (after ? 1 : -1));
+        m_tabs[size_t(tab)]->updatePage();
+    }
+    m_appBar->setCounts(m_counts[0], m_counts[1], m_counts[2]);
+}
+
+// What no event told: the pages the agent has loaded are read again, once, from the tab of
+// all conversations, which holds those of the other two; rows change in place.
+QCoro::Task<> ConversationsScreen::_reconcile() {
+    QPointer<ConversationsScreen> self(this);
+    const int loaded = m_tabs[2]->model()->totalCount();
+    const PageLoader::Fetch fetch = ListSources::conversations(
+        api(), QString::fromLatin1(tabKeys[2]), m_status, QString(), m_team);
+    QSet<qint64> seen;
+    qint64 since = std::numeric_limits<qint64>::max();
+    bool full = false;
+    int read = 0;
+    for (int page = 1; read < std::max(loaded, 1); ++page) {
+        PageLoader::Page got;
+        try {
+            auto pending = fetch(page);
+            got = co_await pending;
+        } catch (const std::exception &) {
+            co_return; // the next event or reconnect tries again
+        }
+        if (!self)
+            co_return;
+        if (page == 1)
+            setCounts(got.meta);
+        m_session->conversations()->take(got.rows);
+        for (const QJsonObject &row : std::as_const(got.rows)) {
+            seen.insert(row.value(QStringLiteral("id")).toInteger());
+            since = std::min(since, row.value(QStringLiteral("last_activity_at")).toInteger());
+            for (ConversationTab *tab : m_tabs)
+                tab->model()->upsert(row);
+        }
+        read += int(got.rows.size());
+        full = got.full;
+        if (!full)
+            break;
+    }
+    // The whole list was read: what is not in it has gone from every tab.
+    for (ConversationTab *tab : m_tabs) {
+        tab->model()->dropMissing(seen, full ? since : std::numeric_limits<qint64>::min());
+        tab->updatePage();
+    }
+    m_appBar->setCounts(m_counts[0], m_counts[1], m_counts[2]);
+    emit reconciled();
 }
 
 // The notification is made before the wait: it belongs to the account the message came from,

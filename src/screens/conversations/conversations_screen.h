@@ -52,7 +52,9 @@ public:
     struct Tuning {
         ApiDeadlines deadlines = {};
         std::chrono::milliseconds reconnectDelay = std::chrono::seconds(3);
-        std::chrono::milliseconds reloadDebounce = std::chrono::milliseconds(500);
+        // Events change the rows in place; the list is read again at most this often while
+        // they come, for what no event told.
+        std::chrono::milliseconds reconcileInterval = std::chrono::seconds(30);
     };
 
     ConversationsScreen(const ServerConfig &server, const ChatAccount &account,
@@ -106,6 +108,8 @@ protected:
 signals:
     // After every finished load of the three tabs together.
     void allLoaded();
+    // The loaded pages were read again after live events or a reconnect.
+    void reconciled();
     // A tab's request ended, well or not.
     void tabLoaded(int index);
     // The agent's availability in this account, as last known (empty: unknown).
@@ -121,6 +125,10 @@ private:
     QCoro::Task<> _loadAvailability();
     void _connectCable();
     void _onLiveEvent(const CableEvent &event);
+    void onConversationChanged(const QJsonObject &conversation);
+    bool fitsTab(int tab, const QJsonObject &conversation) const;
+    void setCounts(const QJsonObject &meta);
+    QCoro::Task<> _reconcile();
     void _onLiveChanged(bool live);
     QCoro::Task<> _notify(QJsonObject data);
     void openNotified(const NotifiedConversation &conversation);
@@ -167,7 +175,8 @@ private:
     std::shared_ptr<AccountSession> m_session;
     // The session's cable, once this screen listens to it.
     QPointer<ChatwootCable> m_cable;
-    QTimer *m_reloadTimer;
+    QTimer *m_reconcileTimer;
+    std::array<qint64, 3> m_counts{}; // mine, unassigned, all
     // Built under their final parents: moving a built widget under another parent makes the
     // style sheet polish it and everything in it again.
     QSplitter *m_split;

@@ -10,6 +10,8 @@
 #include "platform/storage_error.h"
 #include "screens/chat/chat_window.h"
 #include "services/storage.h"
+#include "session/account_session.h"
+#include "session/outbox_file.h"
 #include "ui/app_bar.h"
 #include "ui/dialogs.h"
 #include "ui/floating_button.h"
@@ -203,7 +205,14 @@ QCoro::Task<> ServersScreen::_removeServer(ServerConfig server) {
     if (!navigator)
         co_return;
     const QString title = tr("Remover servidor");
-    const QString text = tr("Remover \"%1\" e suas contas salvas?").arg(server.host());
+    QString text = tr("Remover \"%1\" e suas contas salvas?").arg(server.host());
+    // Sends that wait are written down before they go: the files hold every one.
+    const int unsent = OutboxFile::countOfServer(server.id);
+    if (unsent == 1)
+        text += QStringLiteral("\n\n") + tr("1 mensagem ainda não enviada será descartada.");
+    else if (unsent > 1)
+        text += QStringLiteral("\n\n") +
+                tr("%1 mensagens ainda não enviadas serão descartadas.").arg(unsent);
     const QString cancel = tr("Cancelar");
     const QString remove = tr("Remover");
     auto asked = Dialogs::confirm(navigator, title, text, cancel, remove, true);
@@ -212,6 +221,9 @@ QCoro::Task<> ServersScreen::_removeServer(ServerConfig server) {
         co_return;
     // Its chats close first: one left open would go on with the token and write its draft back.
     ChatWindow::closeAllOf(server.id);
+    // Nothing more goes out with its token.
+    AccountSession::dropSendsOf(server.id);
+    OutboxFile::removeServer(server.id);
     bool removed = false;
     try {
         auto removal = Storage::removeServer(server.id);
