@@ -63,8 +63,8 @@ private slots:
     void bindMakesItsRequestsAndGoesLive();
     void hiddenTabsWaitForTheShownTabsFirstPage();
     void aBurstOfEventsGivesOneReload();
-    void changesShownInTheRowsReload_data();
-    void changesShownInTheRowsReload();
+    void changesShownInTheRowsAreReadAgain_data();
+    void changesShownInTheRowsAreReadAgain();
     void notifiesOnlyNewIncomingPublicMessages_data();
     void notifiesOnlyNewIncomingPublicMessages();
     void statusFilterEmptiesTheTabsTeamFilterKeepsThem();
@@ -217,8 +217,8 @@ void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
 }
 
 // Each of these changes what a row shows (its preview, its contact, its unread count, its
-// team), and the server tells of it with this event alone.
-void ConversationsScreenTest::changesShownInTheRowsReload_data() {
+// team), and the server tells of it with this event alone, which does not carry the row.
+void ConversationsScreenTest::changesShownInTheRowsAreReadAgain_data() {
     QTest::addColumn<QString>("event");
     for (const char *event :
          {"message.updated", "conversation.contact_changed", "contact.updated", "contact.merged",
@@ -226,15 +226,16 @@ void ConversationsScreenTest::changesShownInTheRowsReload_data() {
         QTest::newRow(event) << QString::fromLatin1(event);
 }
 
-void ConversationsScreenTest::changesShownInTheRowsReload() {
+void ConversationsScreenTest::changesShownInTheRowsAreReadAgain() {
     QFETCH(QString, event);
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     m_standin->clearRequests();
-    QSignalSpy loaded(screen, &ConversationsScreen::allLoaded);
+    // The event does not carry the row: the loaded pages are read again, in place, once.
+    QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     broadcast(event, {{QStringLiteral("id"), 1}});
-    QVERIFY(loaded.wait(3000));
-    QCOMPARE(conversationListRequests().size(), 3);
+    QVERIFY(reconciled.wait(3000));
+    QCOMPARE(conversationListRequests().size(), 1);
 }
 
 void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
