@@ -80,6 +80,10 @@ public:
     QCoro::Task<ConversationsPage> conversations(QString assigneeType, QString status,
                                                  QString label = {},
                                                  std::optional<qint64> teamId = {}, int page = 1);
+    // The three tabs' counts alone, with the same filters (a few bytes where a page is tens of
+    // kilobytes): the page's meta, with no rows.
+    QCoro::Task<ConversationsPage> conversationCounts(QString status,
+                                                      std::optional<qint64> teamId = {});
     QCoro::Task<QJsonObject> conversation(qint64 conversationId);
     QCoro::Task<QList<QJsonObject>> messages(qint64 conversationId,
                                              std::optional<qint64> before = {});

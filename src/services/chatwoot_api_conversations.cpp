@@ -69,6 +69,22 @@ QCoro::Task<ConversationsPage> ChatwootApi::conversations(QString assigneeType, 
     co_return co_await reading;
 }
 
+QCoro::Task<ConversationsPage> ChatwootApi::conversationCounts(QString status,
+                                                               std::optional<qint64> teamId) {
+    QString address = _acc() + QStringLiteral("/conversations/meta?status=") + status;
+    if (teamId)
+        address += QStringLiteral("&team_id=") + QString::number(*teamId);
+    Call call = get(address, Failure::coded(QStringLiteral("Erro ao listar conversas (")));
+    call.deadline = deadlines().lists;
+    auto pending = send(std::move(call));
+    const HttpResult result = co_await pending;
+    ConversationsPage counts;
+    const QJsonValue meta = objectOf(decode(result)).value(QLatin1String("meta"));
+    if (meta.isObject())
+        counts.meta = meta.toObject();
+    co_return counts;
+}
+
 ConversationsPage ChatwootApi::conversationsPageOf(const QJsonValue &reply) {
     ConversationsPage page;
     const QJsonValue data = objectOf(reply).value(QLatin1String("data"));
@@ -135,10 +151,9 @@ QCoro::Task<QJsonObject> ChatwootApi::postText(qint64 conversationId, QString co
         .add(u"private", isPrivate);
     if (!echoId.isEmpty())
         body.add(u"echo_id", echoId);
-    Call call =
-        withBody("POST", conversationPath(_acc(), conversationId) + QStringLiteral("/messages"),
-                 body.toJson(), Accepts::OkOrCreated,
-                 Failure::coded(QStringLiteral("Falha ao enviar (")));
+    Call call = withBody(
+        "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/messages"),
+        body.toJson(), Accepts::OkOrCreated, Failure::coded(QStringLiteral("Falha ao enviar (")));
     call.deadline = deadlines().lists;
     auto pending = send(std::move(call));
     const HttpResult result = co_await pending;

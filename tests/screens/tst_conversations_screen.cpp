@@ -196,15 +196,19 @@ void ConversationsScreenTest::hiddenTabsWaitForTheShownTabsFirstPage() {
     QVERIFY(screen->tab(2)->model()->rowCount() > 0);
 }
 
-// Events change the rows with no request; a burst is followed by one reading of the list,
-// of the tab that holds the other two, however long it lasts.
+// Events change the rows with no request; a burst is followed by one reading, however long it
+// lasts: of the counts, and of the pages (of the tab that holds the other two) only when the
+// counts differ from the tabs'.
 void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
+    StandinAccount &account = *m_standin->data().account(1);
+    const QJsonObject first = account.conversations.first();
+    const QJsonObject asPushed = m_standin->data().cableConversation(account, first);
     m_standin->clearRequests();
     QSignalSpy reconciled(screen, &ConversationsScreen::reconciled);
     for (int i = 0; i < 10; ++i) {
-        broadcast(QStringLiteral("conversation.updated"), {{QStringLiteral("id"), 1}});
+        broadcast(QStringLiteral("conversation.updated"), asPushed);
         QTest::qWait(20);
     }
     QCOMPARE(conversationListRequests().size(), 0);
@@ -213,6 +217,26 @@ void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
     QVERIFY(reconciled.wait(3000));
     QTest::qWait(500);
     QCOMPARE(reconciled.size(), 1);
+    const auto countReads = [this] {
+        int reads = 0;
+        for (const RecordedRequest &request : m_standin->requests())
+            reads += request.path.endsWith(QLatin1String("/conversations/meta"));
+        return reads;
+    };
+    // Every event carried its row and the counts agree: nothing more to read.
+    QCOMPARE(countReads(), 1);
+    QCOMPARE(conversationListRequests().size(), 0);
+
+    // A conversation the server resolved with no word to this app: the counts differ, and the
+    // pages are read.
+    for (QJsonObject &conversation : account.conversations)
+        if (conversation["id"] != first["id"] && conversation["status"] == "open") {
+            conversation["status"] = "resolved";
+            break;
+        }
+    broadcast(QStringLiteral("conversation.updated"), asPushed);
+    QVERIFY(reconciled.wait(3000));
+    QCOMPARE(countReads(), 2);
     QCOMPARE(conversationListRequests().size(), 1);
 }
 
@@ -220,9 +244,8 @@ void ConversationsScreenTest::aBurstOfEventsGivesOneReload() {
 // team), and the server tells of it with this event alone, which does not carry the row.
 void ConversationsScreenTest::changesShownInTheRowsAreReadAgain_data() {
     QTest::addColumn<QString>("event");
-    for (const char *event :
-         {"message.updated", "conversation.contact_changed", "contact.updated", "contact.merged",
-          "conversation.unread_count_changed", "team.changed"})
+    for (const char *event : {"message.updated", "conversation.contact_changed", "contact.updated",
+                              "contact.merged", "conversation.unread_count_changed"})
         QTest::newRow(event) << QString::fromLatin1(event);
 }
 

@@ -44,6 +44,15 @@
 
 namespace {
 
+// Events that tell of a change to what a row shows without carrying the row.
+const QStringList rowlessEvents = {QStringLiteral("message.updated"),
+                                   QStringLiteral("conversation.contact_changed"),
+                                   QStringLiteral("conversation.unread_count_changed"),
+                                   QStringLiteral("contact.updated"),
+                                   QStringLiteral("contact.merged"),
+                                   QStringLiteral("conversation.read"),
+                                   QStringLiteral("conversation.resolved")};
+
 // Events after which the tabs may show something else: a row's preview (a message edited,
 // deleted or refused by its channel), its contact's name or picture (changed, or merged into
 // another), its unread count, and its team (which some servers tell of alone).
@@ -412,6 +421,7 @@ void ConversationsScreen::_onLiveChanged(bool live) {
     // bind loads anyway.
     if (m_confirmedSinceBind) {
         m_reconcileTimer->stop();
+        m_rowsMayDiffer = true;
         _reconcile();
     }
     m_confirmedSinceBind = true;
@@ -428,6 +438,8 @@ void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
     }
     // The rows change in place with the event (see onConversationChanged); what no event
     // told is read once a while later, however many come meanwhile.
+    if (rowlessEvents.contains(event.name))
+        m_rowsMayDiffer = true;
     if (reloadingEvents.contains(event.name) && !m_reconcileTimer->isActive())
         m_reconcileTimer->start();
 }
@@ -475,9 +487,30 @@ void ConversationsScreen::onConversationChanged(const QJsonObject &conversation)
 }
 
 // What no event told: the pages the agent has loaded are read again, once, from the tab of
-// all conversations, which holds those of the other two; rows change in place.
+// all conversations, which holds those of the other two; rows change in place. When every event
+// since the last reading carried its row, the rows are right and only the counts may have
+// drifted (a row the agent never loaded moving between tabs): the counts are read first, and
+// the pages only when they differ from the tabs'.
 QCoro::Task<> ConversationsScreen::_reconcile() {
     QPointer<ConversationsScreen> self(this);
+    if (!m_rowsMayDiffer) {
+        try {
+            auto pending = api()->conversationCounts(m_status, m_team);
+            const ConversationsPage counts = co_await pending;
+            if (!self)
+                co_return;
+            if (counts.mine() == m_counts[0] && counts.unassigned() == m_counts[1] &&
+                counts.all() == m_counts[2]) {
+                emit reconciled();
+                co_return;
+            }
+        } catch (const std::exception &) {
+            if (!self)
+                co_return;
+            // The pages are read instead.
+        }
+    }
+    m_rowsMayDiffer = false;
     const int loaded = m_tabs[2]->model()->totalCount();
     const PageLoader::Fetch fetch = ListSources::conversations(
         api(), QString::fromLatin1(tabKeys[2]), m_status, QString(), m_team);
@@ -491,6 +524,8 @@ QCoro::Task<> ConversationsScreen::_reconcile() {
             auto pending = fetch(page);
             got = co_await pending;
         } catch (const std::exception &) {
+            if (self)
+                m_rowsMayDiffer = true;
             co_return; // the next event or reconnect tries again
         }
         if (!self)

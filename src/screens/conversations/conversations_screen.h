@@ -202,6 +202,9 @@ private:
     // The cable's subscription was confirmed once since the last bind; a later
     // confirmation follows a loss, and events sent meanwhile were missed.
     bool m_confirmedSinceBind = false;
+    // An event told of a change without carrying the row (a contact renamed, a message edited),
+    // or events may have been missed: the next reading reads the rows, not only the counts.
+    bool m_rowsMayDiffer = false;
     // The live connection of a bind waits for its first page to be painted.
     bool m_cableDeferred = false;
     QString m_status = QStringLiteral("open");
