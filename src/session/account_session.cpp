@@ -1,5 +1,6 @@
 #include "account_session.h"
 
+#include "account_alerts.h"
 #include "open_chats.h"
 #include "services/chatwoot_cable.h"
 
@@ -57,7 +58,8 @@ AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tun
     , m_tuning(tuning)
     , m_api(std::make_unique<ChatwootApi>(server.baseUrl(), server.token, accountId,
                                           tuning.deadlines))
-    , m_chats(new OpenChats(this)) {}
+    , m_chats(new OpenChats(this))
+    , m_alerts(new AccountAlerts(server.id, accountId, server.agentId, m_chats, this)) {}
 
 AccountSession::~AccountSession() {
     const QString key = keyOf(m_server.id, m_accountId);
@@ -73,12 +75,14 @@ AccountSession::~AccountSession() {
 
 void AccountSession::setServer(const ServerConfig &server) {
     m_server = server;
+    m_alerts->setAgentId(server.agentId);
 }
 
 ChatwootCable *AccountSession::cable() {
     if (!m_cable && !m_server.pubsubToken.isEmpty()) {
         m_cable = new ChatwootCable(m_server.cableUrl(), m_server.pubsubToken, m_accountId,
                                     m_server.agentId, m_tuning.reconnectDelay);
+        connect(m_cable, &ChatwootCable::eventReceived, m_alerts, &AccountAlerts::onEvent);
         m_cable->connect();
     }
     return m_cable;

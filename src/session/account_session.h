@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 
+class AccountAlerts;
 class ChatwootCable;
 class OpenChats;
 
@@ -47,7 +48,7 @@ public:
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
     // The account's live connection, opened on the first ask; null while the record has no
-    // pubsub token.
+    // pubsub token. Its events notify the agent as the account's notification choice says.
     ChatwootCable *cable();
 
 private:
@@ -59,4 +60,5 @@ private:
     std::unique_ptr<ChatwootApi> m_api;
     QPointer<ChatwootCable> m_cable;
     OpenChats *m_chats;
+    AccountAlerts *m_alerts;
 };

@@ -10,6 +10,7 @@
 #include "ui/app_logo.h"
 #include "ui/app_tray_icon.h"
 #include "ui/font_warm_up.h"
+#include "ui/notification_sound.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
@@ -104,6 +105,7 @@ QCoro::Task<> run(QWidget *window) {
     auto *app = new RuvChatApp(window);
     layout->addWidget(app);
     new MainWindowClose(window, app, new KeepRunningTray(trayIcon, window));
+    NotificationSound::follow(window);
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

@@ -210,6 +210,7 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
     QTest::addColumn<QJsonObject>("message");
     QTest::addColumn<bool>("openInChat");
     QTest::addColumn<bool>("notificationsOn");
+    QTest::addColumn<NotifyChoice>("choice");  // stored for the account
     QTest::addColumn<QStringList>("expected"); // title, body; empty: no notification
 
     const QJsonObject sender{{QStringLiteral("name"), QStringLiteral("Marina")}};
@@ -225,27 +226,40 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
     };
     const QJsonValue hello(QStringLiteral("Olá"));
     QTest::newRow("incoming") << message(0, false, hello, sender) << false << true
-                              << QStringList({"Marina", "Olá"});
-    QTest::newRow("incoming as text") << message(QStringLiteral("incoming"), false, hello, sender)
-                                      << false << true << QStringList({"Marina", "Olá"});
+                              << NotifyChoice::All << QStringList({"Marina", "Olá"});
+    QTest::newRow("incoming as text")
+        << message(QStringLiteral("incoming"), false, hello, sender) << false << true
+        << NotifyChoice::All << QStringList({"Marina", "Olá"});
     QTest::newRow("attachment only") << message(0, false, QJsonValue::Null, sender) << false << true
-                                     << QStringList({"Marina", "📎 Anexo"});
+                                     << NotifyChoice::All << QStringList({"Marina", "📎 Anexo"});
     QTest::newRow("no sender") << message(0, false, hello, QJsonValue::Undefined) << false << true
-                               << QStringList({"Nova mensagem", "Olá"});
-    QTest::newRow("outgoing") << message(1, false, hello, sender) << false << true << QStringList();
-    QTest::newRow("private") << message(0, true, hello, sender) << false << true << QStringList();
+                               << NotifyChoice::All << QStringList({"Nova mensagem", "Olá"});
+    QTest::newRow("outgoing") << message(1, false, hello, sender) << false << true
+                              << NotifyChoice::All << QStringList();
+    QTest::newRow("private") << message(0, true, hello, sender) << false << true
+                             << NotifyChoice::All << QStringList();
     QTest::newRow("open in the chat")
-        << message(0, false, hello, sender) << true << true << QStringList();
+        << message(0, false, hello, sender) << true << true << NotifyChoice::All << QStringList();
     QTest::newRow("notifications off")
-        << message(0, false, hello, sender) << false << false << QStringList();
+        << message(0, false, hello, sender) << false << false << NotifyChoice::All << QStringList();
+    // The message names no assignee: the conversation is unassigned.
+    QTest::newRow("account set to none")
+        << message(0, false, hello, sender) << false << true << NotifyChoice::None << QStringList();
+    QTest::newRow("only mine, unassigned") << message(0, false, hello, sender) << false << true
+                                           << NotifyChoice::MineOnly << QStringList();
+    QTest::newRow("mine and unassigned, unassigned")
+        << message(0, false, hello, sender) << false << true << NotifyChoice::MineAndUnassigned
+        << QStringList({"Marina", "Olá"});
 }
 
 void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
     QFETCH(QJsonObject, message);
     QFETCH(bool, openInChat);
     QFETCH(bool, notificationsOn);
+    QFETCH(NotifyChoice, choice);
     QFETCH(QStringList, expected);
     TestAwait::await(Storage::setNotifications(notificationsOn));
+    TestAwait::await(Storage::setNotifyChoice(m_record.id, 1, choice));
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     // Open and in view: the agent reads it as it comes.

@@ -3,6 +3,7 @@
 #include "platform/fake_biometric.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/settings/notify_choices_card.h"
 #include "screens/settings/settings_screen.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
@@ -19,6 +20,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +36,7 @@ private slots:
     void showsTheStoredValues();
     void textScaleFollowsTheSliderAndAppliesOnRelease();
     void switchesAreStoredAtOnce();
+    void whatNotifiesIsChosenPerAccount();
     void everyWayOfFlippingASwitchIsStored_data();
     void everyWayOfFlippingASwitchIsStored();
     void aChoiceMadeWhileLoadingIsKept_data();
@@ -164,6 +167,54 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
     QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_keep_in_tray")),
                  QVariant(true));
     QTRY_COMPARE(trayTold.size(), 1);
+
+    // The sound is off until turned on.
+    QVERIFY(!screen->soundRow()->isChecked());
+    QTest::mouseClick(screen->soundRow(), Qt::LeftButton);
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_notification_sound")),
+                 QVariant(true));
+}
+
+// One drop-down per registered account, showing its stored choice (every message until one is
+// stored) and storing a new one for that account alone.
+void SettingsScreenTest::whatNotifiesIsChosenPerAccount() {
+    ServerConfig first{QStringLiteral("s1"),
+                       QStringLiteral("https://a.example"),
+                       QStringLiteral("t"),
+                       7,
+                       {},
+                       {},
+                       {},
+                       {{1, QStringLiteral("Loja"), {}}, {2, QStringLiteral("Suporte"), {}}}};
+    ServerConfig second{QStringLiteral("s2"),
+                        QStringLiteral("https://b.example"),
+                        QStringLiteral("t"),
+                        3,
+                        {},
+                        {},
+                        {},
+                        {{1, QStringLiteral("Vendas"), {}}}};
+    TestAwait::await(Storage::saveServers({first, second}));
+    TestAwait::await(Storage::setNotifyChoice(QStringLiteral("s1"), 2, NotifyChoice::MineOnly));
+
+    SettingsScreen *screen = openScreen();
+    NotifyChoicesCard *card = screen->notifyChoices();
+    if (!card->isLoaded())
+        QVERIFY(QSignalSpy(card, &NotifyChoicesCard::loaded).wait());
+    const QList<QComboBox *> boxes = card->choiceBoxes();
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes[0]->accessibleName(), QStringLiteral("Loja · a.example"));
+    QCOMPARE(boxes[0]->currentText(), QStringLiteral("Todas"));
+    QCOMPARE(boxes[1]->currentText(), QStringLiteral("Só as minhas"));
+    QCOMPARE(boxes[2]->accessibleName(), QStringLiteral("Vendas · b.example"));
+
+    boxes[2]->setFocus();
+    QTest::keyClick(boxes[2], Qt::Key_Down);
+    QCOMPARE(boxes[2]->currentText(), QStringLiteral("Minhas conversas e não atribuídas"));
+    QTRY_COMPARE(TestAwait::await(Storage::notifyChoice(QStringLiteral("s2"), 1)),
+                 NotifyChoice::MineAndUnassigned);
+    // The same account id on the other server keeps its own.
+    QCOMPARE(TestAwait::await(Storage::notifyChoice(QStringLiteral("s1"), 1)), NotifyChoice::All);
 }
 
 enum class Flip { ClickSwitch, ClickRow, SpaceKey, ReaderToggle, ReaderPress };

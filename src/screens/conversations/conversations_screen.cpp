@@ -49,11 +49,6 @@ const QStringList reloadingEvents = {QStringLiteral("message.created"),
                                      QStringLiteral("conversation.read"),
                                      QStringLiteral("conversation.resolved")};
 
-bool isIncoming(const QJsonValue &messageType) {
-    return (messageType.isDouble() && messageType.toInteger(-1) == 0) ||
-           messageType.toString() == QLatin1String("incoming");
-}
-
 bool hasTeam(const QList<QJsonObject> &teams, qint64 teamId) {
     return std::any_of(teams.cbegin(), teams.cend(), [teamId](const QJsonObject &team) {
         return team.value(QStringLiteral("id")).toInteger() == teamId;
@@ -393,37 +388,10 @@ void ConversationsScreen::_onLiveChanged(bool live) {
     m_confirmedSinceBind = true;
 }
 
+// Notifications are the session's, which hears the same events.
 void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
-    if (event.name == QLatin1String("message.created")) {
-        const QJsonObject &data = event.data;
-        const bool incoming = isIncoming(data.value(QStringLiteral("message_type")));
-        const bool isPrivate = data.value(QStringLiteral("private")) == QJsonValue(true);
-        const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger();
-        if (incoming && !isPrivate && !m_session->openChats()->isSeen(conversationId))
-            _notify(data);
-    }
     if (reloadingEvents.contains(event.name))
         m_reloadTimer->start(); // restarts a pending wait
-}
-
-// The notification is made before the wait: it belongs to the account the message came from,
-// even when the agent switches account meanwhile.
-QCoro::Task<> ConversationsScreen::_notify(QJsonObject data) {
-    const QJsonValue sender = data.value(QStringLiteral("sender"));
-    const QString title =
-        JsonValues::textOr(sender.toObject().value(QStringLiteral("name")), tr("Nova mensagem"));
-    const QString body = JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo"));
-    const NotifiedConversation conversation{
-        m_server.id, m_account.id, data.value(QStringLiteral("conversation_id")).toInteger(0)};
-    bool enabled = true;
-    try {
-        enabled = co_await Storage::notificationsEnabled();
-    } catch (const std::exception &) {
-        enabled = true;
-    }
-    if (!enabled)
-        co_return;
-    Notifications::showMessage(title, body, conversation);
 }
 
 // The same conversation id names another conversation in another account or server: a

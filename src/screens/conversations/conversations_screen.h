@@ -122,7 +122,6 @@ private:
     void _connectCable();
     void _onLiveEvent(const CableEvent &event);
     void _onLiveChanged(bool live);
-    QCoro::Task<> _notify(QJsonObject data);
     void openNotified(const NotifiedConversation &conversation);
     void _changeStatus(const QString &status);
     void _changeTeam(std::optional<qint64> teamId);

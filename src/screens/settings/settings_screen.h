@@ -3,11 +3,13 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class NotifyChoicesCard;
 class QLabel;
 class SwitchRow;
 class ValueSlider;
 
-// The application's settings: the size of all text, notifications of new messages, keeping
+// The application's settings: the size of all text, notifications of new messages (on or off,
+// with a sound or not, and what notifies in each account), keeping
 // the app running in the tray when its window closes, and the fingerprint lock at start. Every
 // change is stored at once; the text size applies to the whole application when the slider is let
 // go.
@@ -19,6 +21,8 @@ public:
     ValueSlider *textScaleSlider() const { return m_slider; }
     QLabel *sampleText() const { return m_sample; }
     SwitchRow *notificationsRow() const { return m_notifications; }
+    SwitchRow *soundRow() const { return m_sound; }
+    NotifyChoicesCard *notifyChoices() const { return m_choices; }
     // Absent (null) unless the desktop has a notification area.
     SwitchRow *keepInTrayRow() const { return m_keepInTray; }
     // Absent (null) unless the machine can verify a fingerprint.
@@ -39,6 +43,8 @@ private:
     QLabel *m_smallA;
     QLabel *m_largeA;
     SwitchRow *m_notifications;
+    SwitchRow *m_sound;
+    NotifyChoicesCard *m_choices;
     SwitchRow *m_biometric = nullptr;
     SwitchRow *m_keepInTray = nullptr;
     QWidget *m_page;
@@ -47,4 +53,5 @@ private:
     // The agent changed these before the stored values were read.
     bool m_scaleChosen = false;
     bool m_notificationsChosen = false;
+    bool m_soundChosen = false;
 };
