@@ -21,7 +21,6 @@ struct Entry {
     QString address;
     QString pubsubToken;
     qint64 userId;
-    CableConnection::Timing timing;
     CableConnection *connection;
 };
 
@@ -36,12 +35,11 @@ CableConnection *CableConnection::attach(ChatwootCable *cable, const QString &ad
                                          const QString &pubsubToken, qint64 userId, Timing timing) {
     CableConnection *connection = nullptr;
     for (const Entry &entry : std::as_const(registry()))
-        if (entry.address == address && entry.pubsubToken == pubsubToken &&
-            entry.userId == userId && entry.timing == timing)
+        if (entry.address == address && entry.pubsubToken == pubsubToken && entry.userId == userId)
             connection = entry.connection;
     if (!connection) {
         connection = new CableConnection(address, pubsubToken, userId, timing);
-        registry().append({address, pubsubToken, userId, timing, connection});
+        registry().append({address, pubsubToken, userId, connection});
     }
     if (!connection->m_cables.contains(cable))
         connection->m_cables.append(cable);

@@ -24,11 +24,11 @@ public:
     struct Timing {
         std::chrono::milliseconds reconnectDelay;
         std::chrono::milliseconds silenceLimit;
-        friend bool operator==(const Timing &, const Timing &) = default;
     };
 
-    // The connection for this agent on this server, opened if none is; the cable is subscribed
-    // as soon as the socket is up (at once when it is already).
+    // The connection for this agent on this server, opened if none is (with this timing; a
+    // running one keeps its own); the cable is subscribed as soon as the socket is up (at once
+    // when it is already).
     static CableConnection *attach(ChatwootCable *cable, const QString &address,
                                    const QString &pubsubToken, qint64 userId, Timing timing);
     // Unsubscribes the cable; the last one to leave closes the socket.

@@ -6,6 +6,7 @@
 #include "services/notifications.h"
 #include "services/roaming_drafts.h"
 #include "services/storage.h"
+#include "session/background_accounts.h"
 #include "theme.h"
 #include "ui/app_logo.h"
 #include "ui/app_tray_icon.h"
@@ -106,6 +107,8 @@ QCoro::Task<> run(QWidget *window) {
     layout->addWidget(app);
     new MainWindowClose(window, app, new KeepRunningTray(trayIcon, window));
     NotificationSound::follow(window);
+    // Listens once the first account's list binds, past the lock; ends with the window's content.
+    new BackgroundAccounts(app);
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

@@ -18,6 +18,7 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "session/background_accounts.h"
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/chip.h"
@@ -75,6 +76,7 @@ private slots:
     void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
+    void everyAccountNotifiesOnOneSocketAndItsClickOpensIt();
     void aChatOpenedBeforeTheCableSharesIt();
     void accountSwitchEndsWhatWasInFlight();
     void theNewestFilterWins_data();
@@ -634,6 +636,39 @@ void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
     QCOMPARE(chat->inputs().conversationId, hiddenId);
     QCOMPARE(chat->inputs().contactName,
              hidden["meta"].toObject()["sender"].toObject()["name"].toString());
+}
+
+// While the agent works in one account, a customer of another account of the server notifies
+// too, over the one socket of that server; the click opens that account and the conversation.
+// An account set to notify nothing is not listened to.
+void ConversationsScreenTest::everyAccountNotifiesOnOneSocketAndItsClickOpensIt() {
+    BackgroundAccounts background;
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    QTRY_VERIFY(background.isLive(m_record.id, 2));
+    QVERIFY(background.isListening(m_record.id, 1));
+    QCOMPARE(m_standin->cable().connectionCount(), 1);
+
+    m_standin->cable().broadcast(QStringLiteral("message.created"),
+                                 {{"account_id", 2},
+                                  {"conversation_id", 7},
+                                  {"message_type", 0},
+                                  {"private", false},
+                                  {"content", "Oi, outra loja"},
+                                  {"sender", QJsonObject{{"name", "Bia"}}}});
+    QTRY_COMPARE(m_notifier->shown.size(), 1);
+    QCOMPARE(std::get<1>(m_notifier->shown.first()), QStringLiteral("Oi, outra loja"));
+    emit m_notifier->activated(std::get<2>(m_notifier->shown.first()));
+    QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
+    auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
+    QCOMPARE(chat->inputs().accountId, qint64(2));
+    QCOMPARE(chat->inputs().conversationId, qint64(7));
+    QCOMPARE(screen->account().id, qint64(2));
+
+    TestAwait::await(Storage::setNotifyChoice(m_record.id, 1, NotifyChoice::None));
+    TestAwait::await(background.refresh());
+    QVERIFY(!background.isListening(m_record.id, 1));
+    QVERIFY(background.isListening(m_record.id, 2));
 }
 
 // A pull, a bulk run and an availability change still waiting on the old account's client when

@@ -15,6 +15,7 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "session/background_accounts.h"
 #include "session/open_chats.h"
 #include "theme.h"
 #include "ui/after_paint.h"
@@ -190,6 +191,9 @@ QCoro::Task<> ConversationsScreen::_bind() {
     co_await _ensurePubsub();
     if (!self)
         co_return;
+    // A record just given its pubsub token, or an account just added, starts listening too.
+    if (BackgroundAccounts *background = BackgroundAccounts::instance())
+        background->refresh();
     // The list goes first; the live connection follows its first page, as opening it (TLS
     // set-up included) would only delay the rows.
     m_cableDeferred = true;
@@ -394,15 +398,45 @@ void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
         m_reloadTimer->start(); // restarts a pending wait
 }
 
-// The same conversation id names another conversation in another account or server: a
-// notification raised before a switch opens nothing here.
+// A notification of another account opens that account here (another server's in a list of its
+// own), then the conversation; one of an account no longer stored opens nothing.
 void ConversationsScreen::openNotified(const NotifiedConversation &conversation) {
     WindowRestore::toFront(window());
-    if (conversation.serverId != m_server.id || conversation.accountId != m_account.id) {
-        Toast::showIn(window(), tr("Essa notificação é de outra conta"), Theme::danger);
+    if (conversation.serverId == m_server.id && conversation.accountId == m_account.id) {
+        _open(conversation.conversationId);
         return;
     }
-    _open(conversation.conversationId);
+    openOtherAccount(conversation);
+}
+
+QCoro::Task<> ConversationsScreen::openOtherAccount(NotifiedConversation conversation) {
+    QPointer<ConversationsScreen> self(this);
+    std::optional<std::pair<ServerConfig, ChatAccount>> target;
+    try {
+        const QList<ServerConfig> servers = co_await Storage::loadServers();
+        for (const ServerConfig &server : servers)
+            for (const ChatAccount &account : server.accounts)
+                if (server.id == conversation.serverId && account.id == conversation.accountId)
+                    target = {server, account};
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (!target) {
+        Toast::showIn(window(), tr("Essa notificação é de uma conta que não está mais aqui"),
+                      Theme::danger);
+        co_return;
+    }
+    if (target->first.id != m_server.id) {
+        auto *screen = new ConversationsScreen(target->first, target->second, m_tuning);
+        // Replacing ends this screen.
+        navigator()->replace(screen);
+        screen->openConversation(conversation.conversationId);
+        co_return;
+    }
+    co_await switchAccount(target->second);
+    if (self)
+        _open(conversation.conversationId);
 }
 
 void ConversationsScreen::_changeStatus(const QString &status) {

@@ -242,9 +242,17 @@ QCoro::Task<> ConversationsScreen::_switchAccountSheet() {
     QPointer<ConversationsScreen> self(this);
     auto choosing = AccountSwitchSheet::choose(navigator(), m_server, m_account);
     const std::optional<ChatAccount> chosen = co_await choosing;
-    if (!self || !chosen || chosen->id == m_account.id)
+    if (!self || !chosen)
         co_return;
-    m_account = *chosen;
+    co_await switchAccount(*chosen);
+}
+
+// The old account's session lives on where something still holds it: a chat in a window of
+// its own, a send on its way, the background listening.
+QCoro::Task<> ConversationsScreen::switchAccount(ChatAccount account) {
+    if (account.id == m_account.id)
+        co_return;
+    m_account = account;
     m_appBar->setAccountName(m_account.name);
     for (ConversationTab *tab : m_tabs) {
         tab->model()->setConversations({});
