@@ -8,6 +8,8 @@
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_drawer.h"
 #include "screens/conversations/conversations_screen.h"
+#include "screens/conversations/drawer_accounts.h"
+#include "screens/conversations/drawer_entry_button.h"
 #include "screens/conversations/fila_bar.h"
 #include "screens/conversations/selection_app_bar.h"
 #include "screens/navigator_window.h"
@@ -640,14 +642,30 @@ void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
 
 // While the agent works in one account, a customer of another account of the server notifies
 // too, over the one socket of that server; the click opens that account and the conversation.
-// An account set to notify nothing is not listened to.
+// An account the server will not take (the agent was removed from it) shows offline in the
+// drawer and leaves the others live. An account set to notify nothing is not listened to.
 void ConversationsScreenTest::everyAccountNotifiesOnOneSocketAndItsClickOpensIt() {
+    m_record.accounts.append({99, QStringLiteral("Antiga"), QStringLiteral("agent")});
+    TestAwait::await(Storage::upsertServer(m_record));
     BackgroundAccounts background;
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     QTRY_VERIFY(background.isLive(m_record.id, 2));
     QVERIFY(background.isListening(m_record.id, 1));
+    QVERIFY(background.isListening(m_record.id, 99));
     QCOMPARE(m_standin->cable().connectionCount(), 1);
+
+    screen->openDrawer();
+    auto *drawer = qobject_cast<ConversationsDrawer *>(
+        m_window->navigator->findChild<ConversationsDrawer *>());
+    QVERIFY(drawer);
+    DrawerAccounts *accounts = drawer->accounts();
+    if (!accounts->isLoaded())
+        QVERIFY(QSignalSpy(accounts, &DrawerAccounts::loaded).wait());
+    QCOMPARE(accounts->line(m_record.id, 99)->text(), QStringLiteral("Antiga — sem conexão"));
+    QVERIFY(!accounts->line(m_record.id, 2)->text().contains(QStringLiteral("sem conexão")));
+    QVERIFY(!accounts->line(m_record.id, 1)->text().contains(QStringLiteral("sem conexão")));
+    m_window->navigator->closeDrawer();
 
     m_standin->cable().broadcast(QStringLiteral("message.created"),
                                  {{"account_id", 2},

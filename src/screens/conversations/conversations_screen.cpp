@@ -406,10 +406,11 @@ void ConversationsScreen::openNotified(const NotifiedConversation &conversation)
         _open(conversation.conversationId);
         return;
     }
-    openOtherAccount(conversation);
+    openAccount(conversation);
 }
 
-QCoro::Task<> ConversationsScreen::openOtherAccount(NotifiedConversation conversation) {
+// Without a conversation (0), the account's list only.
+QCoro::Task<> ConversationsScreen::openAccount(NotifiedConversation conversation) {
     QPointer<ConversationsScreen> self(this);
     std::optional<std::pair<ServerConfig, ChatAccount>> target;
     try {
@@ -431,11 +432,12 @@ QCoro::Task<> ConversationsScreen::openOtherAccount(NotifiedConversation convers
         auto *screen = new ConversationsScreen(target->first, target->second, m_tuning);
         // Replacing ends this screen.
         navigator()->replace(screen);
-        screen->openConversation(conversation.conversationId);
+        if (conversation.conversationId)
+            screen->openConversation(conversation.conversationId);
         co_return;
     }
     co_await switchAccount(target->second);
-    if (self)
+    if (self && conversation.conversationId)
         _open(conversation.conversationId);
 }
 

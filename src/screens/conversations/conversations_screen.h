@@ -147,7 +147,7 @@ private:
     QCoro::Task<> _go(QWidget *screen, std::function<void()> after);
     QCoro::Task<> _switchAccountSheet();
     QCoro::Task<> switchAccount(ChatAccount account);
-    QCoro::Task<> openOtherAccount(NotifiedConversation conversation);
+    QCoro::Task<> openAccount(NotifiedConversation conversation);
     QCoro::Task<> _availabilitySheet();
     void switchServer();
     Navigator *navigator() const;

@@ -176,6 +176,12 @@ void ConversationsScreen::openDrawer() {
         _availabilitySheet();
     });
     connect(drawer, &ConversationsDrawer::entryChosen, this, &ConversationsScreen::goTo);
+    connect(drawer, &ConversationsDrawer::accountChosen, this,
+            [this](const QString &serverId, qint64 accountId) {
+                if (Navigator *stack = navigator())
+                    stack->closeDrawer();
+                openAccount({serverId, accountId, 0});
+            });
     stack->openDrawer(drawer);
 }
 
