@@ -3,6 +3,7 @@
 #include "conversations_page.h"
 #include "http_exchange.h"
 #include "models/custom_field_def.h"
+#include "notifications_page.h"
 #include "profile_result.h"
 
 #include <QByteArray>
@@ -143,6 +144,10 @@ public:
     // The agent's availability in this account, or empty when the server does not say.
     QCoro::Task<QString> myAvailability();
     QCoro::Task<> setAvailability(QString availability);
+    // The agent's notifications of the account, newest first; read one, or all at once.
+    QCoro::Task<NotificationsPage> notifications();
+    QCoro::Task<> markNotificationRead(qint64 notificationId);
+    QCoro::Task<> markAllNotificationsRead();
 
     // A query value form-encoded: blanks as "+", everything but unreserved characters as
     // percent escapes of its UTF-8 bytes.

@@ -21,6 +21,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "session/background_accounts.h"
+#include "sheet_probe.h"
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/chip.h"
@@ -79,6 +80,7 @@ private slots:
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
     void everyAccountNotifiesOnOneSocketAndItsClickOpensIt();
+    void theBellListsTheServersNotificationsAndMarksThemRead();
     void aChatOpenedBeforeTheCableSharesIt();
     void accountSwitchEndsWhatWasInFlight();
     void theNewestFilterWins_data();
@@ -687,6 +689,59 @@ void ConversationsScreenTest::everyAccountNotifiesOnOneSocketAndItsClickOpensIt(
     TestAwait::await(background.refresh());
     QVERIFY(!background.isListening(m_record.id, 1));
     QVERIFY(background.isListening(m_record.id, 2));
+}
+
+// The bell counts the server's unread notifications, follows the live events, lists them
+// newest first, and a press marks one read and opens its conversation; the first line marks all.
+void ConversationsScreenTest::theBellListsTheServersNotificationsAndMarksThemRead() {
+    StandinAccount *account = m_standin->data().account(1);
+    const qint64 conversationId = account->conversations.first().value("id").toInteger();
+    const auto notification = [&](qint64 id, const char *type, const char *title, bool read) {
+        return QJsonObject{{"id", id},
+                           {"notification_type", type},
+                           {"push_message_title", title},
+                           {"primary_actor_type", "Conversation"},
+                           {"primary_actor_id", 90000 + conversationId},
+                           {"primary_actor", QJsonObject{{"id", conversationId}}},
+                           {"read_at", read ? QJsonValue(1718000000) : QJsonValue()},
+                           {"created_at", 1718000000 + id}};
+    };
+    account->notifications = {
+        notification(1, "conversation_assignment", "Conversa atribuída a você", true),
+        notification(2, "conversation_mention", "Ana mencionou você", false),
+        notification(3, "conversation_creation", "Nova conversa", false)};
+    ConversationsScreen *screen = open();
+    QToolButton *bell = screen->appBar()->bellButton();
+    QTRY_COMPARE(bell->text(), QStringLiteral("2"));
+    QTRY_VERIFY(screen->isLive());
+
+    m_standin->cable().broadcast(
+        QStringLiteral("notification.created"),
+        {{"account_id", 1},
+         {"notification", notification(4, "conversation_mention", "Bia mencionou você", false)},
+         {"unread_count", 3},
+         {"count", 4}});
+    QTRY_COMPARE(bell->text(), QStringLiteral("3"));
+    account->notifications.append(
+        notification(4, "conversation_mention", "Bia mencionou você", false));
+
+    QTest::mouseClick(bell, Qt::LeftButton);
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = m_window->navigator->top()) && sheet != screen);
+    QCOMPARE(SheetProbe::title(sheet), QStringLiteral("Notificações"));
+    QList<QAbstractButton *> rows = SheetProbe::topToBottom<QAbstractButton>(sheet);
+    QStringList texts;
+    for (const QAbstractButton *row : rows)
+        texts << row->text();
+    QCOMPARE(texts,
+             (QStringList{"Marcar todas como lidas", "• Bia mencionou você", "• Nova conversa",
+                          "• Ana mencionou você", "Conversa atribuída a você"}));
+    QTest::mouseClick(rows[3], Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
+    auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
+    QCOMPARE(chat->conversationId(), conversationId);
+    QVERIFY(!account->notifications[1]["read_at"].isNull());
+    QTRY_COMPARE(bell->text(), QStringLiteral("2"));
 }
 
 // A pull, a bulk run and an availability change still waiting on the old account's client when

@@ -36,6 +36,7 @@ StandinServer::StandinServer(QObject *parent)
     addDirectoryRoutes(m_router);
     addLabelRoutes(m_router);
     addCannedRoutes(m_router);
+    addNotificationRoutes(m_router);
 }
 
 StandinServer::~StandinServer() = default;

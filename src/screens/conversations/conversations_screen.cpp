@@ -147,6 +147,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
             &ConversationsScreen::_newConversation);
 
     connect(m_appBar, &ConversationsAppBar::menuClicked, this, &ConversationsScreen::openDrawer);
+    connect(m_appBar, &ConversationsAppBar::bellClicked, this, [this] { _notificationsSheet(); });
     connect(m_appBar, &ConversationsAppBar::accountClicked, this,
             [this] { _switchAccountSheet(); });
     connect(m_appBar, &ConversationsAppBar::searchTextChanged, this,
@@ -201,6 +202,7 @@ QCoro::Task<> ConversationsScreen::_bind() {
     _loadChannels();
     _loadTeams();
     _loadAvailability();
+    _loadNotificationCount();
 }
 
 QCoro::Task<> ConversationsScreen::_ensurePubsub() {
@@ -394,6 +396,8 @@ void ConversationsScreen::_onLiveChanged(bool live) {
 
 // Notifications are the session's, which hears the same events.
 void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
+    if (event.name.startsWith(QLatin1String("notification.")))
+        _onNotificationEvent(event);
     if (reloadingEvents.contains(event.name))
         m_reloadTimer->start(); // restarts a pending wait
 }

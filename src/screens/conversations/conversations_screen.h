@@ -148,6 +148,9 @@ private:
     QCoro::Task<> _switchAccountSheet();
     QCoro::Task<> switchAccount(ChatAccount account);
     QCoro::Task<> openAccount(NotifiedConversation conversation);
+    QCoro::Task<> _loadNotificationCount();
+    QCoro::Task<> _notificationsSheet();
+    void _onNotificationEvent(const CableEvent &event);
     QCoro::Task<> _availabilitySheet();
     void switchServer();
     Navigator *navigator() const;
