@@ -96,6 +96,8 @@ public:
     QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                  UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);
+    // The agent is typing a reply (true) or stopped; the customer's side shows it.
+    QCoro::Task<> setTyping(qint64 conversationId, bool on);
     QCoro::Task<> toggleStatus(qint64 conversationId, QString status);
     QCoro::Task<> snooze(qint64 conversationId, QDateTime until);
     QCoro::Task<> assign(qint64 conversationId, qint64 agentId);

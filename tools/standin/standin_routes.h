@@ -13,3 +13,4 @@ void addDirectoryRoutes(StandinRouter &router);          // standin_directory_ro
 void addLabelRoutes(StandinRouter &router);              // standin_label_routes.cpp
 void addCannedRoutes(StandinRouter &router);             // standin_canned_routes.cpp
 void addNotificationRoutes(StandinRouter &router);       // standin_notification_routes.cpp
+void addTypingRoutes(StandinRouter &router);             // standin_typing_routes.cpp

@@ -37,6 +37,7 @@ StandinServer::StandinServer(QObject *parent)
     addLabelRoutes(m_router);
     addCannedRoutes(m_router);
     addNotificationRoutes(m_router);
+    addTypingRoutes(m_router);
 }
 
 StandinServer::~StandinServer() = default;
