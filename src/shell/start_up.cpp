@@ -3,6 +3,7 @@
 #include "keep_running_tray.h"
 #include "main_window_close.h"
 #include "ruv_chat_app.h"
+#include "screens/conversations/conversations_screen.h"
 #include "services/notifications.h"
 #include "services/roaming_drafts.h"
 #include "services/storage.h"
@@ -11,6 +12,7 @@
 #include "ui/app_logo.h"
 #include "ui/app_tray_icon.h"
 #include "ui/font_warm_up.h"
+#include "ui/navigator.h"
 #include "ui/notification_sound.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
@@ -105,7 +107,14 @@ QCoro::Task<> run(QWidget *window) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto *app = new RuvChatApp(window);
     layout->addWidget(app);
-    new MainWindowClose(window, app, new KeepRunningTray(trayIcon, window));
+    auto *tray = new KeepRunningTray(trayIcon, window);
+    new MainWindowClose(window, app, tray);
+    QObject::connect(
+        tray, &KeepRunningTray::availabilityChosen, app, [app](const QString &availability) {
+            for (ConversationsScreen *list : app->findChildren<ConversationsScreen *>())
+                if (app->navigator()->holds(list))
+                    list->chooseAvailability(availability);
+        });
     NotificationSound::follow(window);
     // Listens once the first account's list binds, past the lock; ends with the window's content.
     new BackgroundAccounts(app);

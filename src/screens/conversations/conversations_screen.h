@@ -94,6 +94,8 @@ public:
     ChatScreen *openChat() const;
     // Opens the conversation's chat where the window has room for it.
     void openConversation(qint64 conversationId) { _open(conversationId); }
+    // The agent's availability in the open account (the sheet, the tray's menu).
+    QCoro::Task<> chooseAvailability(QString availability);
     // Ctrl+K: the quick switcher over the window.
     QCoro::Task<> openSwitcher();
     // Goes where a line of the drawer leads.

@@ -282,10 +282,16 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
     const std::optional<QString> chosen = co_await choosing;
     if (!self || !chosen)
         co_return;
+    co_await chooseAvailability(*chosen);
+}
+
+// Shown at once, and put back when the server refuses it.
+QCoro::Task<> ConversationsScreen::chooseAvailability(QString availability) {
+    QPointer<ConversationsScreen> self(this);
     const QString previous = m_availability;
-    setAvailability(*chosen);
+    setAvailability(availability);
     try {
-        auto pending = api()->setAvailability(*chosen);
+        auto pending = api()->setAvailability(availability);
         co_await pending;
     } catch (const RequestCancelled &) {
         // The account was switched meanwhile; the new account's own value is loaded.
