@@ -1,12 +1,14 @@
 #include "common/await_task.h"
 #include "navigator_window.h"
 #include "platform/fake_biometric.h"
+#include "platform/memory_autostart.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/settings/notify_choices_card.h"
 #include "screens/settings/settings_screen.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
+#include "services/start_with_system.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
 #include "sheet_probe.h"
@@ -49,6 +51,7 @@ private:
 
     std::shared_ptr<MemoryPreferences> m_preferences;
     FakeBiometric *m_biometric = nullptr;
+    MemoryAutostart *m_autostart = nullptr;
     std::unique_ptr<SettingsScreen> m_screen;
 };
 
@@ -58,6 +61,9 @@ void SettingsScreenTest::init() {
     auto biometric = std::make_unique<FakeBiometric>();
     m_biometric = biometric.get();
     Biometric::setBackend(std::move(biometric));
+    auto autostart = std::make_unique<MemoryAutostart>();
+    m_autostart = autostart.get();
+    StartWithSystem::setBackend(std::move(autostart));
     Theme::setTextScale(1.0);
     Theme::apply();
 }
@@ -66,6 +72,7 @@ void SettingsScreenTest::cleanup() {
     m_screen.reset();
     SystemTray::setAvailableForTests(std::nullopt);
     Biometric::setBackend(nullptr);
+    StartWithSystem::setBackend(nullptr);
     Storage::resetBackends();
     Theme::setTextScale(1.0);
 }
@@ -167,6 +174,11 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
     QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_keep_in_tray")),
                  QVariant(true));
     QTRY_COMPARE(trayTold.size(), 1);
+
+    // Starting with the system is asked of the system itself.
+    QVERIFY(!screen->startWithSystemRow()->isChecked());
+    QTest::mouseClick(screen->startWithSystemRow(), Qt::LeftButton);
+    QTRY_VERIFY(m_autostart->isEnabled());
 
     // The sound is off until turned on.
     QVERIFY(!screen->soundRow()->isChecked());

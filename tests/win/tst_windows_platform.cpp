@@ -5,6 +5,7 @@
 #include "platform/settings_preferences.h"
 #include "platform/win/app_user_model_id.h"
 #include "platform/win/com_ref.h"
+#include "platform/win/run_key_autostart.h"
 #include "platform/win/windows_hello_biometric.h"
 #include "platform/win/windows_notifier.h"
 #include "platform/win/zone_identifier_marker.h"
@@ -82,6 +83,7 @@ private slots:
     void helloPromptIsOwnedByOurWindowOrNotShown();
     void shortcutCarriesTheAppId();
     void savedFilesCarryTheMarkOfTheWeb();
+    void startingWithWindowsIsTheRunKeysValue();
 };
 
 void WindowsPlatformTest::cleanup() {
@@ -219,6 +221,23 @@ void WindowsPlatformTest::savedFilesCarryTheMarkOfTheWeb() {
     // The file's own bytes are untouched.
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("MZ"));
+}
+
+// The user's Run key holds the quoted program path while it is on, nothing once it is off.
+void WindowsPlatformTest::startingWithWindowsIsTheRunKeysValue() {
+    const QString name = QStringLiteral("RUV CHAT (test)");
+    RunKeyAutostart autostart(name);
+    autostart.setEnabled(false);
+    QVERIFY(!autostart.isEnabled());
+    autostart.setEnabled(true);
+    QVERIFY(autostart.isEnabled());
+    const QSettings run(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
+        QSettings::NativeFormat);
+    QCOMPARE(run.value(name).toString(),
+             u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + u'"');
+    autostart.setEnabled(false);
+    QVERIFY(!autostart.isEnabled());
 }
 
 QTEST_MAIN(WindowsPlatformTest)

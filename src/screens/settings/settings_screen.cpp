@@ -4,6 +4,7 @@
 #include "platform/storage_error.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
+#include "services/start_with_system.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
 #include "theme.h"
@@ -49,6 +50,7 @@ struct StoredSettings {
     bool notifications = true;
     bool sound = false;
     bool keepInTray = false;
+    bool startWithSystem = false;
     bool biometric = false;
     bool biometricAvailable = false;
 };
@@ -59,6 +61,11 @@ QCoro::Task<StoredSettings> readSettings() {
     settings.notifications = co_await Storage::notificationsEnabled();
     settings.sound = co_await Storage::notificationSound();
     settings.keepInTray = co_await Storage::keepInTray();
+    try {
+        settings.startWithSystem = co_await StartWithSystem::isEnabled();
+    } catch (const StorageError &) {
+        // Shown off; turning it on tries again.
+    }
     settings.biometric = co_await Storage::biometricEnabled();
     settings.biometricAvailable = co_await Biometric::available();
     co_return settings;
@@ -209,7 +216,8 @@ QCoro::Task<> SettingsScreen::load() {
     }
     if (!self)
         co_return;
-    const auto [scale, notifications, sound, keepInTray, biometric, available] = settings;
+    const auto [scale, notifications, sound, keepInTray, startWithSystem, biometric, available] =
+        settings;
     // What the agent already chose while the values were read stays: it is stored already.
     if (!m_scaleChosen) {
         m_scale = scale;
@@ -229,6 +237,20 @@ QCoro::Task<> SettingsScreen::load() {
         connect(m_keepInTray, &SwitchRow::toggled, this,
                 [this](bool on) { storeSwitch(m_keepInTray, on, &TraySetting::setEnabled); });
         switches->addWidget(m_keepInTray);
+    }
+    {
+#ifdef Q_OS_WIN
+        const QString title = tr("Iniciar com o Windows");
+#else
+        const QString title = tr("Iniciar com o sistema");
+#endif
+        m_startWithSystem = new SwitchRow(QStringLiteral("power_settings_new"), title,
+                                          tr("Abrir o RUV CHAT ao entrar no computador"), m_page);
+        m_startWithSystem->setCheckedQuietly(startWithSystem);
+        connect(m_startWithSystem, &SwitchRow::toggled, this, [this](bool on) {
+            storeSwitch(m_startWithSystem, on, &StartWithSystem::setEnabled);
+        });
+        switches->addWidget(m_startWithSystem);
     }
     if (available) {
         m_biometric = new SwitchRow(QStringLiteral("fingerprint"), tr("Bloqueio por digital"),

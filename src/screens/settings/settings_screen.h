@@ -25,6 +25,7 @@ public:
     NotifyChoicesCard *notifyChoices() const { return m_choices; }
     // Absent (null) unless the desktop has a notification area.
     SwitchRow *keepInTrayRow() const { return m_keepInTray; }
+    SwitchRow *startWithSystemRow() const { return m_startWithSystem; }
     // Absent (null) unless the machine can verify a fingerprint.
     SwitchRow *biometricRow() const { return m_biometric; }
     bool isLoaded() const { return m_loaded; }
@@ -47,6 +48,7 @@ private:
     NotifyChoicesCard *m_choices;
     SwitchRow *m_biometric = nullptr;
     SwitchRow *m_keepInTray = nullptr;
+    SwitchRow *m_startWithSystem = nullptr;
     QWidget *m_page;
     double m_scale = 1.0;
     bool m_loaded = false;
