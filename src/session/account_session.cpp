@@ -3,6 +3,7 @@
 #include "account_alerts.h"
 #include "open_chats.h"
 #include "services/chatwoot_cable.h"
+#include "unread_conversations.h"
 
 #include <QHash>
 
@@ -59,7 +60,8 @@ AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tun
     , m_api(std::make_unique<ChatwootApi>(server.baseUrl(), server.token, accountId,
                                           tuning.deadlines))
     , m_chats(new OpenChats(this))
-    , m_alerts(new AccountAlerts(server.id, accountId, server.agentId, m_chats, this)) {}
+    , m_alerts(new AccountAlerts(server.id, accountId, server.agentId, m_chats, this))
+    , m_unread(new UnreadConversations(m_chats, this)) {}
 
 AccountSession::~AccountSession() {
     const QString key = keyOf(m_server.id, m_accountId);
@@ -83,6 +85,7 @@ ChatwootCable *AccountSession::cable() {
         m_cable = new ChatwootCable(m_server.cableUrl(), m_server.pubsubToken, m_accountId,
                                     m_server.agentId, m_tuning.reconnectDelay);
         connect(m_cable, &ChatwootCable::eventReceived, m_alerts, &AccountAlerts::onEvent);
+        connect(m_cable, &ChatwootCable::eventReceived, m_unread, &UnreadConversations::onEvent);
         m_cable->connect();
     }
     return m_cable;

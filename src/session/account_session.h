@@ -12,6 +12,7 @@
 class AccountAlerts;
 class ChatwootCable;
 class OpenChats;
+class UnreadConversations;
 
 // One open account of one server: its REST client, its one live connection whatever the
 // number of windows showing it, and its open chats. Screens and windows are views onto it:
@@ -44,6 +45,7 @@ public:
     qint64 accountId() const { return m_accountId; }
     ChatwootApi *api() const { return m_api.get(); }
     OpenChats *openChats() const { return m_chats; }
+    UnreadConversations *unread() const { return m_unread; }
 
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
@@ -61,4 +63,5 @@ private:
     QPointer<ChatwootCable> m_cable;
     OpenChats *m_chats;
     AccountAlerts *m_alerts;
+    UnreadConversations *m_unread;
 };

@@ -3,6 +3,7 @@
 #include "account_session.h"
 #include "services/chatwoot_cable.h"
 #include "services/storage.h"
+#include "unread_conversations.h"
 
 #include <QPointer>
 
@@ -75,6 +76,10 @@ QCoro::Task<> BackgroundAccounts::refresh() {
         }
         std::shared_ptr<AccountSession> session = AccountSession::open(server, account);
         m_sessions.insert(it.key(), session);
+        connect(session->unread(), &UnreadConversations::countChanged, this,
+                [this, serverId = server.id, accountId = account.id](int count) {
+                    emit unreadChanged(serverId, accountId, count);
+                });
         ChatwootCable *cable = session->cable();
         if (!cable)
             continue;
@@ -87,6 +92,18 @@ QCoro::Task<> BackgroundAccounts::refresh() {
 
 bool BackgroundAccounts::isListening(const QString &serverId, qint64 accountId) const {
     return m_sessions.contains(keyOf(serverId, accountId));
+}
+
+int BackgroundAccounts::unreadCount(const QString &serverId, qint64 accountId) const {
+    const std::shared_ptr<AccountSession> session = m_sessions.value(keyOf(serverId, accountId));
+    return session ? session->unread()->count() : 0;
+}
+
+void BackgroundAccounts::setOpenUnread(int count) {
+    if (count == m_openUnread)
+        return;
+    m_openUnread = count;
+    emit openUnreadChanged(count);
 }
 
 bool BackgroundAccounts::isLive(const QString &serverId, qint64 accountId) const {

@@ -32,13 +32,22 @@ public:
     // False for an account whose cable is not confirmed, or not listened to.
     bool isLive(const QString &serverId, qint64 accountId) const;
     bool isListening(const QString &serverId, qint64 accountId) const;
+    // Conversations with customer messages the agent has not seen; 0 for an account not
+    // listened to.
+    int unreadCount(const QString &serverId, qint64 accountId) const;
+    // The count of the account on screen, which the list publishes here.
+    void setOpenUnread(int count);
+    int openUnread() const { return m_openUnread; }
 
 signals:
     void liveChanged(const QString &serverId, qint64 accountId, bool live);
+    void unreadChanged(const QString &serverId, qint64 accountId, int count);
+    void openUnreadChanged(int count);
 
 private:
     static QString keyOf(const QString &serverId, qint64 accountId);
 
     QHash<QString, std::shared_ptr<AccountSession>> m_sessions;
     quint64 m_refreshes = 0;
+    int m_openUnread = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "keep_running_tray.h"
 #include "main_window_close.h"
+#include "platform/launcher_count_factory.h"
 #include "ruv_chat_app.h"
 #include "screens/conversations/conversations_screen.h"
 #include "services/notifications.h"
@@ -14,6 +15,7 @@
 #include "ui/font_warm_up.h"
 #include "ui/navigator.h"
 #include "ui/notification_sound.h"
+#include "unread_badges.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
@@ -117,7 +119,8 @@ QCoro::Task<> run(QWidget *window) {
         });
     NotificationSound::follow(window);
     // Listens once the first account's list binds, past the lock; ends with the window's content.
-    new BackgroundAccounts(app);
+    auto *background = new BackgroundAccounts(app);
+    new UnreadBadges(background, trayIcon, createPlatformLauncherCount(), background);
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

@@ -21,6 +21,7 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "session/background_accounts.h"
+#include "session/unread_conversations.h"
 #include "sheet_probe.h"
 #include "standin_cable.h"
 #include "standin_server.h"
@@ -81,6 +82,7 @@ private slots:
     void opensChatsFromARowAndFromANotification();
     void everyAccountNotifiesOnOneSocketAndItsClickOpensIt();
     void theBellListsTheServersNotificationsAndMarksThemRead();
+    void theUnreadCountFollowsReadsAndNewMessages();
     void aChatOpenedBeforeTheCableSharesIt();
     void accountSwitchEndsWhatWasInFlight();
     void theNewestFilterWins_data();
@@ -678,17 +680,52 @@ void ConversationsScreenTest::everyAccountNotifiesOnOneSocketAndItsClickOpensIt(
                                   {"sender", QJsonObject{{"name", "Bia"}}}});
     QTRY_COMPARE(m_notifier->shown.size(), 1);
     QCOMPARE(std::get<1>(m_notifier->shown.first()), QStringLiteral("Oi, outra loja"));
+    // The other account counts the conversation unread until its chat is seen.
+    QTRY_COMPARE(background.unreadCount(m_record.id, 2), 1);
+
     emit m_notifier->activated(std::get<2>(m_notifier->shown.first()));
     QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
     auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
     QCOMPARE(chat->inputs().accountId, qint64(2));
     QCOMPARE(chat->inputs().conversationId, qint64(7));
     QCOMPARE(screen->account().id, qint64(2));
+    // Seen now; the other unread conversations of the account come with its lists.
+    QTRY_VERIFY(!screen->session()->unread()->contains(7));
+    QTRY_COMPARE(background.openUnread(), screen->session()->unread()->count());
 
     TestAwait::await(Storage::setNotifyChoice(m_record.id, 1, NotifyChoice::None));
     TestAwait::await(background.refresh());
     QVERIFY(!background.isListening(m_record.id, 1));
     QVERIFY(background.isListening(m_record.id, 2));
+}
+
+// The open account's count (what the tray, the taskbar and the launcher show): the listed
+// conversations with unread messages, one more for a customer writing in a conversation not on
+// screen, one less once its chat is seen.
+void ConversationsScreenTest::theUnreadCountFollowsReadsAndNewMessages() {
+    BackgroundAccounts background;
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    QSet<qint64> listedUnread;
+    qint64 readOne = 0;
+    const ConversationListModel *all = screen->tab(2)->model();
+    QTRY_VERIFY(all->rowCount() > 0);
+    for (int row = 0; row < all->rowCount(); ++row) {
+        if (all->conversationAt(row)["unread_count"].toInteger() > 0)
+            listedUnread.insert(all->idAt(row));
+        else
+            readOne = all->idAt(row);
+    }
+    QVERIFY(readOne != 0);
+    QTRY_COMPARE(background.openUnread(), int(listedUnread.size()));
+
+    broadcast(QStringLiteral("message.created"), {{"conversation_id", readOne},
+                                                  {"message_type", 0},
+                                                  {"private", false},
+                                                  {"content", "Alguém aí?"}});
+    QTRY_COMPARE(background.openUnread(), int(listedUnread.size()) + 1);
+    screen->openConversation(readOne);
+    QTRY_COMPARE(background.openUnread(), int(listedUnread.size()));
 }
 
 // The bell counts the server's unread notifications, follows the live events, lists them

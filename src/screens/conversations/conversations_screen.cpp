@@ -17,6 +17,7 @@
 #include "services/storage.h"
 #include "session/background_accounts.h"
 #include "session/open_chats.h"
+#include "session/unread_conversations.h"
 #include "theme.h"
 #include "ui/after_paint.h"
 #include "ui/floating_button.h"
@@ -183,12 +184,21 @@ QCoro::Task<> ConversationsScreen::_bind() {
     _onLiveChanged(false);
     Storage::setLast(m_server.id, m_account.id);
     // The previous account's session ends here unless a window of it still holds it.
-    if (m_session)
+    if (m_session) {
         disconnect(m_session->openChats(), nullptr, this, nullptr);
+        disconnect(m_session->unread(), nullptr, this, nullptr);
+    }
     m_session =
         AccountSession::open(m_server, m_account, {m_tuning.deadlines, m_tuning.reconnectDelay});
     connect(m_session->openChats(), &OpenChats::homeRequested, this,
             [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
+    // The open account's count is the one the taskbar, the tray and the launcher show.
+    const auto publishUnread = [](int count) {
+        if (BackgroundAccounts *background = BackgroundAccounts::instance())
+            background->setOpenUnread(count);
+    };
+    connect(m_session->unread(), &UnreadConversations::countChanged, this, publishUnread);
+    publishUnread(m_session->unread()->count());
     co_await _ensurePubsub();
     if (!self)
         co_return;
@@ -263,8 +273,10 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         for (auto &load : rest)
             co_await load;
     }
-    if (self && m_allLoads.isCurrent(ticket))
+    if (self && m_allLoads.isCurrent(ticket)) {
+        seedUnread();
         emit allLoaded();
+    }
 }
 
 // Page 1 again, with the filters of now; the tab's pager shows what comes and reads the next
@@ -392,6 +404,18 @@ void ConversationsScreen::_onLiveChanged(bool live) {
     if (m_confirmedSinceBind)
         _loadAll();
     m_confirmedSinceBind = true;
+}
+
+// The rows the lists hold say which conversations the agent has not read.
+void ConversationsScreen::seedUnread() {
+    UnreadConversations *unread = m_session->unread();
+    for (const ConversationTab *tab : m_tabs) {
+        const ConversationListModel *model = tab->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            unread->seed(
+                model->idAt(row),
+                model->conversationAt(row).value(QStringLiteral("unread_count")).toInteger() > 0);
+    }
 }
 
 // Notifications are the session's, which hears the same events.

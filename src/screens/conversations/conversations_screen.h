@@ -151,6 +151,7 @@ private:
     QCoro::Task<> switchAccount(ChatAccount account);
     QCoro::Task<> openAccount(NotifiedConversation conversation);
     QCoro::Task<> _loadNotificationCount();
+    void seedUnread();
     QCoro::Task<> _notificationsSheet();
     void _onNotificationEvent(const CableEvent &event);
     QCoro::Task<> _availabilitySheet();

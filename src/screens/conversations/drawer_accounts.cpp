@@ -25,8 +25,12 @@ DrawerAccounts::DrawerAccounts(QString openServerId, qint64 openAccountId, QWidg
     m_column->setSpacing(0);
     // Nothing to show until the records are read, and with one account nothing to choose.
     setVisible(false);
-    if (BackgroundAccounts *background = BackgroundAccounts::instance())
+    if (BackgroundAccounts *background = BackgroundAccounts::instance()) {
         connect(background, &BackgroundAccounts::liveChanged, this, &DrawerAccounts::showState);
+        connect(
+            background, &BackgroundAccounts::unreadChanged, this,
+            [this](const QString &serverId, qint64 accountId) { showState(serverId, accountId); });
+    }
     load();
 }
 
@@ -79,5 +83,7 @@ void DrawerAccounts::showState(const QString &serverId, qint64 accountId) {
     const BackgroundAccounts *background = BackgroundAccounts::instance();
     const bool offline = background && background->isListening(serverId, accountId) &&
                          !background->isLive(serverId, accountId);
-    line.button->setText(offline ? tr("%1 — sem conexão").arg(line.name) : line.name);
+    const int unread = background ? background->unreadCount(serverId, accountId) : 0;
+    QString text = unread > 0 ? tr("%1 (%2)").arg(line.name).arg(unread) : line.name;
+    line.button->setText(offline ? tr("%1 — sem conexão").arg(text) : text);
 }

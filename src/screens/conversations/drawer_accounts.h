@@ -7,9 +7,9 @@
 class DrawerEntryButton;
 class QVBoxLayout;
 
-// The drawer's lines for every registered account, the open one marked: an account listened to
-// whose connection is down (the server refused it, or is unreachable) says "sem conexão". A
-// press asks to open that account.
+// The drawer's lines for every registered account, the open one marked, each with its count of
+// unread conversations: an account listened to whose connection is down (the server refused it,
+// or is unreachable) says "sem conexão". A press asks to open that account.
 class DrawerAccounts : public QWidget {
     Q_OBJECT
 public:
