@@ -2,6 +2,7 @@
 
 #include "keep_running_tray.h"
 #include "main_window_close.h"
+#include "platform/launcher_count.h"
 #include "platform/launcher_count_factory.h"
 #include "ruv_chat_app.h"
 #include "screens/conversations/conversations_screen.h"
@@ -30,6 +31,7 @@
 #include "platform/win/windows_notifier.h"
 #include "services/biometric.h"
 #include "win/system_tray_notifier_tray.h"
+#include "win/taskbar_overlay.h"
 #endif
 
 namespace StartUp {
@@ -120,7 +122,12 @@ QCoro::Task<> run(QWidget *window) {
     NotificationSound::follow(window);
     // Listens once the first account's list binds, past the lock; ends with the window's content.
     auto *background = new BackgroundAccounts(app);
-    new UnreadBadges(background, trayIcon, createPlatformLauncherCount(), background);
+#ifdef Q_OS_WIN
+    std::unique_ptr<LauncherCount> launcher = std::make_unique<TaskbarOverlay>(window);
+#else
+    std::unique_ptr<LauncherCount> launcher = createPlatformLauncherCount();
+#endif
+    new UnreadBadges(background, trayIcon, std::move(launcher), background);
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

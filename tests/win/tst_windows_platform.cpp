@@ -16,10 +16,12 @@
 #include "services/storage.h"
 #include "shell/start_up.h"
 #include "shell/win/system_tray_notifier_tray.h"
+#include "shell/win/taskbar_overlay.h"
 #include "ui/navigator.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -84,6 +86,7 @@ private slots:
     void shortcutCarriesTheAppId();
     void savedFilesCarryTheMarkOfTheWeb();
     void startingWithWindowsIsTheRunKeysValue();
+    void taskbarOverlayTakesACountAndClears();
 };
 
 void WindowsPlatformTest::cleanup() {
@@ -238,6 +241,21 @@ void WindowsPlatformTest::startingWithWindowsIsTheRunKeysValue() {
              u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + u'"');
     autostart.setEnabled(false);
     QVERIFY(!autostart.isEnabled());
+}
+
+// Wine has no taskbar to show it; what can be checked is that a count and its clearing go
+// through the shell's interface, or are skipped where it is missing, on a real window.
+void WindowsPlatformTest::taskbarOverlayTakesACountAndClears() {
+    QWidget window;
+    window.show();
+    TaskbarOverlay overlay(&window);
+    overlay.show(3);
+    overlay.show(120);
+    overlay.show(0);
+    QPointer<QWidget> gone(new QWidget);
+    TaskbarOverlay orphan(gone);
+    delete gone.data();
+    orphan.show(1); // its window closed meanwhile: nothing to draw on
 }
 
 QTEST_MAIN(WindowsPlatformTest)
