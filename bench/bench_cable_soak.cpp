@@ -1,6 +1,7 @@
 // The live connection over a long day: 1 000 drops and reconnections (with a short delay) and
 // 100 000 broadcasts through one client. Resident memory and open file descriptors are printed
 // after the first hundred cycles and at the end; they should be the same. Prints figures only.
+#include "event_wait.h"
 #include "peak_rss.h"
 #include "services/chatwoot_cable.h"
 #include "standin_cable.h"
@@ -27,16 +28,8 @@ constexpr int Baseline = 100;
 constexpr int Broadcasts = 100000;
 constexpr int PatienceMs = 10000;
 
-// Resident memory after handing free heap pages back, so what is counted is memory in use.
 long residentKb() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLong() * 4;
+    return trimmedResidentKb();
 }
 
 qsizetype openDescriptors() {
@@ -45,19 +38,8 @@ qsizetype openDescriptors() {
         .size();
 }
 
-// Runs the event loop until `done` holds or the patience runs out; false then.
 bool waitFor(const std::function<bool()> &done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > PatienceMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        // Outside exec() deleteLater() would wait for the end of the program, as no event loop
-        // returns; the app's own loop deletes them as it goes.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return ::waitFor(done, PatienceMs);
 }
 
 } // namespace

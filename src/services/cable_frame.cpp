@@ -11,11 +11,17 @@ CableFrame CableFrame::decode(const QString &frame) {
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return {};
     const QJsonObject object = document.object();
+    CableFrame decoded = decodeObject(object);
+    decoded.identifier = object.value(QLatin1String("identifier")).toString();
+    return decoded;
+}
+
+CableFrame CableFrame::decodeObject(const QJsonObject &object) {
     const QString type = object.value(QLatin1String("type")).toString();
     if (type == QLatin1String("confirm_subscription"))
-        return {Kind::Confirmed, {}};
+        return {Kind::Confirmed, {}, {}};
     if (type == QLatin1String("reject_subscription"))
-        return {Kind::Rejected, {}};
+        return {Kind::Rejected, {}, {}};
     if (type == QLatin1String("ping") || type == QLatin1String("welcome"))
         return {};
 
@@ -27,7 +33,7 @@ CableFrame CableFrame::decode(const QString &frame) {
     const QJsonValue data = body.value(QLatin1String("data"));
     if (name.isEmpty() || !(data.isObject() || data.isNull() || data.isUndefined()))
         return {};
-    return {Kind::Event, CableEvent{name, data.toObject()}};
+    return {Kind::Event, CableEvent{name, data.toObject()}, {}};
 }
 
 bool CableFrame::belongsTo(const QJsonObject &data, qint64 accountId) {

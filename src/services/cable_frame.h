@@ -12,9 +12,14 @@ struct CableFrame {
 
     Kind kind = Kind::Ignored;
     CableEvent event; // set for Kind::Event only
+    // The subscription the frame is for, as the server echoed it; empty when it names none.
+    QString identifier;
 
     static CableFrame decode(const QString &frame);
     // One stream carries the events of every account of the agent; an event without an
     // account id belongs to all of them.
     static bool belongsTo(const QJsonObject &data, qint64 accountId);
+
+private:
+    static CableFrame decodeObject(const QJsonObject &object);
 };

@@ -6,6 +6,7 @@
 #include "messages_page.h"
 #include "models/custom_field_def.h"
 #include "models/message_template.h"
+#include "notifications_page.h"
 #include "profile_result.h"
 
 #include <QByteArray>
@@ -121,6 +122,8 @@ public:
     QCoro::Task<QJsonObject> postAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                             QString echoId, UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);
+    // The agent is typing a reply (true) or stopped; the customer's side shows it.
+    QCoro::Task<> setTyping(qint64 conversationId, bool on);
     QCoro::Task<> toggleStatus(qint64 conversationId, QString status);
     // Sets the conversation open and tells whether the server made `agentId` its assignee on
     // the way: newer servers do so when an agent (not an administrator) reopens a conversation,
@@ -182,6 +185,10 @@ public:
     // The agent's availability in this account, or empty when the server does not say.
     QCoro::Task<QString> myAvailability();
     QCoro::Task<> setAvailability(QString availability);
+    // The agent's notifications of the account, newest first; read one, or all at once.
+    QCoro::Task<NotificationsPage> notifications();
+    QCoro::Task<> markNotificationRead(qint64 notificationId);
+    QCoro::Task<> markAllNotificationsRead();
 
     // A query value form-encoded: blanks as "+", everything but unreserved characters as
     // percent escapes of its UTF-8 bytes.

@@ -266,6 +266,19 @@ QCoro::Task<> ChatwootApi::markRead(qint64 conversationId) {
     co_await pending;
 }
 
+QCoro::Task<> ChatwootApi::setTyping(qint64 conversationId, bool on) {
+    Call call = withBody(
+        "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/toggle_typing_status"),
+        OrderedJson()
+            .add(u"typing_status", on ? QStringLiteral("on") : QStringLiteral("off"))
+            .add(u"is_private", false)
+            .toJson(),
+        Accepts::AnyStatus, {});
+    call.deadline = deadlines().markRead;
+    auto pending = send(std::move(call));
+    co_await pending;
+}
+
 QCoro::Task<> ChatwootApi::toggleStatus(qint64 conversationId, QString status) {
     auto pending = send(withBody(
         "POST", conversationPath(_acc(), conversationId) + QStringLiteral("/toggle_status"),

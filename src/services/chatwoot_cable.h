@@ -10,17 +10,20 @@
 
 #include <chrono>
 
-class QWebSocket;
+class CableConnection;
+struct CableFrame;
 
-// The live connection of one account: an Action Cable websocket subscribed to the agent's
-// RoomChannel. It reconnects by itself after any loss until it is disposed, and never reports a
-// failure other than through connectedChanged(false).
+// The live connection of one account: its subscription to the agent's RoomChannel, on the
+// Action Cable websocket that every account of the agent on that server shares
+// (CableConnection). It reconnects by itself after any loss until it is disposed, and never
+// reports a failure other than through connectedChanged(false).
 //
 // A connection counts as lost not only when the socket says so: the server sends a frame at
 // least every few seconds (its pings), so a connection that brings nothing for silenceLimit is
-// dead, and a subscription not confirmed within confirmLimit is tried again on a fresh
-// connection. Messages past MaxIncomingSize are refused before they are stored, which also ends
-// the connection.
+// dead. A subscription not confirmed within confirmLimit is tried again: on a fresh connection
+// when no other account is live on it, else on the same one after the reconnect delay, so that
+// one account the server will not take leaves the others connected. Messages past
+// MaxIncomingSize are refused before they are stored, which also ends the connection.
 //
 // Events arrive through eventReceived, queued so that listeners run after the frame handler
 // has returned, in the order the frames arrived. Any number of listeners may connect.
@@ -46,7 +49,8 @@ public:
 
     // Starts connecting; nothing happens before.
     void connect();
-    // Stops everything for good: no reconnect, the socket closed, finished() emitted.
+    // Stops everything for good: no reconnect, the subscription dropped (the socket closed when
+    // no other account uses it), finished() emitted.
     void dispose();
 
     bool isConnected() const { return m_connected; }
@@ -54,6 +58,13 @@ public:
     qint64 accountId() const { return m_accountId; }
     // The subscription identifier: compact JSON text, keys in the order the server echoes.
     QByteArray identifier() const;
+    const QString &identifierText() const { return m_identifier; }
+
+    // From the shared connection: the socket is up, a frame for this subscription came, the
+    // socket is gone.
+    void subscribe();
+    void receive(const CableFrame &frame);
+    void lost();
 
 signals:
     void eventReceived(const CableEvent &event);
@@ -63,25 +74,22 @@ signals:
     void finished();
 
 private:
-    void _open();
-    void _subscribe();
     void _send(const QByteArray &json);
-    void _onData(const QString &frame);
-    void _scheduleReconnect();
+    void _onUnconfirmed();
     void _setConnected(bool value);
     void _sendPresence();
-    void dropSocket();
 
     QString m_address;
     QString m_pubsubToken;
     qint64 m_accountId;
     qint64 m_userId;
+    QString m_identifier;
     std::chrono::milliseconds m_reconnectDelay;
-    QPointer<QWebSocket> m_socket;
-    QTimer m_reconnectTimer;
+    std::chrono::milliseconds m_silenceLimit;
+    QPointer<CableConnection> m_connection;
     QTimer m_presenceTimer;
-    QTimer m_silenceTimer; // restarted by every frame
-    QTimer m_confirmTimer; // from the subscribe command to its confirmation
+    QTimer m_confirmTimer;     // from the subscribe command to its confirmation
+    QTimer m_resubscribeTimer; // a refused subscription's next try on a shared socket
     bool m_disposed = false;
     bool m_connected = false;
 };

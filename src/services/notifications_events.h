@@ -15,4 +15,6 @@ signals:
     void activated(const NotifiedConversation &conversation);
     // The agent turned notifications on or off (the setting is stored by then).
     void enabledChanged(bool enabled);
+    // A customer message was notified (the sound follows it when the agent wants one).
+    void messageNotified();
 };

@@ -22,6 +22,7 @@ const QString serversKey = QStringLiteral("ruv_servers");
 const QString unreadableServersKey = QStringLiteral("ruv_servers_unreadable");
 const QString lastKey = QStringLiteral("ruv_last");
 const QString notificationsKey = QStringLiteral("ruv_notifications_enabled");
+const QString notificationSoundKey = QStringLiteral("ruv_notification_sound");
 const QString biometricKey = QStringLiteral("ruv_biometric_enabled");
 const QString keepInTrayKey = QStringLiteral("ruv_keep_in_tray");
 const QString textScaleKey = QStringLiteral("ruv_text_scale");
@@ -115,6 +116,10 @@ QCoro::Task<> changeServers(std::function<void(QList<ServerConfig> &)> change) {
     co_await writeServers(store, std::move(stored), std::move(servers));
 }
 
+QString notifyChoiceKey(const QString &serverId, qint64 accountId) {
+    return QStringLiteral("ruv_notify/%1/%2").arg(serverId).arg(accountId);
+}
+
 } // namespace
 
 QCoro::Task<QList<ServerConfig>> Storage::loadServers() {
@@ -171,6 +176,25 @@ QCoro::Task<bool> Storage::notificationsEnabled() {
 
 QCoro::Task<> Storage::setNotifications(bool enabled) {
     preferences()->setValue(notificationsKey, enabled);
+    co_return;
+}
+
+QCoro::Task<NotifyChoice> Storage::notifyChoice(QString serverId, qint64 accountId) {
+    co_return NotifyChoices::fromKey(
+        preferences()->value(notifyChoiceKey(serverId, accountId)).toString());
+}
+
+QCoro::Task<> Storage::setNotifyChoice(QString serverId, qint64 accountId, NotifyChoice choice) {
+    preferences()->setValue(notifyChoiceKey(serverId, accountId), NotifyChoices::toKey(choice));
+    co_return;
+}
+
+QCoro::Task<bool> Storage::notificationSound() {
+    co_return preferences()->value(notificationSoundKey, false).toBool();
+}
+
+QCoro::Task<> Storage::setNotificationSound(bool enabled) {
+    preferences()->setValue(notificationSoundKey, enabled);
     co_return;
 }
 

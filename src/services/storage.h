@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server_config.h"
+#include "notify_choice.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -35,6 +36,12 @@ public:
 
     static QCoro::Task<bool> notificationsEnabled();
     static QCoro::Task<> setNotifications(bool enabled);
+    // Which messages of one account notify ("ruv_notify/<server id>/<account id>"): All until set.
+    static QCoro::Task<NotifyChoice> notifyChoice(QString serverId, qint64 accountId);
+    static QCoro::Task<> setNotifyChoice(QString serverId, qint64 accountId, NotifyChoice choice);
+    // A sound with each notified message ("ruv_notification_sound"), off until turned on.
+    static QCoro::Task<bool> notificationSound();
+    static QCoro::Task<> setNotificationSound(bool enabled);
     // Closing the main window leaves the app running in the tray ("ruv_keep_in_tray").
     static QCoro::Task<bool> keepInTray();
     static QCoro::Task<> setKeepInTray(bool enabled);

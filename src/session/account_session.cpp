@@ -1,11 +1,13 @@
 #include "account_session.h"
 
+#include "account_alerts.h"
 #include "conversation_store.h"
 #include "message_store.h"
 #include "open_chats.h"
 #include "outbox.h"
 #include "services/cable_event.h"
 #include "services/chatwoot_cable.h"
+#include "unread_conversations.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -76,7 +78,9 @@ AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tun
     , m_chats(new OpenChats(this))
     , m_outbox(new Outbox(m_api.get(), {server.id, accountId, server.agentId},
                           tuning.outboxRetryDelay, this))
-    , m_conversations(new ConversationStore(this)) {
+    , m_conversations(new ConversationStore(this))
+    , m_alerts(new AccountAlerts(server.id, accountId, server.agentId, m_chats, this))
+    , m_unread(new UnreadConversations(m_chats, this)) {
     m_outbox->setStoreLookup(
         [this](qint64 conversationId) { return m_messages.value(conversationId).lock().get(); });
 }
@@ -111,6 +115,7 @@ AccountSession::~AccountSession() {
 
 void AccountSession::setServer(const ServerConfig &server) {
     m_server = server;
+    m_alerts->setAgentId(server.agentId);
 }
 
 ChatwootCable *AccountSession::cable() {
@@ -123,6 +128,9 @@ ChatwootCable *AccountSession::cable() {
             [store = m_conversations](const CableEvent &event) { store->apply(event); });
         QObject::connect(m_cable, &ChatwootCable::connectedChanged, m_outbox,
                          &Outbox::setConnected);
+        QObject::connect(m_cable, &ChatwootCable::eventReceived, m_alerts, &AccountAlerts::onEvent);
+        QObject::connect(m_cable, &ChatwootCable::eventReceived, m_unread,
+                         &UnreadConversations::onEvent);
         m_cable->connect();
     }
     return m_cable;

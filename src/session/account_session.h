@@ -10,11 +10,13 @@
 #include <chrono>
 #include <memory>
 
+class AccountAlerts;
 class ChatwootCable;
 class ConversationStore;
 class MessageStore;
 class OpenChats;
 class Outbox;
+class UnreadConversations;
 
 // One open account of one server: its REST client, its one live connection whatever the
 // number of windows showing it, and its open chats. Screens and windows are views onto it:
@@ -57,11 +59,12 @@ public:
     ConversationStore *conversations() const { return m_conversations; }
     // The messages of a conversation, one store whoever asks while any holder keeps it.
     std::shared_ptr<MessageStore> messages(qint64 conversationId);
+    UnreadConversations *unread() const { return m_unread; }
 
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
     // The account's live connection, opened on the first ask; null while the record has no
-    // pubsub token.
+    // pubsub token. Its events notify the agent as the account's notification choice says.
     ChatwootCable *cable();
 
 private:
@@ -78,4 +81,6 @@ private:
     ConversationStore *m_conversations;
     std::shared_ptr<AccountSession> m_heldBySends;
     QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
+    AccountAlerts *m_alerts;
+    UnreadConversations *m_unread;
 };

@@ -29,8 +29,10 @@ QList<QObject *> OpenChats::all() const {
 
 void OpenChats::setSeen(qint64 conversationId, bool seen) {
     const auto it = m_chats.find(conversationId);
-    if (it != m_chats.end())
-        it->seen = seen;
+    if (it == m_chats.end() || it->seen == seen)
+        return;
+    it->seen = seen;
+    emit seenChanged(conversationId, seen);
 }
 
 bool OpenChats::isSeen(qint64 conversationId) const {

@@ -32,6 +32,8 @@ public:
 
 signals:
     void homeRequested(QObject *chat);
+    // The conversation's chat became visible (true) or stopped being so.
+    void seenChanged(qint64 conversationId, bool seen);
 
 private:
     struct Entry {

@@ -30,8 +30,8 @@ void FingerprintButton::paintEvent(QPaintEvent *) {
     painter.setBrush(fill);
     painter.setPen(QPen(QColor(255, 255, 255, hasFocus() ? 230 : 102), 2));
     painter.drawEllipse(circle);
-    const QRect iconArea((width() - fingerprintGlyph) / 2, (height() - fingerprintGlyph) / 2, fingerprintGlyph,
-                         fingerprintGlyph);
-    painter.drawPixmap(iconArea, Icons::pixmap(QStringLiteral("fingerprint"), Qt::white, fingerprintGlyph,
-                                               devicePixelRatioF()));
+    const QRect iconArea((width() - fingerprintGlyph) / 2, (height() - fingerprintGlyph) / 2,
+                         fingerprintGlyph, fingerprintGlyph);
+    painter.drawPixmap(iconArea, Icons::pixmap(QStringLiteral("fingerprint"), Qt::white,
+                                               fingerprintGlyph, devicePixelRatioF()));
 }

@@ -1,5 +1,6 @@
 #include "keep_running_tray.h"
 
+#include "screens/conversations/availability.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
 #include "ui/app_tray_icon.h"
@@ -17,6 +18,14 @@ KeepRunningTray::KeepRunningTray(AppTrayIcon *tray, QObject *parent)
     , m_quit(new QAction(tr("Sair"), this)) {
     auto *menu = new QMenu;
     menu->addAction(m_open);
+    menu->addSeparator();
+    for (const Availability::Option &option : Availability::options()) {
+        auto *action = menu->addAction(option.label);
+        connect(action, &QAction::triggered, this,
+                [this, value = option.value] { emit availabilityChosen(value); });
+        m_availability.append(action);
+    }
+    menu->addSeparator();
     menu->addAction(m_quit);
     m_tray->icon()->setContextMenu(menu);
     connect(m_open, &QAction::triggered, this, &KeepRunningTray::openRequested);

@@ -1,8 +1,8 @@
 #include "lock_screen.h"
 
 #include "fingerprint_button.h"
-#include "ui/logo_badge.h"
 #include "theme.h"
+#include "ui/logo_badge.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -2,14 +2,21 @@
 
 #include "keep_running_tray.h"
 #include "main_window_close.h"
+#include "platform/launcher_count.h"
+#include "platform/launcher_count_factory.h"
 #include "ruv_chat_app.h"
+#include "screens/conversations/conversations_screen.h"
 #include "services/notifications.h"
 #include "services/roaming_drafts.h"
 #include "services/storage.h"
+#include "session/background_accounts.h"
 #include "theme.h"
 #include "ui/app_logo.h"
 #include "ui/app_tray_icon.h"
 #include "ui/font_warm_up.h"
+#include "ui/navigator.h"
+#include "ui/notification_sound.h"
+#include "unread_badges.h"
 #include "win_state_saver.h"
 #include "window_bounds.h"
 
@@ -24,6 +31,7 @@
 #include "platform/win/windows_notifier.h"
 #include "services/biometric.h"
 #include "win/system_tray_notifier_tray.h"
+#include "win/taskbar_overlay.h"
 #endif
 
 namespace StartUp {
@@ -103,7 +111,23 @@ QCoro::Task<> run(QWidget *window) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto *app = new RuvChatApp(window);
     layout->addWidget(app);
-    new MainWindowClose(window, app, new KeepRunningTray(trayIcon, window));
+    auto *tray = new KeepRunningTray(trayIcon, window);
+    new MainWindowClose(window, app, tray);
+    QObject::connect(
+        tray, &KeepRunningTray::availabilityChosen, app, [app](const QString &availability) {
+            for (ConversationsScreen *list : app->findChildren<ConversationsScreen *>())
+                if (app->navigator()->holds(list))
+                    list->chooseAvailability(availability);
+        });
+    NotificationSound::follow(window);
+    // Listens once the first account's list binds, past the lock; ends with the window's content.
+    auto *background = new BackgroundAccounts(app);
+#ifdef Q_OS_WIN
+    std::unique_ptr<LauncherCount> launcher = std::make_unique<TaskbarOverlay>(window);
+#else
+    std::unique_ptr<LauncherCount> launcher = createPlatformLauncherCount();
+#endif
+    new UnreadBadges(background, trayIcon, std::move(launcher), background);
     QApplication::setWindowIcon(AppLogo::icon());
     window->show();
 }

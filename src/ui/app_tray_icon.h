@@ -17,9 +17,14 @@ public:
 
     QSystemTrayIcon *icon() const { return m_icon; }
     void setWanted(Use use, bool wanted);
+    // Unread conversations of the open account, drawn on the icon and said in its tooltip; 0
+    // shows the plain logo.
+    void setCount(int count);
+    int count() const { return m_count; }
     bool isWanted(Use use) const { return m_uses & int(use); }
 
 private:
     QSystemTrayIcon *m_icon;
     int m_uses = 0;
+    int m_count = 0;
 };

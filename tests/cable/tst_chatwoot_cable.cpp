@@ -85,6 +85,7 @@ private slots:
     void disposeStopsForGood();
     void everyListenerReceivesEveryEvent();
     void restWritesReachTheCableOfTheirAccount();
+    void accountsShareOneSocketAndARefusedOneLeavesTheOthersLive();
     void unansweredConnectionIsRetriedOnAFreshOne_data();
     void unansweredConnectionIsRetriedOnAFreshOne();
     void pingsKeepItLiveUntilTheServerFallsSilent();
@@ -223,11 +224,15 @@ void TstChatwootCable::framesItCannotUseAreDropped_data() {
             R"({"message":{"event":"conversation.updated","data":{"account_id":2}}})");
     dropped("another account, id as text",
             R"({"message":{"event":"conversation.updated","data":{"account_id":"2"}}})");
+    // The socket is shared by the subscriptions of all the agent's accounts, and the server
+    // sends each event to every one of them: a frame for another subscription would be a copy.
+    dropped("another subscription",
+            R"({"identifier":"x","message":{"event":"conversation.updated","data":{"id":4}}})");
 
     const auto delivered = [](const char *name, const char *frame, const QJsonObject &data) {
         QTest::newRow(name) << QByteArray(frame) << false << true << data;
     };
-    delivered("no data", R"({"identifier":"x","message":{"event":"conversation.updated"}})", {});
+    delivered("no data", R"({"message":{"event":"conversation.updated"}})", {});
     delivered("null data", R"({"message":{"event":"conversation.updated","data":null}})", {});
     delivered("no account id", R"({"message":{"event":"conversation.updated","data":{"id":4}}})",
               {{"id", 4}});
@@ -427,6 +432,48 @@ void TstChatwootCable::restWritesReachTheCableOfTheirAccount() {
                 event.data.value("account_id").toInteger() == 1);
     QCOMPARE(second.names(), (QStringList{"conversation.updated", "test.marker"}));
     QCOMPARE(second.events.first().data, (QJsonObject{{"account_id", 2}, {"id", 20}}));
+}
+
+// The agent's accounts on one server listen on one socket, each with its subscription and each
+// event once. An account the server does not take (the agent left it) is never confirmed: it is
+// tried again on the same socket, and the others stay live.
+void TstChatwootCable::accountsShareOneSocketAndARefusedOneLeavesTheOthersLive() {
+    server().setPingInterval(PingInterval);
+    auto first = cableFor(1, 20s, 10s, Watchdog);
+    auto second = cableFor(2, 20s, 10s, Watchdog);
+    auto refused = cableFor(99, 20s, 10s, Watchdog);
+    EventLog firstLog(*first);
+    EventLog secondLog(*second);
+    EventLog refusedLog(*refused);
+    QSignalSpy firstConnected(first.get(), &ChatwootCable::connectedChanged);
+    QSignalSpy refusedConnected(refused.get(), &ChatwootCable::connectedChanged);
+    first->connect();
+    second->connect();
+    refused->connect();
+    QTRY_VERIFY_WITH_TIMEOUT(first->isConnected() && second->isConnected(), Patience);
+
+    const QString subscribeRefused = QStringLiteral(R"({"command":"subscribe","identifier":%1})")
+                                         .arg(jsonString(QString::fromUtf8(refused->identifier())));
+    QTRY_VERIFY_WITH_TIMEOUT(server().framesFrom(1).count(subscribeRefused) >= 2, Patience);
+    QCOMPARE(server().connectionCount(), 1);
+    QVERIFY(refusedConnected.isEmpty());
+    QCOMPARE(values(firstConnected), QList<bool>{true});
+
+    server().broadcast("conversation.updated", {{"account_id", 1}, {"id", 10}});
+    server().broadcast("conversation.updated", {{"account_id", 2}, {"id", 20}});
+    server().pushText(Marker);
+    QTRY_VERIFY_WITH_TIMEOUT(firstLog.heardMarker() && secondLog.heardMarker(), Patience);
+    QCOMPARE(firstLog.names(), (QStringList{"conversation.updated", "test.marker"}));
+    QCOMPARE(firstLog.events.first().data.value("id").toInt(), 10);
+    QCOMPARE(secondLog.names(), (QStringList{"conversation.updated", "test.marker"}));
+    QCOMPARE(secondLog.events.first().data.value("id").toInt(), 20);
+
+    // The last account to leave closes the socket.
+    first->dispose();
+    second->dispose();
+    QCOMPARE(server().openConnections(), QList<int>{1});
+    refused->dispose();
+    QTRY_VERIFY_WITH_TIMEOUT(server().openConnections().isEmpty(), Patience);
 }
 
 void TstChatwootCable::unansweredConnectionIsRetriedOnAFreshOne_data() {

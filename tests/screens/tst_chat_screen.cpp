@@ -158,6 +158,7 @@ private slots:
     void aReplyTheChannelRefusesSaysWhyAndIsSentAgain();
     void pastTheWindowOnlyNotesAndTemplatesGo();
     void aRenamedContactIsRenamedInTheTitle();
+    void typingGoesBothWays();
     void followsOnlyNearTheNewestEnd_data();
     void followsOnlyNearTheNewestEnd();
     void scrollDownButtonBeyond300();
@@ -587,6 +588,53 @@ void ChatScreenTest::liveMessagesForThisConversationOnly() {
         broadcast(QStringLiteral("message.created"), data);
     QTRY_COMPARE(idsOf(chat->messages()).last(), 53);
     QCOMPARE(idsOf(chat->messages()), QList<qint64>({1, 2, 3, 4, 5, 50, 53}));
+}
+
+// The agent's keys in a reply tell the server once ("on"), and the send ends it ("off"); a note
+// tells nothing. The customer's typing shows under the title; the agent's colleagues' does not.
+void ChatScreenTest::typingGoesBothWays() {
+    setHistory(history(1, 5));
+    ChatScreen *chat = open();
+    QTRY_VERIFY(chat->isConnected());
+    const auto statuses = [this] {
+        QStringList sent;
+        for (const RecordedRequest &request : m_standin->requests())
+            if (request.method == "POST" && request.path.endsWith("/toggle_typing_status"))
+                sent << QJsonDocument::fromJson(request.body)["typing_status"].toString() +
+                            (QJsonDocument::fromJson(request.body)["is_private"].toBool() ? "+note"
+                                                                                          : "");
+        return sent;
+    };
+    ComposerField *field = chat->composer()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Ola, ja vejo"));
+    QTRY_COMPARE(statuses(), QStringList{"on"});
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(statuses(), (QStringList{"on", "off"}));
+
+    chat->composer()->setPrivateMode(true);
+    QTest::keyClicks(field, QStringLiteral("nota interna"));
+    // Back to the reply: its key is the next status after the send's "off".
+    chat->composer()->setPrivateMode(false);
+    QTest::keyClicks(field, QStringLiteral("!"));
+    QTRY_COMPARE(statuses().size(), 3);
+    QCOMPARE(statuses(), (QStringList{"on", "off", "on"}));
+
+    QLabel *typing = chat->titleBar()->typingLine();
+    const auto typingEvent = [this](const char *name, const char *userType) {
+        broadcast(QString::fromLatin1(name),
+                  {{"conversation", QJsonObject{{"id", m_conversationId}}},
+                   {"user", QJsonObject{{"id", 5}, {"type", userType}}},
+                   {"is_private", false}});
+    };
+    typingEvent("conversation.typing_on", "user");
+    typingEvent("conversation.typing_on", "contact");
+    QTRY_VERIFY(typing->isVisible());
+    QCOMPARE(typing->text(), QStringLiteral("digitando…"));
+    QVERIFY(!chat->titleBar()->liveLine()->isVisible());
+    typingEvent("conversation.typing_off", "contact");
+    QTRY_VERIFY(!typing->isVisible());
+    QVERIFY(chat->titleBar()->liveLine()->isVisible());
 }
 
 void ChatScreenTest::followsOnlyNearTheNewestEnd_data() {

@@ -9,6 +9,8 @@
 #include "screens/conversations/conversations_drawer.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/empty_tab.h"
+#include "screens/conversations/drawer_accounts.h"
+#include "screens/conversations/drawer_entry_button.h"
 #include "screens/conversations/fila_bar.h"
 #include "screens/conversations/selection_app_bar.h"
 #include "screens/navigator_window.h"
@@ -19,6 +21,9 @@
 #include "services/chatwoot_cable.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "session/background_accounts.h"
+#include "session/unread_conversations.h"
+#include "sheet_probe.h"
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/chip.h"
@@ -81,6 +86,9 @@ private slots:
     void anUnknownAvailabilityShowsNoState();
     void reloadsOnceAfterTheCableComesBack();
     void opensChatsFromARowAndFromANotification();
+    void everyAccountNotifiesOnOneSocketAndItsClickOpensIt();
+    void theBellListsTheServersNotificationsAndMarksThemRead();
+    void theUnreadCountFollowsReadsAndNewMessages();
     void aChatOpenedBeforeTheCableSharesIt();
     void accountSwitchEndsWhatWasInFlight();
     void theNewestFilterWins_data();
@@ -265,6 +273,7 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
     QTest::addColumn<QJsonObject>("message");
     QTest::addColumn<bool>("openInChat");
     QTest::addColumn<bool>("notificationsOn");
+    QTest::addColumn<NotifyChoice>("choice");  // stored for the account
     QTest::addColumn<QStringList>("expected"); // title, body; empty: no notification
 
     const QJsonObject sender{{QStringLiteral("name"), QStringLiteral("Marina")}};
@@ -280,27 +289,40 @@ void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages_data() {
     };
     const QJsonValue hello(QStringLiteral("Olá"));
     QTest::newRow("incoming") << message(0, false, hello, sender) << false << true
-                              << QStringList({"Marina", "Olá"});
-    QTest::newRow("incoming as text") << message(QStringLiteral("incoming"), false, hello, sender)
-                                      << false << true << QStringList({"Marina", "Olá"});
+                              << NotifyChoice::All << QStringList({"Marina", "Olá"});
+    QTest::newRow("incoming as text")
+        << message(QStringLiteral("incoming"), false, hello, sender) << false << true
+        << NotifyChoice::All << QStringList({"Marina", "Olá"});
     QTest::newRow("attachment only") << message(0, false, QJsonValue::Null, sender) << false << true
-                                     << QStringList({"Marina", "📎 Anexo"});
+                                     << NotifyChoice::All << QStringList({"Marina", "📎 Anexo"});
     QTest::newRow("no sender") << message(0, false, hello, QJsonValue::Undefined) << false << true
-                               << QStringList({"Nova mensagem", "Olá"});
-    QTest::newRow("outgoing") << message(1, false, hello, sender) << false << true << QStringList();
-    QTest::newRow("private") << message(0, true, hello, sender) << false << true << QStringList();
+                               << NotifyChoice::All << QStringList({"Nova mensagem", "Olá"});
+    QTest::newRow("outgoing") << message(1, false, hello, sender) << false << true
+                              << NotifyChoice::All << QStringList();
+    QTest::newRow("private") << message(0, true, hello, sender) << false << true
+                             << NotifyChoice::All << QStringList();
     QTest::newRow("open in the chat")
-        << message(0, false, hello, sender) << true << true << QStringList();
+        << message(0, false, hello, sender) << true << true << NotifyChoice::All << QStringList();
     QTest::newRow("notifications off")
-        << message(0, false, hello, sender) << false << false << QStringList();
+        << message(0, false, hello, sender) << false << false << NotifyChoice::All << QStringList();
+    // The message names no assignee: the conversation is unassigned.
+    QTest::newRow("account set to none")
+        << message(0, false, hello, sender) << false << true << NotifyChoice::None << QStringList();
+    QTest::newRow("only mine, unassigned") << message(0, false, hello, sender) << false << true
+                                           << NotifyChoice::MineOnly << QStringList();
+    QTest::newRow("mine and unassigned, unassigned")
+        << message(0, false, hello, sender) << false << true << NotifyChoice::MineAndUnassigned
+        << QStringList({"Marina", "Olá"});
 }
 
 void ConversationsScreenTest::notifiesOnlyNewIncomingPublicMessages() {
     QFETCH(QJsonObject, message);
     QFETCH(bool, openInChat);
     QFETCH(bool, notificationsOn);
+    QFETCH(NotifyChoice, choice);
     QFETCH(QStringList, expected);
     TestAwait::await(Storage::setNotifications(notificationsOn));
+    TestAwait::await(Storage::setNotifyChoice(m_record.id, 1, choice));
     ConversationsScreen *screen = open();
     QTRY_VERIFY(screen->isLive());
     // Open and in view: the agent reads it as it comes.
@@ -707,6 +729,143 @@ void ConversationsScreenTest::opensChatsFromARowAndFromANotification() {
     QCOMPARE(chat->inputs().conversationId, hiddenId);
     QCOMPARE(chat->inputs().contactName,
              hidden["meta"].toObject()["sender"].toObject()["name"].toString());
+}
+
+// While the agent works in one account, a customer of another account of the server notifies
+// too, over the one socket of that server; the click opens that account and the conversation.
+// An account the server will not take (the agent was removed from it) shows offline in the
+// drawer and leaves the others live. An account set to notify nothing is not listened to.
+void ConversationsScreenTest::everyAccountNotifiesOnOneSocketAndItsClickOpensIt() {
+    m_record.accounts.append({99, QStringLiteral("Antiga"), QStringLiteral("agent")});
+    TestAwait::await(Storage::upsertServer(m_record));
+    BackgroundAccounts background;
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    QTRY_VERIFY(background.isLive(m_record.id, 2));
+    QVERIFY(background.isListening(m_record.id, 1));
+    QVERIFY(background.isListening(m_record.id, 99));
+    QCOMPARE(m_standin->cable().connectionCount(), 1);
+
+    screen->openDrawer();
+    auto *drawer = qobject_cast<ConversationsDrawer *>(
+        m_window->navigator->findChild<ConversationsDrawer *>());
+    QVERIFY(drawer);
+    DrawerAccounts *accounts = drawer->accounts();
+    if (!accounts->isLoaded())
+        QVERIFY(QSignalSpy(accounts, &DrawerAccounts::loaded).wait());
+    QCOMPARE(accounts->line(m_record.id, 99)->text(), QStringLiteral("Antiga — sem conexão"));
+    QVERIFY(!accounts->line(m_record.id, 2)->text().contains(QStringLiteral("sem conexão")));
+    QVERIFY(!accounts->line(m_record.id, 1)->text().contains(QStringLiteral("sem conexão")));
+    m_window->navigator->closeDrawer();
+
+    m_standin->cable().broadcast(QStringLiteral("message.created"),
+                                 {{"account_id", 2},
+                                  {"conversation_id", 7},
+                                  {"message_type", 0},
+                                  {"private", false},
+                                  {"content", "Oi, outra loja"},
+                                  {"sender", QJsonObject{{"name", "Bia"}}}});
+    QTRY_COMPARE(m_notifier->shown.size(), 1);
+    QCOMPARE(std::get<1>(m_notifier->shown.first()), QStringLiteral("Oi, outra loja"));
+    // The other account counts the conversation unread until its chat is seen.
+    QTRY_COMPARE(background.unreadCount(m_record.id, 2), 1);
+
+    emit m_notifier->activated(std::get<2>(m_notifier->shown.first()));
+    QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
+    auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
+    QCOMPARE(chat->inputs().accountId, qint64(2));
+    QCOMPARE(chat->inputs().conversationId, qint64(7));
+    QCOMPARE(screen->account().id, qint64(2));
+    // Seen now; the other unread conversations of the account come with its lists.
+    QTRY_VERIFY(!screen->session()->unread()->contains(7));
+    QTRY_COMPARE(background.openUnread(), screen->session()->unread()->count());
+
+    TestAwait::await(Storage::setNotifyChoice(m_record.id, 1, NotifyChoice::None));
+    TestAwait::await(background.refresh());
+    QVERIFY(!background.isListening(m_record.id, 1));
+    QVERIFY(background.isListening(m_record.id, 2));
+}
+
+// The open account's count (what the tray, the taskbar and the launcher show): the listed
+// conversations with unread messages, one more for a customer writing in a conversation not on
+// screen, one less once its chat is seen.
+void ConversationsScreenTest::theUnreadCountFollowsReadsAndNewMessages() {
+    BackgroundAccounts background;
+    ConversationsScreen *screen = open();
+    QTRY_VERIFY(screen->isLive());
+    QSet<qint64> listedUnread;
+    qint64 readOne = 0;
+    const ConversationListModel *all = screen->tab(2)->model();
+    QTRY_VERIFY(all->rowCount() > 0);
+    for (int row = 0; row < all->rowCount(); ++row) {
+        if (all->conversationAt(row)["unread_count"].toInteger() > 0)
+            listedUnread.insert(all->idAt(row));
+        else
+            readOne = all->idAt(row);
+    }
+    QVERIFY(readOne != 0);
+    QTRY_COMPARE(background.openUnread(), int(listedUnread.size()));
+
+    broadcast(QStringLiteral("message.created"), {{"conversation_id", readOne},
+                                                  {"message_type", 0},
+                                                  {"private", false},
+                                                  {"content", "Alguém aí?"}});
+    QTRY_COMPARE(background.openUnread(), int(listedUnread.size()) + 1);
+    screen->openConversation(readOne);
+    QTRY_COMPARE(background.openUnread(), int(listedUnread.size()));
+}
+
+// The bell counts the server's unread notifications, follows the live events, lists them
+// newest first, and a press marks one read and opens its conversation; the first line marks all.
+void ConversationsScreenTest::theBellListsTheServersNotificationsAndMarksThemRead() {
+    StandinAccount *account = m_standin->data().account(1);
+    const qint64 conversationId = account->conversations.first().value("id").toInteger();
+    const auto notification = [&](qint64 id, const char *type, const char *title, bool read) {
+        return QJsonObject{{"id", id},
+                           {"notification_type", type},
+                           {"push_message_title", title},
+                           {"primary_actor_type", "Conversation"},
+                           {"primary_actor_id", 90000 + conversationId},
+                           {"primary_actor", QJsonObject{{"id", conversationId}}},
+                           {"read_at", read ? QJsonValue(1718000000) : QJsonValue()},
+                           {"created_at", 1718000000 + id}};
+    };
+    account->notifications = {
+        notification(1, "conversation_assignment", "Conversa atribuída a você", true),
+        notification(2, "conversation_mention", "Ana mencionou você", false),
+        notification(3, "conversation_creation", "Nova conversa", false)};
+    ConversationsScreen *screen = open();
+    QToolButton *bell = screen->appBar()->bellButton();
+    QTRY_COMPARE(bell->text(), QStringLiteral("2"));
+    QTRY_VERIFY(screen->isLive());
+
+    m_standin->cable().broadcast(
+        QStringLiteral("notification.created"),
+        {{"account_id", 1},
+         {"notification", notification(4, "conversation_mention", "Bia mencionou você", false)},
+         {"unread_count", 3},
+         {"count", 4}});
+    QTRY_COMPARE(bell->text(), QStringLiteral("3"));
+    account->notifications.append(
+        notification(4, "conversation_mention", "Bia mencionou você", false));
+
+    QTest::mouseClick(bell, Qt::LeftButton);
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = m_window->navigator->top()) && sheet != screen);
+    QCOMPARE(SheetProbe::title(sheet), QStringLiteral("Notificações"));
+    QList<QAbstractButton *> rows = SheetProbe::topToBottom<QAbstractButton>(sheet);
+    QStringList texts;
+    for (const QAbstractButton *row : rows)
+        texts << row->text();
+    QCOMPARE(texts,
+             (QStringList{"Marcar todas como lidas", "• Bia mencionou você", "• Nova conversa",
+                          "• Ana mencionou você", "Conversa atribuída a você"}));
+    QTest::mouseClick(rows[3], Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
+    auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
+    QCOMPARE(chat->conversationId(), conversationId);
+    QVERIFY(!account->notifications[1]["read_at"].isNull());
+    QTRY_COMPARE(bell->text(), QStringLiteral("2"));
 }
 
 // A pull, a bulk run and an availability change still waiting on the old account's client when

@@ -408,21 +408,26 @@ void ConversationsFaultsTest::aNotificationOpensOnlyInItsOwnAccount_data() {
     QTest::addColumn<QString>("serverId"); // empty: this screen's server
     QTest::addColumn<qint64>("accountId");
     QTest::addColumn<bool>("switchAccount");
-    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("opens"); // else it says the account is gone
     QTest::newRow("this account") << QString() << qint64(1) << false << true;
-    QTest::newRow("another account of this server") << QString() << qint64(2) << false << false;
-    QTest::newRow("this account's id on another server") << "other" << qint64(1) << false << false;
+    QTest::newRow("another account of this server") << QString() << qint64(2) << false << true;
+    QTest::newRow("another stored server") << "other" << qint64(1) << false << true;
+    QTest::newRow("a server no longer stored") << "gone" << qint64(1) << false << false;
     QTest::newRow("raised here, clicked after an account switch")
-        << QString() << qint64(1) << true << false;
+        << QString() << qint64(1) << true << true;
 }
 
 // The same conversation id names another conversation in another account: a notification
-// opens its chat only in the account and server it came from, and tells the agent otherwise.
+// opens its chat in the account and server it came from, switching the list there first, and
+// opens nothing for an account no longer stored.
 void ConversationsFaultsTest::aNotificationOpensOnlyInItsOwnAccount() {
     QFETCH(QString, serverId);
     QFETCH(qint64, accountId);
     QFETCH(bool, switchAccount);
     QFETCH(bool, opens);
+    ServerConfig other = m_record;
+    other.id = QStringLiteral("other");
+    TestAwait::await(Storage::upsertServer(other));
     ConversationsScreen *screen = open();
     const qint64 id = screen->tab(2)->model()->idAt(0);
     const NotifiedConversation origin{serverId.isEmpty() ? m_record.id : serverId, accountId, id};
@@ -437,11 +442,22 @@ void ConversationsFaultsTest::aNotificationOpensOnlyInItsOwnAccount() {
         QTRY_VERIFY(qobject_cast<ChatScreen *>(m_window->navigator->top()));
         auto *chat = qobject_cast<ChatScreen *>(m_window->navigator->top());
         QCOMPARE(chat->inputs().conversationId, id);
-        QCOMPARE(chat->inputs().accountId, qint64(1));
+        QCOMPARE(chat->inputs().accountId, accountId);
+        QCOMPARE(chat->inputs().server.id, origin.serverId);
+        // Under it, the list of that account.
+        QCOMPARE(m_window->navigator->depth(), 2);
+        ConversationsScreen *list = nullptr;
+        for (ConversationsScreen *candidate :
+             m_window->navigator->findChildren<ConversationsScreen *>())
+            if (m_window->navigator->holds(candidate))
+                list = candidate;
+        QVERIFY(list);
+        QCOMPARE(list->server().id, origin.serverId);
+        QCOMPARE(list->account().id, accountId);
         return;
     }
     QTRY_COMPARE(FaultMatrix::toastText(m_window->window),
-                 QStringLiteral("Essa notificação é de outra conta"));
+                 QStringLiteral("Essa notificação é de uma conta que não está mais aqui"));
     QCOMPARE(m_window->navigator->top(), screen);
     QCOMPARE(m_window->navigator->depth(), 1);
 }

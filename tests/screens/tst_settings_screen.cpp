@@ -1,11 +1,14 @@
 #include "common/await_task.h"
 #include "navigator_window.h"
 #include "platform/fake_biometric.h"
+#include "platform/memory_autostart.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/settings/notify_choices_card.h"
 #include "screens/settings/settings_screen.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
+#include "services/start_with_system.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
 #include "sheet_probe.h"
@@ -19,6 +22,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +38,7 @@ private slots:
     void showsTheStoredValues();
     void textScaleFollowsTheSliderAndAppliesOnRelease();
     void switchesAreStoredAtOnce();
+    void whatNotifiesIsChosenPerAccount();
     void everyWayOfFlippingASwitchIsStored_data();
     void everyWayOfFlippingASwitchIsStored();
     void aChoiceMadeWhileLoadingIsKept_data();
@@ -46,6 +51,7 @@ private:
 
     std::shared_ptr<MemoryPreferences> m_preferences;
     FakeBiometric *m_biometric = nullptr;
+    MemoryAutostart *m_autostart = nullptr;
     std::unique_ptr<SettingsScreen> m_screen;
 };
 
@@ -55,6 +61,9 @@ void SettingsScreenTest::init() {
     auto biometric = std::make_unique<FakeBiometric>();
     m_biometric = biometric.get();
     Biometric::setBackend(std::move(biometric));
+    auto autostart = std::make_unique<MemoryAutostart>();
+    m_autostart = autostart.get();
+    StartWithSystem::setBackend(std::move(autostart));
     Theme::setTextScale(1.0);
     Theme::apply();
 }
@@ -63,6 +72,7 @@ void SettingsScreenTest::cleanup() {
     m_screen.reset();
     SystemTray::setAvailableForTests(std::nullopt);
     Biometric::setBackend(nullptr);
+    StartWithSystem::setBackend(nullptr);
     Storage::resetBackends();
     Theme::setTextScale(1.0);
 }
@@ -164,6 +174,59 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
     QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_keep_in_tray")),
                  QVariant(true));
     QTRY_COMPARE(trayTold.size(), 1);
+
+    // Starting with the system is asked of the system itself.
+    QVERIFY(!screen->startWithSystemRow()->isChecked());
+    QTest::mouseClick(screen->startWithSystemRow(), Qt::LeftButton);
+    QTRY_VERIFY(m_autostart->isEnabled());
+
+    // The sound is off until turned on.
+    QVERIFY(!screen->soundRow()->isChecked());
+    QTest::mouseClick(screen->soundRow(), Qt::LeftButton);
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_notification_sound")),
+                 QVariant(true));
+}
+
+// One drop-down per registered account, showing its stored choice (every message until one is
+// stored) and storing a new one for that account alone.
+void SettingsScreenTest::whatNotifiesIsChosenPerAccount() {
+    ServerConfig first{QStringLiteral("s1"),
+                       QStringLiteral("https://a.example"),
+                       QStringLiteral("t"),
+                       7,
+                       {},
+                       {},
+                       {},
+                       {{1, QStringLiteral("Loja"), {}}, {2, QStringLiteral("Suporte"), {}}}};
+    ServerConfig second{QStringLiteral("s2"),
+                        QStringLiteral("https://b.example"),
+                        QStringLiteral("t"),
+                        3,
+                        {},
+                        {},
+                        {},
+                        {{1, QStringLiteral("Vendas"), {}}}};
+    TestAwait::await(Storage::saveServers({first, second}));
+    TestAwait::await(Storage::setNotifyChoice(QStringLiteral("s1"), 2, NotifyChoice::MineOnly));
+
+    SettingsScreen *screen = openScreen();
+    NotifyChoicesCard *card = screen->notifyChoices();
+    if (!card->isLoaded())
+        QVERIFY(QSignalSpy(card, &NotifyChoicesCard::loaded).wait());
+    const QList<QComboBox *> boxes = card->choiceBoxes();
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes[0]->accessibleName(), QStringLiteral("Loja · a.example"));
+    QCOMPARE(boxes[0]->currentText(), QStringLiteral("Todas"));
+    QCOMPARE(boxes[1]->currentText(), QStringLiteral("Só as minhas"));
+    QCOMPARE(boxes[2]->accessibleName(), QStringLiteral("Vendas · b.example"));
+
+    boxes[2]->setFocus();
+    QTest::keyClick(boxes[2], Qt::Key_Down);
+    QCOMPARE(boxes[2]->currentText(), QStringLiteral("Minhas conversas e não atribuídas"));
+    QTRY_COMPARE(TestAwait::await(Storage::notifyChoice(QStringLiteral("s2"), 1)),
+                 NotifyChoice::MineAndUnassigned);
+    // The same account id on the other server keeps its own.
+    QCOMPARE(TestAwait::await(Storage::notifyChoice(QStringLiteral("s1"), 1)), NotifyChoice::All);
 }
 
 enum class Flip { ClickSwitch, ClickRow, SpaceKey, ReaderToggle, ReaderPress };

@@ -164,6 +164,20 @@ void StartUpTest::keptInTheTrayClosingOnlyHides() {
     QVERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
     QCOMPARE(Navigator::current()->top(), list);
     QCOMPARE(m_standin->cable().openConnections().size(), 1);
+    // The agent's availability in the open account, from the icon's menu.
+    const QList<QAction *> availability = tray->availabilityActions();
+    QCOMPARE(availability.size(), 3);
+    QCOMPARE(availability[1]->text(), QStringLiteral("Ocupado"));
+    availability[1]->trigger();
+    const auto availabilityBodies = [this] {
+        QStringList bodies;
+        for (const RecordedRequest &request : m_standin->requests())
+            if (request.method == "POST" && request.path == "/api/v1/profile/availability")
+                bodies << QString::fromUtf8(request.body);
+        return bodies;
+    };
+    QTRY_COMPARE(availabilityBodies().size(), 1);
+    QVERIFY(availabilityBodies().first().contains(QStringLiteral("\"availability\":\"busy\"")));
     tray->openAction()->trigger();
     QVERIFY(window.isVisible());
 

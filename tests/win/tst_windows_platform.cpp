@@ -5,6 +5,7 @@
 #include "platform/settings_preferences.h"
 #include "platform/win/app_user_model_id.h"
 #include "platform/win/com_ref.h"
+#include "platform/win/run_key_autostart.h"
 #include "platform/win/windows_hello_biometric.h"
 #include "platform/win/windows_notifier.h"
 #include "platform/win/zone_identifier_marker.h"
@@ -15,10 +16,12 @@
 #include "services/storage.h"
 #include "shell/start_up.h"
 #include "shell/win/system_tray_notifier_tray.h"
+#include "shell/win/taskbar_overlay.h"
 #include "ui/navigator.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -82,6 +85,8 @@ private slots:
     void helloPromptIsOwnedByOurWindowOrNotShown();
     void shortcutCarriesTheAppId();
     void savedFilesCarryTheMarkOfTheWeb();
+    void startingWithWindowsIsTheRunKeysValue();
+    void taskbarOverlayTakesACountAndClears();
 };
 
 void WindowsPlatformTest::cleanup() {
@@ -219,6 +224,38 @@ void WindowsPlatformTest::savedFilesCarryTheMarkOfTheWeb() {
     // The file's own bytes are untouched.
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("MZ"));
+}
+
+// The user's Run key holds the quoted program path while it is on, nothing once it is off.
+void WindowsPlatformTest::startingWithWindowsIsTheRunKeysValue() {
+    const QString name = QStringLiteral("RUV CHAT (test)");
+    RunKeyAutostart autostart(name);
+    autostart.setEnabled(false);
+    QVERIFY(!autostart.isEnabled());
+    autostart.setEnabled(true);
+    QVERIFY(autostart.isEnabled());
+    const QSettings run(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
+        QSettings::NativeFormat);
+    QCOMPARE(run.value(name).toString(),
+             u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + u'"');
+    autostart.setEnabled(false);
+    QVERIFY(!autostart.isEnabled());
+}
+
+// Wine has no taskbar to show it; what can be checked is that a count and its clearing go
+// through the shell's interface, or are skipped where it is missing, on a real window.
+void WindowsPlatformTest::taskbarOverlayTakesACountAndClears() {
+    QWidget window;
+    window.show();
+    TaskbarOverlay overlay(&window);
+    overlay.show(3);
+    overlay.show(120);
+    overlay.show(0);
+    QPointer<QWidget> gone(new QWidget);
+    TaskbarOverlay orphan(gone);
+    delete gone.data();
+    orphan.show(1); // its window closed meanwhile: nothing to draw on
 }
 
 QTEST_MAIN(WindowsPlatformTest)

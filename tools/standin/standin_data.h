@@ -24,6 +24,7 @@ struct StandinAccount {
     QList<QJsonObject> customAttributeDefinitions; // contact and conversation models
     QList<QJsonObject> contacts;                   // REST contact shape, with contact_inboxes
     QHash<qint64, QStringList> contactLabels;      // contact id -> label titles
+    QList<QJsonObject> notifications;              // the agent's, oldest first ("read_at" null)
     QList<QJsonObject> conversations;              // REST conversation shape
     QHash<qint64, QList<QJsonObject>> messages;    // conversation id -> REST messages, oldest first
 

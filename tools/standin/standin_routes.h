@@ -12,3 +12,5 @@ void addContactRoutes(StandinRouter &router);            // standin_contact_rout
 void addDirectoryRoutes(StandinRouter &router);          // standin_directory_routes.cpp
 void addLabelRoutes(StandinRouter &router);              // standin_label_routes.cpp
 void addCannedRoutes(StandinRouter &router);             // standin_canned_routes.cpp
+void addNotificationRoutes(StandinRouter &router);       // standin_notification_routes.cpp
+void addTypingRoutes(StandinRouter &router);             // standin_typing_routes.cpp

@@ -38,6 +38,8 @@ StandinServer::StandinServer(QObject *parent)
     addLabelRoutes(m_router);
     addCannedRoutes(m_router);
     addReachRoutes(m_router);
+    addNotificationRoutes(m_router);
+    addTypingRoutes(m_router);
 }
 
 StandinServer::~StandinServer() = default;

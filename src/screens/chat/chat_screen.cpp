@@ -3,6 +3,7 @@
 #include "chat_actions.h"
 #include "chat_composer.h"
 #include "chat_title_bar.h"
+#include "chat_typing.h"
 #include "chat_window.h"
 #include "composer/composer_field.h"
 #include "composer/draft_keeper.h"
@@ -155,6 +156,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     // are not really flowing: a shared cable that is down would never bring the message.
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });
     m_composer->setLiveCheck([this] { return isConnected(); });
+    m_typing = new ChatTyping(m_composer, m_inputs.api, m_inputs.conversationId);
     m_draft = std::make_unique<DraftKeeper>(
         m_composer->field(),
         DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});
@@ -469,6 +471,9 @@ void ChatScreen::_connectCable() {
 // may have been missed while the socket was down: the newest page is read again.
 void ChatScreen::_onConnectedChanged(bool connected) {
     m_titleBar->setLive(connected);
+    // The end of the customer's typing may be lost with the connection.
+    if (!connected)
+        m_titleBar->setTyping(false);
     if (!connected)
         return;
     // An error page loads again by itself once the connection is back: after a loss, or
@@ -493,10 +498,25 @@ void ChatScreen::_onCableEvent(const CableEvent &event) {
     }
     if (eventConversationId(event.data) != m_inputs.conversationId)
         return;
-    if (event.name == QLatin1String("message.created"))
+    if (event.name == QLatin1String("conversation.typing_on") ||
+        event.name == QLatin1String("conversation.typing_off"))
+        showTyping(event);
+    else if (event.name == QLatin1String("message.created")) {
+        // The message the customer was typing has come.
+        if (event.data.value(QStringLiteral("message_type")).toInteger(-1) == 0)
+            m_titleBar->setTyping(false);
         _applyLive(event.data);
-    else if (event.name == QLatin1String("message.updated"))
+    } else if (event.name == QLatin1String("message.updated"))
         _applyUpdate(event.data);
+}
+
+// Only the customer's typing shows: the agent's own never comes back, and a colleague's is a
+// note or a reply the customer sees when it is sent.
+void ChatScreen::showTyping(const CableEvent &event) {
+    const QJsonObject user = event.data.value(QStringLiteral("user")).toObject();
+    if (user.value(QStringLiteral("type")).toString() != QLatin1String("contact"))
+        return;
+    m_titleBar->setTyping(event.name == QLatin1String("conversation.typing_on"));
 }
 
 void ChatScreen::_applyLive(const QJsonObject &json) {

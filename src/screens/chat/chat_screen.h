@@ -23,6 +23,7 @@ class DraftKeeper;
 class ChatTimelineModel;
 class ChatTimelineView;
 class ChatTitleBar;
+class ChatTyping;
 class ChatwootApi;
 class ChatwootCable;
 class LoadErrorView;
@@ -71,6 +72,7 @@ public:
     ChatTimelineModel *model() const { return m_model; }
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
+    ChatTyping *typing() const { return m_typing; }
     qint64 conversationId() const { return m_inputs.conversationId; }
     // Moves this chat, whole, to a window of its own; from there, back to its account's list
     // when the main window shows it.
@@ -119,6 +121,7 @@ private:
     void _connectCable();
     void _onCableEvent(const CableEvent &event);
     void _applyUpdate(const QJsonObject &json);
+    void showTyping(const CableEvent &event);
     void _applyLive(const QJsonObject &json);
     void _onScroll();
     void _toBottom();
@@ -162,6 +165,7 @@ private:
     ChatTimelineModel *m_model = nullptr;
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
+    ChatTyping *m_typing = nullptr;
     // Before the composer's field goes, it writes the last keys typed.
     std::unique_ptr<DraftKeeper> m_draft;
     // Marks the conversation read at opening and again as messages arrive while it is seen.

@@ -39,6 +39,7 @@ ChatTitleBar::ChatTitleBar(const QString &contactName, const QString &contactThu
     , m_avatar(new Avatar(avatarDiameter, this))
     , m_name(new QLabel(this))
     , m_liveLine(new LiveLine(this))
+    , m_typing(new QLabel(tr("digitando…"), this))
     , m_menuButton(barButton(QStringLiteral("more_vert"), tr("Ações da conversa"), this))
     , m_menu(new QMenu(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -63,6 +64,12 @@ ChatTitleBar::ChatTitleBar(const QString &contactName, const QString &contactThu
     texts->setSpacing(0);
     texts->addWidget(m_name);
     texts->addWidget(m_liveLine, 0, Qt::AlignLeft);
+    texts->addWidget(m_typing, 0, Qt::AlignLeft);
+    m_typing->setObjectName(QStringLiteral("typingLine"));
+    m_typing->setStyleSheet(
+        QStringLiteral("color: %1; font-style: italic;").arg(Theme::onPrimary.name()));
+    Theme::setFontRole(m_typing, FontRole::Caption);
+    m_typing->hide();
     auto *block = new QHBoxLayout(title);
     block->setContentsMargins(4, 4, 8, 4);
     block->setSpacing(10);
@@ -111,6 +118,11 @@ void ChatTitleBar::setPoppedOut(bool out) {
 
 void ChatTitleBar::setLive(bool live) {
     m_liveLine->setLive(live);
+}
+
+void ChatTitleBar::setTyping(bool typing) {
+    m_typing->setVisible(typing);
+    m_liveLine->setVisible(!typing);
 }
 
 void ChatTitleBar::paintEvent(QPaintEvent *) {

@@ -24,6 +24,9 @@ public:
     static QList<std::pair<QString, QString>> menuEntries();
 
     void setLive(bool live);
+    // "digitando…" in place of the live line while the customer types.
+    void setTyping(bool typing);
+    QLabel *typingLine() const { return m_typing; }
     // In a window of its own, the pop-out entry brings the chat back instead.
     void setPoppedOut(bool out);
     // The contact was renamed while the chat is open.
@@ -56,6 +59,7 @@ private:
     Avatar *m_avatar;
     QLabel *m_name;
     LiveLine *m_liveLine;
+    QLabel *m_typing;
     QToolButton *m_menuButton;
     QMenu *m_menu;
 };

@@ -22,6 +22,7 @@ ConversationsAppBar::ConversationsAppBar(QWidget *parent)
     : QWidget(parent)
     , m_menuButton(actionButton(QStringLiteral("menu"), tr("Menu")))
     , m_searchButton(actionButton(QStringLiteral("search"), tr("Buscar")))
+    , m_bellButton(actionButton(QStringLiteral("notifications"), tr("Notificações")))
     , m_filterButton(actionButton(QStringLiteral("filter_list"), tr("Filtrar status")))
     , m_statusMenu(new QMenu(this))
     , m_titleStack(new QStackedWidget(this))
@@ -70,6 +71,7 @@ ConversationsAppBar::ConversationsAppBar(QWidget *parent)
     top->setSpacing(4);
     top->addWidget(m_menuButton);
     top->addWidget(m_titleStack, 1);
+    top->addWidget(m_bellButton);
     top->addWidget(m_searchButton);
     top->addWidget(m_filterButton);
 
@@ -82,6 +84,9 @@ ConversationsAppBar::ConversationsAppBar(QWidget *parent)
 
     connect(m_menuButton, &QToolButton::clicked, this, &ConversationsAppBar::menuClicked);
     connect(m_searchButton, &QToolButton::clicked, this, [this] { setSearchOpen(!m_searchOpen); });
+    connect(m_bellButton, &QToolButton::clicked, this, &ConversationsAppBar::bellClicked);
+    m_bellButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; }")
+                                    .arg(Theme::onPrimary.name()));
     connect(m_search, &QLineEdit::textEdited, this, &ConversationsAppBar::searchTextChanged);
     connect(m_tabs, &QTabBar::currentChanged, this, &ConversationsAppBar::tabChanged);
     setLive(false);
@@ -203,4 +208,13 @@ void ConversationsAppBar::setSearchOpen(bool open) {
 void ConversationsAppBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::headerGradient(QRectF(rect())));
+}
+
+void ConversationsAppBar::setNotificationCount(qint64 unread) {
+    m_bellButton->setToolButtonStyle(unread > 0 ? Qt::ToolButtonTextBesideIcon
+                                                : Qt::ToolButtonIconOnly);
+    m_bellButton->setText(unread > 99 ? QStringLiteral("99+") : QString::number(unread));
+    m_bellButton->setAccessibleName(unread > 0 ? tr("Notificações, %n não lida(s)", nullptr,
+                                                    int(std::min<qint64>(unread, 9999)))
+                                               : tr("Notificações"));
 }

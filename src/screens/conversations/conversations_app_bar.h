@@ -33,6 +33,9 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QToolButton *menuButton() const { return m_menuButton; }
     QToolButton *searchButton() const { return m_searchButton; }
+    QToolButton *bellButton() const { return m_bellButton; }
+    // The unread count of the server's notifications, beside the bell.
+    void setNotificationCount(qint64 unread);
     QMenu *statusMenu() const { return m_statusMenu; }
     QString liveText() const;
 
@@ -41,6 +44,7 @@ public:
 
 signals:
     void menuClicked();
+    void bellClicked();
     void accountClicked();
     void searchTextChanged(const QString &text);
     void statusChosen(const QString &status);
@@ -58,6 +62,7 @@ private:
 
     QToolButton *m_menuButton;
     QToolButton *m_searchButton;
+    QToolButton *m_bellButton;
     QToolButton *m_filterButton;
     QMenu *m_statusMenu;
     QStackedWidget *m_titleStack;

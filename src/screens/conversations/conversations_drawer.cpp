@@ -1,5 +1,6 @@
 #include "conversations_drawer.h"
 
+#include "drawer_accounts.h"
 #include "drawer_entry_button.h"
 #include "drawer_header.h"
 
@@ -59,7 +60,9 @@ ConversationsDrawer::ConversationsDrawer(const ServerConfig &server, const ChatA
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
                                          " { background: white; }"));
-    scroll->setWidget(buildEntries(admin));
+    m_accounts = new DrawerAccounts(server.id, account.id);
+    connect(m_accounts, &DrawerAccounts::accountChosen, this, &ConversationsDrawer::accountChosen);
+    scroll->setWidget(buildEntries(admin, m_accounts));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +74,7 @@ ConversationsDrawer::ConversationsDrawer(const ServerConfig &server, const ChatA
     setFocusProxy(m_buttons.value(Entry::Conversations));
 }
 
-QWidget *ConversationsDrawer::buildEntries(bool admin) {
+QWidget *ConversationsDrawer::buildEntries(bool admin, DrawerAccounts *accounts) {
     auto *entries = new QWidget;
     auto *column = new QVBoxLayout(entries);
     column->setContentsMargins(0, 8, 0, 8);
@@ -97,6 +100,8 @@ QWidget *ConversationsDrawer::buildEntries(bool admin) {
         m_order.append(entry);
         m_buttons.insert(entry, button);
     }
+    accounts->setParent(entries);
+    column->addWidget(accounts);
     column->addStretch();
     return entries;
 }

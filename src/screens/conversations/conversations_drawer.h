@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class DrawerAccounts;
 class DrawerEntryButton;
 class DrawerHeader;
 
@@ -42,15 +43,19 @@ public:
     void setEntryEnabled(Entry entry, bool enabled);
     // The lines offered to this agent, top to bottom.
     QList<Entry> shownEntries() const { return m_order; }
+    // Every registered account, to go to another one.
+    DrawerAccounts *accounts() const { return m_accounts; }
 
 signals:
     void entryChosen(ConversationsDrawer::Entry entry);
     void availabilityClicked();
+    void accountChosen(const QString &serverId, qint64 accountId);
 
 private:
-    QWidget *buildEntries(bool admin);
+    QWidget *buildEntries(bool admin, DrawerAccounts *accounts);
 
     DrawerHeader *m_header;
+    DrawerAccounts *m_accounts;
     QList<Entry> m_order;
     QHash<Entry, DrawerEntryButton *> m_buttons;
 };

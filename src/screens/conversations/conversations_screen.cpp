@@ -16,8 +16,10 @@
 #include "services/notifications.h"
 #include "services/storage.h"
 #include "session/account_session.h"
+#include "session/background_accounts.h"
 #include "session/conversation_store.h"
 #include "session/open_chats.h"
+#include "session/unread_conversations.h"
 #include "theme.h"
 #include "token_refused_notice.h"
 #include "ui/after_paint.h"
@@ -69,11 +71,6 @@ const QStringList reloadingEvents = {QStringLiteral("message.created"),
                                      QStringLiteral("contact.merged"),
                                      QStringLiteral("conversation.read"),
                                      QStringLiteral("conversation.resolved")};
-
-bool isIncoming(const QJsonValue &messageType) {
-    return (messageType.isDouble() && messageType.toInteger(-1) == 0) ||
-           messageType.toString() == QLatin1String("incoming");
-}
 
 bool hasTeam(const QList<QJsonObject> &teams, qint64 teamId) {
     return std::any_of(teams.cbegin(), teams.cend(), [teamId](const QJsonObject &team) {
@@ -175,6 +172,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
             &ConversationsScreen::_newConversation);
 
     connect(m_appBar, &ConversationsAppBar::menuClicked, this, &ConversationsScreen::openDrawer);
+    connect(m_appBar, &ConversationsAppBar::bellClicked, this, [this] { _notificationsSheet(); });
     connect(m_appBar, &ConversationsAppBar::accountClicked, this,
             [this] { _switchAccountSheet(); });
     connect(m_appBar, &ConversationsAppBar::searchTextChanged, this,
@@ -213,6 +211,7 @@ QCoro::Task<> ConversationsScreen::_bind() {
     if (m_session) {
         disconnect(m_session->openChats(), nullptr, this, nullptr);
         disconnect(m_session->conversations(), nullptr, this, nullptr);
+        disconnect(m_session->unread(), nullptr, this, nullptr);
     }
     m_reconcileTimer->stop();
     m_session =
@@ -221,9 +220,19 @@ QCoro::Task<> ConversationsScreen::_bind() {
             &ConversationsScreen::onConversationChanged);
     connect(m_session->openChats(), &OpenChats::homeRequested, this,
             [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
+    // The open account's count is the one the taskbar, the tray and the launcher show.
+    const auto publishUnread = [](int count) {
+        if (BackgroundAccounts *background = BackgroundAccounts::instance())
+            background->setOpenUnread(count);
+    };
+    connect(m_session->unread(), &UnreadConversations::countChanged, this, publishUnread);
+    publishUnread(m_session->unread()->count());
     co_await _ensurePubsub();
     if (!self)
         co_return;
+    // A record just given its pubsub token, or an account just added, starts listening too.
+    if (BackgroundAccounts *background = BackgroundAccounts::instance())
+        background->refresh();
     // The list goes first; the live connection follows its first page, as opening it (TLS
     // set-up included) would only delay the rows.
     m_cableDeferred = true;
@@ -231,6 +240,7 @@ QCoro::Task<> ConversationsScreen::_bind() {
     _loadChannels();
     _loadTeams();
     _loadAvailability();
+    _loadNotificationCount();
 }
 
 QCoro::Task<> ConversationsScreen::_ensurePubsub() {
@@ -291,8 +301,10 @@ QCoro::Task<> ConversationsScreen::_loadAll() {
         for (auto &load : rest)
             co_await load;
     }
-    if (self && m_allLoads.isCurrent(ticket))
+    if (self && m_allLoads.isCurrent(ticket)) {
+        seedUnread();
         emit allLoaded();
+    }
 }
 
 // Page 1 again, with the filters of now; the tab's pager shows what comes and reads the next
@@ -427,17 +439,24 @@ void ConversationsScreen::_onLiveChanged(bool live) {
     m_confirmedSinceBind = true;
 }
 
-void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
-    if (event.name == QLatin1String("message.created")) {
-        const QJsonObject &data = event.data;
-        const bool incoming = isIncoming(data.value(QStringLiteral("message_type")));
-        const bool isPrivate = data.value(QStringLiteral("private")) == QJsonValue(true);
-        const qint64 conversationId = data.value(QStringLiteral("conversation_id")).toInteger();
-        if (incoming && !isPrivate && !m_session->openChats()->isSeen(conversationId))
-            _notify(data);
+// The rows the lists hold say which conversations the agent has not read.
+void ConversationsScreen::seedUnread() {
+    UnreadConversations *unread = m_session->unread();
+    for (const ConversationTab *tab : m_tabs) {
+        const ConversationListModel *model = tab->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            unread->seed(
+                model->idAt(row),
+                model->conversationAt(row).value(QStringLiteral("unread_count")).toInteger() > 0);
     }
-    // The rows change in place with the event (see onConversationChanged); what no event
-    // told is read once a while later, however many come meanwhile.
+}
+
+// Notifications are the session's, which hears the same events. The rows change in place with
+// the event (see onConversationChanged); what no event told is read once a while later,
+// however many come meanwhile.
+void ConversationsScreen::_onLiveEvent(const CableEvent &event) {
+    if (event.name.startsWith(QLatin1String("notification.")))
+        _onNotificationEvent(event);
     if (rowlessEvents.contains(event.name))
         m_rowsMayDiffer = true;
     if (reloadingEvents.contains(event.name) && !m_reconcileTimer->isActive())
@@ -553,35 +572,47 @@ QCoro::Task<> ConversationsScreen::_reconcile() {
     emit reconciled();
 }
 
-// The notification is made before the wait: it belongs to the account the message came from,
-// even when the agent switches account meanwhile.
-QCoro::Task<> ConversationsScreen::_notify(QJsonObject data) {
-    const QJsonValue sender = data.value(QStringLiteral("sender"));
-    const QString title =
-        JsonValues::textOr(sender.toObject().value(QStringLiteral("name")), tr("Nova mensagem"));
-    const QString body = JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo"));
-    const NotifiedConversation conversation{
-        m_server.id, m_account.id, data.value(QStringLiteral("conversation_id")).toInteger(0)};
-    bool enabled = true;
-    try {
-        enabled = co_await Storage::notificationsEnabled();
-    } catch (const std::exception &) {
-        enabled = true;
-    }
-    if (!enabled)
-        co_return;
-    Notifications::showMessage(title, body, conversation);
-}
-
-// The same conversation id names another conversation in another account or server: a
-// notification raised before a switch opens nothing here.
+// A notification of another account opens that account here (another server's in a list of its
+// own), then the conversation; one of an account no longer stored opens nothing.
 void ConversationsScreen::openNotified(const NotifiedConversation &conversation) {
     WindowRestore::toFront(window());
-    if (conversation.serverId != m_server.id || conversation.accountId != m_account.id) {
-        Toast::showIn(window(), tr("Essa notificação é de outra conta"), Theme::danger);
+    if (conversation.serverId == m_server.id && conversation.accountId == m_account.id) {
+        _open(conversation.conversationId);
         return;
     }
-    _open(conversation.conversationId);
+    openAccount(conversation);
+}
+
+// Without a conversation (0), the account's list only.
+QCoro::Task<> ConversationsScreen::openAccount(NotifiedConversation conversation) {
+    QPointer<ConversationsScreen> self(this);
+    std::optional<std::pair<ServerConfig, ChatAccount>> target;
+    try {
+        const QList<ServerConfig> servers = co_await Storage::loadServers();
+        for (const ServerConfig &server : servers)
+            for (const ChatAccount &account : server.accounts)
+                if (server.id == conversation.serverId && account.id == conversation.accountId)
+                    target = {server, account};
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (!target) {
+        Toast::showIn(window(), tr("Essa notificação é de uma conta que não está mais aqui"),
+                      Theme::danger);
+        co_return;
+    }
+    if (target->first.id != m_server.id) {
+        auto *screen = new ConversationsScreen(target->first, target->second, m_tuning);
+        // Replacing ends this screen.
+        navigator()->replace(screen);
+        if (conversation.conversationId)
+            screen->openConversation(conversation.conversationId);
+        co_return;
+    }
+    co_await switchAccount(target->second);
+    if (self && conversation.conversationId)
+        _open(conversation.conversationId);
 }
 
 void ConversationsScreen::_changeStatus(const QString &status) {

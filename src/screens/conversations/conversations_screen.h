@@ -96,6 +96,8 @@ public:
     ChatScreen *openChat() const;
     // Opens the conversation's chat where the window has room for it.
     void openConversation(qint64 conversationId) { _open(conversationId); }
+    // The agent's availability in the open account (the sheet, the tray's menu).
+    QCoro::Task<> chooseAvailability(QString availability);
     // Ctrl+K: the quick switcher over the window.
     QCoro::Task<> openSwitcher();
     // Goes where a line of the drawer leads.
@@ -130,7 +132,6 @@ private:
     void setCounts(const QJsonObject &meta);
     QCoro::Task<> _reconcile();
     void _onLiveChanged(bool live);
-    QCoro::Task<> _notify(QJsonObject data);
     void openNotified(const NotifiedConversation &conversation);
     void _changeStatus(const QString &status);
     void _changeTeam(std::optional<qint64> teamId);
@@ -155,6 +156,12 @@ private:
     // Drawer, account switch and availability.
     QCoro::Task<> _go(QWidget *screen, std::function<void()> after);
     QCoro::Task<> _switchAccountSheet();
+    QCoro::Task<> switchAccount(ChatAccount account);
+    QCoro::Task<> openAccount(NotifiedConversation conversation);
+    QCoro::Task<> _loadNotificationCount();
+    void seedUnread();
+    QCoro::Task<> _notificationsSheet();
+    void _onNotificationEvent(const CableEvent &event);
     QCoro::Task<> _availabilitySheet();
     void switchServer();
     Navigator *navigator() const;

@@ -183,6 +183,12 @@ void ConversationsScreen::openDrawer() {
         _availabilitySheet();
     });
     connect(drawer, &ConversationsDrawer::entryChosen, this, &ConversationsScreen::goTo);
+    connect(drawer, &ConversationsDrawer::accountChosen, this,
+            [this](const QString &serverId, qint64 accountId) {
+                if (Navigator *stack = navigator())
+                    stack->closeDrawer();
+                openAccount({serverId, accountId, 0});
+            });
     stack->openDrawer(drawer);
 }
 
@@ -249,9 +255,17 @@ QCoro::Task<> ConversationsScreen::_switchAccountSheet() {
     QPointer<ConversationsScreen> self(this);
     auto choosing = AccountSwitchSheet::choose(navigator(), m_server, m_account);
     const std::optional<ChatAccount> chosen = co_await choosing;
-    if (!self || !chosen || chosen->id == m_account.id)
+    if (!self || !chosen)
         co_return;
-    m_account = *chosen;
+    co_await switchAccount(*chosen);
+}
+
+// The old account's session lives on where something still holds it: a chat in a window of
+// its own, a send on its way, the background listening.
+QCoro::Task<> ConversationsScreen::switchAccount(ChatAccount account) {
+    if (account.id == m_account.id)
+        co_return;
+    m_account = account;
     m_appBar->setAccountName(m_account.name);
     for (ConversationTab *tab : m_tabs) {
         tab->model()->setConversations({});
@@ -275,10 +289,16 @@ QCoro::Task<> ConversationsScreen::_availabilitySheet() {
     const std::optional<QString> chosen = co_await choosing;
     if (!self || !chosen)
         co_return;
+    co_await chooseAvailability(*chosen);
+}
+
+// Shown at once, and put back when the server refuses it.
+QCoro::Task<> ConversationsScreen::chooseAvailability(QString availability) {
+    QPointer<ConversationsScreen> self(this);
     const QString previous = m_availability;
-    setAvailability(*chosen);
+    setAvailability(availability);
     try {
-        auto pending = api()->setAvailability(*chosen);
+        auto pending = api()->setAvailability(availability);
         co_await pending;
     } catch (const RequestCancelled &) {
         // The account was switched meanwhile; the new account's own value is loaded.

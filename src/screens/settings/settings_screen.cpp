@@ -1,8 +1,10 @@
 #include "settings_screen.h"
 
+#include "notify_choices_card.h"
 #include "platform/storage_error.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
+#include "services/start_with_system.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
 #include "theme.h"
@@ -46,7 +48,9 @@ void setScaledSize(QLabel *label, qreal size) {
 struct StoredSettings {
     double scale = 1.0;
     bool notifications = true;
+    bool sound = false;
     bool keepInTray = false;
+    bool startWithSystem = false;
     bool biometric = false;
     bool biometricAvailable = false;
 };
@@ -55,7 +59,13 @@ QCoro::Task<StoredSettings> readSettings() {
     StoredSettings settings;
     settings.scale = co_await Storage::textScale();
     settings.notifications = co_await Storage::notificationsEnabled();
+    settings.sound = co_await Storage::notificationSound();
     settings.keepInTray = co_await Storage::keepInTray();
+    try {
+        settings.startWithSystem = co_await StartWithSystem::isEnabled();
+    } catch (const StorageError &) {
+        // Shown off; turning it on tries again.
+    }
     settings.biometric = co_await Storage::biometricEnabled();
     settings.biometricAvailable = co_await Biometric::available();
     co_return settings;
@@ -104,6 +114,9 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     , m_notifications(new SwitchRow(QStringLiteral("notifications"),
                                     tr("Notificações de mensagens"),
                                     tr("Avisar quando chegar mensagem nova"), this))
+    , m_sound(new SwitchRow(QStringLiteral("volume_up"), tr("Som de mensagem nova"),
+                            tr("Tocar um som curto com cada aviso"), this))
+    , m_choices(new NotifyChoicesCard(this))
     , m_page(new QWidget(this)) {
     auto *bar = new AppBar(tr("Ajustes"), this);
     bar->addBackAction();
@@ -139,6 +152,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     auto *switchesLayout = new QVBoxLayout(switches);
     switchesLayout->setContentsMargins(0, 4, 0, 4);
     switchesLayout->addWidget(m_notifications);
+    switchesLayout->addWidget(m_sound);
 
     auto *pageLayout = new QVBoxLayout(m_page);
     pageLayout->setContentsMargins(16, 20, 16, 24);
@@ -147,6 +161,16 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     pageLayout->addWidget(card);
     pageLayout->addSpacing(8);
     pageLayout->addWidget(switches);
+    auto *choicesCaption = new SectionCaption(tr("O QUE AVISA EM CADA CONTA"), m_page);
+    pageLayout->addSpacing(8);
+    pageLayout->addWidget(choicesCaption);
+    m_choices->setParent(m_page);
+    pageLayout->addWidget(m_choices);
+    // Shown with the accounts it is about, once the server list is read.
+    choicesCaption->setVisible(false);
+    connect(m_choices, &NotifyChoicesCard::loaded, choicesCaption, [this, choicesCaption] {
+        choicesCaption->setVisible(!m_choices->choiceBoxes().isEmpty());
+    });
     pageLayout->addStretch();
 
     auto *scroll = new QScrollArea(this);
@@ -173,6 +197,10 @@ SettingsScreen::SettingsScreen(QWidget *parent)
         // Through Notifications, which tells its listeners (the Windows tray icon) once stored.
         storeSwitch(m_notifications, on, &Notifications::setEnabled);
     });
+    connect(m_sound, &SwitchRow::toggled, this, [this](bool on) {
+        m_soundChosen = true;
+        storeSwitch(m_sound, on, &Storage::setNotificationSound);
+    });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();
     load();
@@ -188,7 +216,8 @@ QCoro::Task<> SettingsScreen::load() {
     }
     if (!self)
         co_return;
-    const auto [scale, notifications, keepInTray, biometric, available] = settings;
+    const auto [scale, notifications, sound, keepInTray, startWithSystem, biometric, available] =
+        settings;
     // What the agent already chose while the values were read stays: it is stored already.
     if (!m_scaleChosen) {
         m_scale = scale;
@@ -197,6 +226,8 @@ QCoro::Task<> SettingsScreen::load() {
     }
     if (!m_notificationsChosen)
         m_notifications->setCheckedQuietly(notifications);
+    if (!m_soundChosen)
+        m_sound->setCheckedQuietly(sound);
     QLayout *switches = m_page->findChild<QFrame *>(QStringLiteral("settingsSwitches"))->layout();
     if (SystemTray::isAvailable()) {
         m_keepInTray =
@@ -206,6 +237,20 @@ QCoro::Task<> SettingsScreen::load() {
         connect(m_keepInTray, &SwitchRow::toggled, this,
                 [this](bool on) { storeSwitch(m_keepInTray, on, &TraySetting::setEnabled); });
         switches->addWidget(m_keepInTray);
+    }
+    {
+#ifdef Q_OS_WIN
+        const QString title = tr("Iniciar com o Windows");
+#else
+        const QString title = tr("Iniciar com o sistema");
+#endif
+        m_startWithSystem = new SwitchRow(QStringLiteral("power_settings_new"), title,
+                                          tr("Abrir o RUV CHAT ao entrar no computador"), m_page);
+        m_startWithSystem->setCheckedQuietly(startWithSystem);
+        connect(m_startWithSystem, &SwitchRow::toggled, this, [this](bool on) {
+            storeSwitch(m_startWithSystem, on, &StartWithSystem::setEnabled);
+        });
+        switches->addWidget(m_startWithSystem);
     }
     if (available) {
         m_biometric = new SwitchRow(QStringLiteral("fingerprint"), tr("Bloqueio por digital"),

@@ -3,11 +3,13 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class NotifyChoicesCard;
 class QLabel;
 class SwitchRow;
 class ValueSlider;
 
-// The application's settings: the size of all text, notifications of new messages, keeping
+// The application's settings: the size of all text, notifications of new messages (on or off,
+// with a sound or not, and what notifies in each account), keeping
 // the app running in the tray when its window closes, and the fingerprint lock at start. Every
 // change is stored at once; the text size applies to the whole application when the slider is let
 // go.
@@ -19,8 +21,11 @@ public:
     ValueSlider *textScaleSlider() const { return m_slider; }
     QLabel *sampleText() const { return m_sample; }
     SwitchRow *notificationsRow() const { return m_notifications; }
+    SwitchRow *soundRow() const { return m_sound; }
+    NotifyChoicesCard *notifyChoices() const { return m_choices; }
     // Absent (null) unless the desktop has a notification area.
     SwitchRow *keepInTrayRow() const { return m_keepInTray; }
+    SwitchRow *startWithSystemRow() const { return m_startWithSystem; }
     // Absent (null) unless the machine can verify a fingerprint.
     SwitchRow *biometricRow() const { return m_biometric; }
     bool isLoaded() const { return m_loaded; }
@@ -39,12 +44,16 @@ private:
     QLabel *m_smallA;
     QLabel *m_largeA;
     SwitchRow *m_notifications;
+    SwitchRow *m_sound;
+    NotifyChoicesCard *m_choices;
     SwitchRow *m_biometric = nullptr;
     SwitchRow *m_keepInTray = nullptr;
+    SwitchRow *m_startWithSystem = nullptr;
     QWidget *m_page;
     double m_scale = 1.0;
     bool m_loaded = false;
     // The agent changed these before the stored values were read.
     bool m_scaleChosen = false;
     bool m_notificationsChosen = false;
+    bool m_soundChosen = false;
 };
