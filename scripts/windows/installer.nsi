@@ -3,7 +3,8 @@
 ;            -DOUTFILE=<setup.exe> installer.nsi
 ; It installs for the current user (no administrator rights), adds a Start-menu shortcut that
 ; carries the app's AppUserModelID (Windows attributes the notifications to it) and an
-; uninstaller listed under Apps & features.
+; uninstaller listed under Apps & features, and offers to start the app with Windows (the value
+; the app's own "Iniciar com o Windows" switch reads and writes; off unless chosen).
 ; The program is 64-bit, and so is its installer (it then runs where only 64-bit Windows
 ; programs do, such as a 64-bit Wine prefix).
 Target amd64-unicode
@@ -13,6 +14,7 @@ RequestExecutionLevel user
 !define APP "RUV CHAT"
 !define EXE "ruv-chat.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -32,12 +34,14 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "${APP}"
 
 LoadLanguageFile "${NSISDIR}\Contrib\Language files\PortugueseBR.nlf"
 
+Page components
 Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-Section "Install"
+Section "!${APP}" program
+    SectionIn RO
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
@@ -58,9 +62,14 @@ Section "Install"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+Section /o "Iniciar com o Windows" autostart
+    WriteRegStr HKCU "${RUN_KEY}" "${APP}" '"$INSTDIR\${EXE}"'
+SectionEnd
+
 Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\${APP}.lnk"
+    DeleteRegValue HKCU "${RUN_KEY}" "${APP}"
     ; The agent's servers and settings stay: they belong to the user, not to this copy.
     RMDir /r "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -38,6 +38,10 @@ for file in ruv-chat.exe ruv_media.dll platforms/qwindows.dll tls/qschannelbacke
     [ -f "$installed/$file" ] || fail "$file was not installed"
 done
 if [ "$kind" = exe ] && [ ! -f "$installed/uninstall.exe" ]; then fail "no uninstaller"; fi
+# Starting with Windows is the agent's choice, never the default.
+if wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v 'RUV CHAT' >/dev/null 2>&1; then
+    fail "the app was set to start with Windows unasked"
+fi
 # Wine puts even a per-machine installer's Start-menu shortcut in the user's menu, where
 # Windows uses the all-users one; either will do here.
 shortcut=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/RUV CHAT.lnk' | head -n 1)
