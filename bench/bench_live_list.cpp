@@ -72,13 +72,11 @@ double cpuPerEvent(int rows) {
     return (cpuMs() - start) / events;
 }
 
-qint64 pageBytes(const ServerConfig &server, qint64 accountId) {
+// The size of a reply of the server's to `path` (under the account).
+qint64 replyBytes(const ServerConfig &server, qint64 accountId, const QString &path) {
     QNetworkAccessManager network;
     QNetworkRequest request(
-        QUrl(server.baseUrl() + QStringLiteral("/api/v1/accounts/%1/"
-                                               "conversations?assignee_type=all&"
-                                               "status=open&page=1")
-                                    .arg(accountId)));
+        QUrl(server.baseUrl() + QStringLiteral("/api/v1/accounts/%1/").arg(accountId) + path));
     request.setRawHeader("api_access_token", server.token.toUtf8());
     QNetworkReply *reply = network.get(request);
     BenchWait::until([&] { return reply->isFinished(); }, 10000);
@@ -87,10 +85,10 @@ qint64 pageBytes(const ServerConfig &server, qint64 accountId) {
     return size;
 }
 
-int listRequests(const StandinServer &standin) {
+int requestsTo(const StandinServer &standin, QLatin1String pathEnd) {
     int count = 0;
     for (const RecordedRequest &request : standin.requests())
-        count += request.method == "GET" && request.path.endsWith(QLatin1String("/conversations"));
+        count += request.method == "GET" && request.path.endsWith(pathEnd);
     return count;
 }
 
@@ -154,12 +152,19 @@ int main(int argc, char *argv[]) {
         onScreen << (shown ? double(clock.nsecsElapsed()) / 1e6 : 5000.0);
         BenchWait::until([] { return false; }, int(1000 - clock.elapsed()));
     }
-    const int requests = listRequests(standin);
-    const qint64 bytes = pageBytes(server, account.id);
-    std::printf("%d conversation.updated over %d s with the list open: %d list requests, %.2f KB "
-                "downloaded per event (one page of the all tab: %.1f KB)\n",
-                seconds, seconds, requests, double(requests) * double(bytes) / 1024.0 / seconds,
-                double(bytes) / 1024.0);
+    const int requests = requestsTo(standin, QLatin1String("/conversations"));
+    const int countReads = requestsTo(standin, QLatin1String("/conversations/meta"));
+    const qint64 bytes = replyBytes(
+        server, account.id, QStringLiteral("conversations?assignee_type=all&status=open&page=1"));
+    const qint64 countBytes =
+        replyBytes(server, account.id, QStringLiteral("conversations/meta?status=open"));
+    const double perEvent =
+        (double(requests) * double(bytes) + double(countReads) * double(countBytes)) / seconds;
+    std::printf("%d conversation.updated over %d s with the list open: %d requests (%d of them "
+                "the counts), %.2f KB downloaded per event (one page of the all tab: %.1f KB; "
+                "the counts: %lld bytes)\n",
+                seconds, seconds, requests + countReads, countReads, perEvent / 1024.0,
+                double(bytes) / 1024.0, static_cast<long long>(countBytes));
     std::printf("event to change in the list: median %.2f ms, max %.2f ms\n",
                 BenchWait::median(onScreen), BenchWait::maximum(onScreen));
     std::fflush(stdout);

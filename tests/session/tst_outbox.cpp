@@ -211,8 +211,11 @@ void OutboxTest::aRestartSendsWhatWaitedExactlyOnce() {
     QDir folder(OutboxFile::folder());
     QCOMPARE(folder.entryList(QDir::Files).size(), 1);
     const QString file = folder.filePath(folder.entryList(QDir::Files).first());
+#ifndef Q_OS_WIN
+    // Windows keeps it in the user's own local app data; permission bits are Unix's.
     QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
+#endif
     QTRY_COMPARE(posts(), 1);
     if (!reachedServer)
         QTRY_VERIFY(outbox->waitingCount(conversationId) == 1);
