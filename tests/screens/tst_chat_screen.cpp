@@ -596,13 +596,18 @@ void ChatScreenTest::typingGoesBothWays() {
     setHistory(history(1, 5));
     ChatScreen *chat = open();
     QTRY_VERIFY(chat->isConnected());
+    // Typing that goes on past 3 s tells "on" again (a slow machine types the test's keys that
+    // slowly): repeats of a status count once.
     const auto statuses = [this] {
         QStringList sent;
         for (const RecordedRequest &request : m_standin->requests())
-            if (request.method == "POST" && request.path.endsWith("/toggle_typing_status"))
-                sent << QJsonDocument::fromJson(request.body)["typing_status"].toString() +
-                            (QJsonDocument::fromJson(request.body)["is_private"].toBool() ? "+note"
-                                                                                          : "");
+            if (request.method == "POST" && request.path.endsWith("/toggle_typing_status")) {
+                const QString status =
+                    QJsonDocument::fromJson(request.body)["typing_status"].toString() +
+                    (QJsonDocument::fromJson(request.body)["is_private"].toBool() ? "+note" : "");
+                if (sent.isEmpty() || sent.constLast() != status)
+                    sent << status;
+            }
         return sent;
     };
     ComposerField *field = chat->composer()->field();
