@@ -622,8 +622,9 @@ void ChatScreenTest::typingGoesBothWays() {
     // Back to the reply: its key is the next status after the send's "off".
     chat->composer()->setPrivateMode(false);
     QTest::keyClicks(field, QStringLiteral("!"));
-    QTRY_COMPARE(statuses().size(), 3);
-    QCOMPARE(statuses(), (QStringList{"on", "off", "on"}));
+    // (An "off" may follow once the keys have been still for 5 s, which a slow machine reaches.)
+    QTRY_VERIFY(statuses().size() >= 3);
+    QCOMPARE(statuses().mid(0, 3), (QStringList{"on", "off", "on"}));
 
     QLabel *typing = chat->titleBar()->typingLine();
     const auto typingEvent = [this](const char *name, const char *userType) {
