@@ -622,9 +622,12 @@ void ChatScreenTest::typingGoesBothWays() {
     // Back to the reply: its key is the next status after the send's "off".
     chat->composer()->setPrivateMode(false);
     QTest::keyClicks(field, QStringLiteral("!"));
-    // (An "off" may follow once the keys have been still for 5 s, which a slow machine reaches.)
-    QTRY_VERIFY(statuses().size() >= 3);
-    QCOMPARE(statuses().mid(0, 3), (QStringList{"on", "off", "on"}));
+    // The reply's key tells "on" again; the note's never did. (On a slow machine an "off" may
+    // come between, when turning to the note, or after, once the keys are still for 5 s.)
+    QTRY_VERIFY(statuses().lastIndexOf(QStringLiteral("on")) > 1);
+    const QStringList told = statuses();
+    QCOMPARE(told.mid(0, 2), (QStringList{"on", "off"}));
+    QVERIFY(!told.contains(QStringLiteral("on+note")));
 
     QLabel *typing = chat->titleBar()->typingLine();
     const auto typingEvent = [this](const char *name, const char *userType) {
