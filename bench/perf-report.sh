@@ -127,8 +127,10 @@ verdict() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || a == "n/a") print "n
 # window that shows one line of text with the network modules loaded.
 START_LIMIT=$(awk -v f="$TEXT_MS" 'BEGIN { printf "%.1f", 1.5 * f }')
 # The start-up figures as multiples of the floor.
-times_floor() { awk -v a="$1" -v f="$FLOOR_MS" 'BEGIN { if (f + 0 > 0 && a != "n/a") printf "%.2f", a / f; else print "n/a" }'; }
-times_text() { awk -v a="$1" -v f="$TEXT_MS" 'BEGIN { if (f + 0 > 0 && a != "n/a") printf "%.2f", a / f; else print "n/a" }'; }
+# A figure as a multiple of another: times FIGURE OF.
+times() { awk -v a="$1" -v f="$2" 'BEGIN { if (f + 0 > 0 && a != "n/a") printf "%.2f", a / f; else print "n/a" }'; }
+times_floor() { times "$1" "$FLOOR_MS"; }
+times_text() { times "$1" "$TEXT_MS"; }
 MEMORY_LIMIT=$(( ${FLOOR_KB%.*} + 25 * 1024 ))
 CPU_MODEL=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
 CORES=$(nproc)
