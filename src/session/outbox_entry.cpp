@@ -4,10 +4,6 @@
 
 namespace {
 
-// The server's clock and this machine's may disagree by a little; a message created this
-// long before the request started is still taken for its delivery.
-constexpr qint64 clockSkewSeconds = 120;
-
 QString stateName(OutboxEntry::State state) {
     switch (state) {
     case OutboxEntry::State::Sending:
