@@ -79,7 +79,6 @@ void ChatSendingTest::cleanup() {
     Notifications::resetNotifier();
     Storage::resetBackends();
     m_standin.reset();
-    OutboxFile::setFolder({});
 }
 
 ConversationsScreen *ChatSendingTest::open() {

@@ -61,7 +61,6 @@ void OutboxTest::init() {
 void OutboxTest::cleanup() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_standin.reset();
-    OutboxFile::setFolder({});
 }
 
 QString OutboxTest::messagesPath() const {
