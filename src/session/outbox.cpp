@@ -22,7 +22,11 @@ qint64 now() {
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// The server's own words where it gave them: the row and the toast already say it failed.
 QString failureText(const std::exception &error) {
+    if (const auto *refused = dynamic_cast<const ApiException *>(&error);
+        refused && refused->reason() && !refused->reason()->trimmed().isEmpty())
+        return *refused->reason();
     if (const auto *known = dynamic_cast<const AppError *>(&error))
         return known->message();
     return QString::fromUtf8(error.what());

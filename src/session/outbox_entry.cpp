@@ -27,6 +27,8 @@ ChatMessage OutboxEntry::pendingRow(qint64 agentId) const {
     row.createdAt = writtenAt;
     row.deliveryStatus =
         state == State::Failed ? QStringLiteral("failed") : QStringLiteral("progress");
+    if (state == State::Failed)
+        row.externalError = reason;
     row.senderId = agentId;
     row.senderKind = QStringLiteral("user");
     if (isAttachment()) {

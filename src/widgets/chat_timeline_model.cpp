@@ -185,7 +185,8 @@ QString ChatTimelineModel::accessibleText(const ChatMessage &message, const QStr
 }
 
 QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
-    if (!agentSide(message) || message.isPrivate)
+    // A note has no delivery, but one of the agent's own that is still going, or failed, does.
+    if (!agentSide(message) || (message.isPrivate && message.echoId.isEmpty()))
         return {};
     const QString &status = message.deliveryStatus;
     if (status == QLatin1String("failed"))
