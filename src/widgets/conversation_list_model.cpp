@@ -16,6 +16,7 @@ ConversationListModel::Entry ConversationListModel::entryOf(const QJsonObject &c
     entry.name = ConversationTile::searchableName(conversation);
     entry.phone = ConversationTile::searchablePhone(conversation);
     entry.activity = activityOf(conversation);
+    entry.labelsKey = ConversationTile::labels(conversation).join(QChar(0x1f));
     return entry;
 }
 
@@ -323,6 +324,8 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
         return m_openId != 0 && entry->id == m_openId;
     case SelectingRole:
         return m_selecting;
+    case LabelsKeyRole:
+        return entry->labelsKey;
     default:
         return {};
     }

@@ -18,6 +18,7 @@ struct ConversationListEntry {
     QString name;        // lower case, for the search
     QString phone;       // lower case, for the search
     qint64 activity = 0; // what the order goes by, newest first
+    QString labelsKey;   // the labels joined, which alone change a row's height
     // Where the row stands now; it lags `activity` while the order is frozen.
     ConversationOrder::Key place;
 };
@@ -39,6 +40,7 @@ public:
         SelectedRole,                        // bool
         SelectingRole,                       // bool
         OpenRole,                            // bool: its chat is open beside the list
+        LabelsKeyRole,                       // QString: its labels, one string to key sizes by
     };
 
     explicit ConversationListModel(QObject *parent = nullptr);
