@@ -1,16 +1,9 @@
-#include "common/await_task.h"
-#include "conversations_opener.h"
-#include "platform/memory_preferences.h"
-#include "platform/memory_secure_store.h"
+#include "long_history_fixture.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/server_search_panel.h"
-#include "screens/navigator_window.h"
-#include "screens/standin_record.h"
-#include "services/notifications.h"
-#include "services/storage.h"
 #include "session/open_chats.h"
 #include "standin_server.h"
 #include "widgets/chat_timeline_model.h"
@@ -87,41 +80,19 @@ private slots:
     void olderServersAndFailuresAreToldInTheResults();
 
 private:
-    ConversationsScreen *open();
     void type(ConversationsScreen *screen, const QString &text);
     int requestsTo(const QString &path) const;
 
-    std::unique_ptr<StandinServer> m_standin;
-    std::unique_ptr<NavigatorWindow> m_window;
-    ServerConfig m_record;
-    qint64 m_conversationId = 0;
+    std::unique_ptr<LongHistoryFixture> m_app;
 };
 
 void ServerSearchTest::init() {
-    m_standin = std::make_unique<StandinServer>();
-    QVERIFY(m_standin->listen());
-    Storage::useBackends(std::make_shared<MemorySecureStore>(),
-                         std::make_shared<MemoryPreferences>());
-    Notifications::useNotifier(std::make_shared<SilentNotifier>());
-    m_record = standinRecord(*m_standin);
-    TestAwait::await(Storage::upsertServer(m_record));
-    StandinAccount &account = *m_standin->data().account(1);
-    m_conversationId = account.conversations.constFirst()["id"].toInteger();
-    account.messages[m_conversationId] = history();
-    m_window = std::make_unique<NavigatorWindow>();
+    m_app = std::make_unique<LongHistoryFixture>(history());
+    QVERIFY(m_app->isListening());
 }
 
 void ServerSearchTest::cleanup() {
-    m_window.reset();
-    Notifications::resetNotifier();
-    Storage::resetBackends();
-    m_standin.reset();
-}
-
-ConversationsScreen *ServerSearchTest::open() {
-    ConversationsScreen::Tuning tuning;
-    tuning.reconnectDelay = 100ms;
-    return openConversations(m_window->navigator, m_record, m_record.accounts.constFirst(), tuning);
+    m_app.reset();
 }
 
 // As the agent does: the search button, then the keys.
@@ -138,13 +109,13 @@ void ServerSearchTest::type(ConversationsScreen *screen, const QString &text) {
 
 int ServerSearchTest::requestsTo(const QString &path) const {
     int count = 0;
-    for (const RecordedRequest &request : m_standin->requests())
+    for (const RecordedRequest &request : m_app->standin().requests())
         count += request.path == path;
     return count;
 }
 
 void ServerSearchTest::aWordOfAMessageFindsItsConversationAndOpensAtIt() {
-    ConversationsScreen *screen = open();
+    ConversationsScreen *screen = m_app->openList();
     ServerSearchPanel *panel = screen->serverSearch();
     type(screen, word.toLower());
     // Nothing loaded names it; the server finds it in the message.
@@ -153,7 +124,7 @@ void ServerSearchTest::aWordOfAMessageFindsItsConversationAndOpensAtIt() {
     QCOMPARE(requestsTo(QStringLiteral("/api/v1/accounts/1/conversations/search")), 1);
     QCOMPARE(requestsTo(QStringLiteral("/api/v1/accounts/1/search")), 1);
     const QStringList rows = rowsOf(panel->results());
-    const QString number = QStringLiteral("#%1").arg(m_conversationId);
+    const QString number = QStringLiteral("#%1").arg(m_app->conversationId());
     QCOMPARE(rows.value(0), QStringLiteral("Conversas"));
     QVERIFY2(rows.value(1).endsWith(number), qPrintable(rows.join(u'|')));
     QVERIFY(rows.contains(QStringLiteral("Mensagens")));
@@ -165,8 +136,8 @@ void ServerSearchTest::aWordOfAMessageFindsItsConversationAndOpensAtIt() {
     const QRect box = panel->results()->visualItemRect(hit);
     QTest::mouseClick(panel->results()->viewport(), Qt::LeftButton, {}, box.center());
     ChatScreen *chat = nullptr;
-    QTRY_VERIFY((
-        chat = qobject_cast<ChatScreen *>(screen->session()->openChats()->find(m_conversationId))));
+    QTRY_VERIFY((chat = qobject_cast<ChatScreen *>(
+                     screen->session()->openChats()->find(m_app->conversationId()))));
     QTRY_COMPARE_WITH_TIMEOUT(chat->timeline()->currentIndex().data(ChatTimelineModel::IdRole),
                               QVariant(firstMessageId), 10000);
     QVERIFY(chat->timeline()
@@ -176,7 +147,7 @@ void ServerSearchTest::aWordOfAMessageFindsItsConversationAndOpensAtIt() {
 
 // The list narrows what is loaded at once, as before, and without regard to accents.
 void ServerSearchTest::theLocalListMatchesWithoutAccents() {
-    ConversationsScreen *screen = open();
+    ConversationsScreen *screen = m_app->openList();
     ConversationListModel *all = screen->tab(2)->model();
     bool loaded = false;
     for (int row = 0; row < all->rowCount(); ++row)
@@ -191,15 +162,15 @@ void ServerSearchTest::theLocalListMatchesWithoutAccents() {
 
 // A slow answer to an older text lands after the newest one's and is not shown.
 void ServerSearchTest::theNewestTextsAnswerWins() {
-    ConversationsScreen *screen = open();
+    ConversationsScreen *screen = m_app->openList();
     ServerSearchPanel *panel = screen->serverSearch();
     RouteOverride slow;
     slow.delayMs = 1500;
     const QString everywhere = QStringLiteral("/api/v1/accounts/1/search");
-    m_standin->overrideRoute("GET", everywhere, slow);
+    m_app->standin().overrideRoute("GET", everywhere, slow);
     type(screen, QStringLiteral("pix"));
     QTRY_COMPARE(requestsTo(everywhere), 1);
-    m_standin->clearOverrides();
+    m_app->standin().clearOverrides();
     type(screen, word);
     QTRY_COMPARE(panel->shownQuery(), word);
     const QStringList newest = rowsOf(panel->results());
@@ -212,12 +183,12 @@ void ServerSearchTest::theNewestTextsAnswerWins() {
 // A server without the account-wide search still finds conversations and contacts; a refused
 // search says so where the results would be.
 void ServerSearchTest::olderServersAndFailuresAreToldInTheResults() {
-    ConversationsScreen *screen = open();
+    ConversationsScreen *screen = m_app->openList();
     ServerSearchPanel *panel = screen->serverSearch();
     RouteOverride missing;
     missing.status = 404;
     missing.body = R"({"error":"Not Found"})";
-    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/search"), missing);
+    m_app->standin().overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/search"), missing);
     type(screen, QStringLiteral("Ramos"));
     QTRY_COMPARE(panel->shownQuery(), QStringLiteral("Ramos"));
     const QStringList rows = rowsOf(panel->results());
@@ -230,8 +201,8 @@ void ServerSearchTest::olderServersAndFailuresAreToldInTheResults() {
     RouteOverride failing;
     failing.status = 500;
     failing.body = "{}";
-    m_standin->overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations/search"),
-                             failing);
+    m_app->standin().overrideRoute("GET", QStringLiteral("/api/v1/accounts/1/conversations/search"),
+                                   failing);
     type(screen, QStringLiteral("Ramos S"));
     QTRY_COMPARE(panel->shownQuery(), QStringLiteral("Ramos S"));
     QCOMPARE(panel->results()->count(), 0);
