@@ -22,6 +22,8 @@ QList<QTextLayout::FormatRange> MessageBubbleDelegate::foundRanges(const QString
         QTextLayout::FormatRange range{start, length, {}};
         range.format.setBackground(messageId == m_foundCurrent ? Theme::foundCurrent
                                                                : Theme::foundMark);
+        // Dark on the mark whatever the bubble's own text colour (white on the agent's).
+        range.format.setForeground(Theme::darkInk);
         ranges.append(range);
     }
     return ranges;

@@ -10,6 +10,7 @@
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +52,13 @@ QString senderName(const QJsonObject &conversation) {
         .toString();
 }
 
+QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
+            return button;
+    return nullptr;
+}
+
 QStringList rowsOf(const QListWidget *list) {
     QStringList rows;
     for (int i = 0; i < list->count(); ++i)
@@ -78,6 +86,7 @@ private slots:
     void theLocalListMatchesWithoutAccents();
     void theNewestTextsAnswerWins();
     void olderServersAndFailuresAreToldInTheResults();
+    void anotherAccountIsAskedTheSameText();
 
 private:
     void type(ConversationsScreen *screen, const QString &text);
@@ -209,6 +218,27 @@ void ServerSearchTest::olderServersAndFailuresAreToldInTheResults() {
     QVERIFY2(panel->statusLine()->text().startsWith(QStringLiteral("Não foi possível buscar")),
              qPrintable(panel->statusLine()->text()));
     QVERIFY(panel->isVisible());
+}
+
+// The search text stays across an account switch (from the drawer); what the old account's
+// server found goes, and the new account is asked.
+void ServerSearchTest::anotherAccountIsAskedTheSameText() {
+    ConversationsScreen *screen = m_app->openList();
+    ServerSearchPanel *panel = screen->serverSearch();
+    type(screen, QStringLiteral("Ramos"));
+    QTRY_COMPARE(panel->shownQuery(), QStringLiteral("Ramos"));
+    QVERIFY(panel->results()->count() > 0);
+    m_app->standin().clearRequests();
+
+    screen->openDrawer();
+    QAbstractButton *other = nullptr;
+    QTRY_VERIFY((other = buttonNamed(m_app->window().window, QStringLiteral("Loja Aurora Modas"))));
+    other->click();
+    QTRY_COMPARE(screen->account().id, qint64(2));
+    QTRY_COMPARE(requestsTo(QStringLiteral("/api/v1/accounts/2/search")), 1);
+    QTRY_COMPARE(panel->shownQuery(), QStringLiteral("Ramos"));
+    QCOMPARE(requestsTo(QStringLiteral("/api/v1/accounts/1/search")), 0);
+    QVERIFY(!rowContaining(panel->results(), QString::fromUtf8("Sérgio Ramos")));
 }
 
 QTEST_MAIN(ServerSearchTest)

@@ -54,7 +54,15 @@ StandinReply searchConversations(StandinCall &call) {
     QJsonArray payload;
     for (const QJsonObject &conversation : found.mid((page - 1) * size, size))
         payload.append(conversation);
-    const QJsonObject meta{{"mine_count", 0}, {"unassigned_count", 0}, {"all_count", found.size()}};
+    qint64 mine = 0;
+    qint64 unassigned = 0;
+    for (const QJsonObject &conversation : std::as_const(found)) {
+        const qint64 assignee = conversation["meta"]["assignee"]["id"].toInteger();
+        mine += assignee == call.userId();
+        unassigned += assignee == 0;
+    }
+    const QJsonObject meta{
+        {"mine_count", mine}, {"unassigned_count", unassigned}, {"all_count", found.size()}};
     return StandinReply::json(
         QJsonObject{{"data", QJsonObject{{"meta", meta}, {"payload", payload}}}});
 }

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QToolButton>
 
 #include <algorithm>
@@ -38,9 +37,10 @@ QToolButton *barButton(const QString &icon, const QString &name, QWidget *parent
 
 ChatFindBar *ChatFindBar::attach(ChatScreen *chat) {
     auto *bar = new ChatFindBar(chat);
-    auto *key = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::FindInChat), chat);
-    key->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(key, &QShortcut::activated, bar, &ChatFindBar::open);
+    // Not a QShortcut: the same keys search the list the chat may sit beside, and two
+    // shortcuts of one key cancel each other. The keys are claimed while anything in the chat
+    // has the focus, before any shortcut of the window sees them.
+    chat->installEventFilter(bar);
     return bar;
 }
 
@@ -110,6 +110,15 @@ void ChatFindBar::close() {
 }
 
 bool ChatFindBar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_chat &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent *>(event)->keyCombination() ==
+            ShortcutTable::keys(ShortcutTable::Action::FindInChat)[0]) {
+        if (event->type() == QEvent::KeyPress)
+            open();
+        event->accept();
+        return true;
+    }
     if (m_chat && watched == m_chat->timeline() && event->type() == QEvent::Resize)
         place();
     if (watched == m_field) {

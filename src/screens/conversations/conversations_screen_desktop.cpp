@@ -83,8 +83,7 @@ void ConversationsScreen::bindShortcuts() {
         connect(tab, &QShortcut::activated, this, [this, i] { m_appBar->setCurrentTab(i); });
         m_tabShortcuts.append(tab);
     }
-    // In the chat beside the list the same keys find in the conversation.
-    auto *search = new QShortcut(ShortcutTable::keys(Action::SearchList), m_split->widget(0));
+    auto *search = new QShortcut(ShortcutTable::keys(Action::SearchList), this);
     search->setContext(Qt::WidgetWithChildrenShortcut);
     connect(search, &QShortcut::activated, this, [this] {
         m_appBar->setSearchOpen(true);

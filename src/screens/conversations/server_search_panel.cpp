@@ -4,6 +4,7 @@
 #include "models/text_match.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
+#include "theme.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -59,17 +60,22 @@ ServerSearchPanel::ServerSearchPanel(std::function<ChatwootApi *()> api, QWidget
     , m_list(new QListWidget(this)) {
     setObjectName(QStringLiteral("serverSearch"));
     m_status->setWordWrap(true);
-    m_status->setContentsMargins(12, 8, 12, 4);
+    m_status->setContentsMargins(0, 8, 0, 4);
     m_list->setAccessibleName(tr("Resultados da busca no servidor"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(12, 0, 4, 0);
     layout->setSpacing(0);
     layout->addWidget(m_status);
     layout->addWidget(m_list, 1);
-    setStyleSheet(QStringLiteral("QWidget#serverSearch { border-top: 1px solid #E4E0F0; }"
-                                 "QListWidget::item { padding: 6px 12px; }"));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { border: none; }"
+                                         "QListWidget::item { padding: 5px 0; }"));
+    m_status->setStyleSheet(
+        QStringLiteral("color: %1; border-top: 1px solid %2;")
+            .arg(Theme::css(Theme::mutedGrey), Theme::css(Theme::borderLavender)));
     m_pause.setSingleShot(true);
     m_pause.setInterval(pause);
     connect(&m_pause, &QTimer::timeout, this, [this] { run(m_query); });
@@ -94,6 +100,16 @@ void ServerSearchPanel::setQuery(const QString &text) {
     }
     m_status->setText(tr("Buscando no servidor…"));
     setVisible(true);
+    m_pause.start();
+}
+
+void ServerSearchPanel::searchAgain() {
+    if (m_query.isEmpty())
+        return;
+    m_loads.start();
+    m_shown.clear();
+    m_list->clear();
+    m_status->setText(tr("Buscando no servidor…"));
     m_pause.start();
 }
 

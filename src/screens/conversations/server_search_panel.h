@@ -31,6 +31,8 @@ public:
 
     // The search text as typed; empty ends the search and hides the panel.
     void setQuery(const QString &text);
+    // The same text asked again (of another account): what is shown and on its way is dropped.
+    void searchAgain();
     QLabel *statusLine() const { return m_status; }
     QListWidget *results() const { return m_list; }
     // The text of the search whose answer is on show; empty while none is.
