@@ -1,4 +1,5 @@
 #include "long_history_fixture.h"
+#include "screens/chat/chat_find_bar.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
@@ -152,6 +153,11 @@ void ServerSearchTest::aWordOfAMessageFindsItsConversationAndOpensAtIt() {
     QVERIFY(chat->timeline()
                 ->visualRect(chat->timeline()->currentIndex())
                 .intersects(chat->timeline()->viewport()->rect()));
+    // The word is marked there as find in the conversation marks it, going on from that match.
+    auto *find = chat->findChild<ChatFindBar *>();
+    QTRY_VERIFY(find->isVisible());
+    QCOMPARE(find->field()->text(), word.toLower());
+    QCOMPARE(find->currentMessage(), firstMessageId);
 }
 
 // The list narrows what is loaded at once, as before, and without regard to accents.

@@ -238,7 +238,9 @@ int main(int argc, char *argv[]) {
                    !list->openChat()->isLoading();
         });
         if (ChatScreen *opened = list->openChat()) {
+            // The hit opens with its text marked; the agent then looks for another word.
             auto *bar = opened->findChild<ChatFindBar *>();
+            ok &= waitUntil([bar] { return bar->isVisible(); });
             bar->open();
             type(bar->field(), QStringLiteral("entrega"));
             ok &= waitUntil([bar] { return bar->currentMessage() != 0; });

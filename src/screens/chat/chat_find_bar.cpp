@@ -199,17 +199,33 @@ QCoro::Task<> ChatFindBar::go(Step step) {
         m_current = next;
         TimelineSeek::showRow(m_chat, TimelineSeek::rowOf(m_chat, next));
     }
-    const QList<qint64> found = matches();
-    if (found.isEmpty())
+    tell(next, step);
+    mark();
+    emit settled();
+}
+
+// Where the match on show stands among those held, counted from the newest; or why there is
+// none.
+void ChatFindBar::tell(qint64 found, Step step) {
+    const QList<qint64> all = matches();
+    if (all.isEmpty())
         m_status->setText(tr("Nenhuma"));
-    else if (next == 0)
+    else if (found == 0)
         m_status->setText(step == Step::Newer ? tr("Não há mais recentes")
                                               : tr("Não há mais antigas"));
     else
-        m_status->setText(
-            tr("%1 de %2").arg(found.size() - found.indexOf(m_current)).arg(found.size()));
+        m_status->setText(tr("%1 de %2").arg(all.size() - all.indexOf(m_current)).arg(all.size()));
+}
+
+void ChatFindBar::openAt(const QString &text, qint64 messageId) {
+    m_pause.stop();
+    m_steps.start();
+    m_searching = false;
+    open();
+    m_field->setText(text);
+    m_current = matches().contains(messageId) ? messageId : 0;
+    tell(m_current, Step::Older);
     mark();
-    emit settled();
 }
 
 void ChatFindBar::mark() {

@@ -29,6 +29,9 @@ public:
 
     void open();
     void close();
+    // Opens on a match found elsewhere (a search of the list): the text marked, `messageId` the
+    // match on show, Enter going on from there.
+    void openAt(const QString &text, qint64 messageId);
     QLineEdit *field() const { return m_field; }
     QLabel *status() const { return m_status; }
     // The message of the match on show; 0 for none.
@@ -50,6 +53,7 @@ private:
     // The held messages holding the text, oldest first.
     QList<qint64> matches() const;
     void mark();
+    void tell(qint64 found, Step step);
     void place();
 
     QPointer<ChatScreen> m_chat;
