@@ -2,6 +2,7 @@
 
 #include "conversation_tile.h"
 #include "models/json_values.h"
+#include "models/text_match.h"
 
 #include <algorithm>
 
@@ -258,11 +259,12 @@ void ConversationListModel::setOpenId(qint64 id) {
 }
 
 void ConversationListModel::setSearchText(const QString &text) {
-    const QString search = text.trimmed().toLower();
+    const QString search = TextMatch::folded(text.trimmed());
     if (search == m_search)
         return;
     beginResetModel();
     m_search = search;
+    m_searchDigits = TextMatch::phoneDigitsOf(text.trimmed());
     rebuildMatching();
     endResetModel();
 }
@@ -277,7 +279,8 @@ void ConversationListModel::rebuildMatching() {
 }
 
 bool ConversationListModel::matchesSearch(const Entry &entry) const {
-    return m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search);
+    return m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search) ||
+           (!m_searchDigits.isEmpty() && TextMatch::digitsOf(entry.phone).contains(m_searchDigits));
 }
 
 const ConversationListModel::Entry *ConversationListModel::entryAt(int row) const {

@@ -15,7 +15,7 @@ struct ConversationListEntry {
     QJsonObject conversation;
     qint64 id = 0;
     qint64 inboxId = 0;
-    QString name;        // lower case, for the search
+    QString name;        // folded (TextMatch), for the search
     QString phone;       // lower case, for the search
     qint64 activity = 0; // what the order goes by, newest first
     QString labelsKey;   // the labels joined, which alone change a row's height
@@ -108,5 +108,6 @@ private:
     Fits m_fits;
     bool m_frozen = false;
     QList<QJsonObject> m_thawing; // changes that move rows, kept while frozen
-    QString m_search;             // trimmed, lower case
+    QString m_search;             // trimmed, folded (TextMatch)
+    QString m_searchDigits;       // when the search reads as a phone number
 };

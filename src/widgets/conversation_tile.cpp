@@ -1,6 +1,7 @@
 #include "conversation_tile.h"
 
 #include "models/json_values.h"
+#include "models/text_match.h"
 #include "theme.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ QString oneLine(const QString &message) {
 }
 
 QString searchableName(const QJsonObject &conversation) {
-    return JsonValues::text(sender(conversation).value(QLatin1String("name"))).toLower();
+    return TextMatch::folded(JsonValues::text(sender(conversation).value(QLatin1String("name"))));
 }
 
 QString searchablePhone(const QJsonObject &conversation) {

@@ -84,6 +84,10 @@ void TestConversationListModel::searchKeepsNameOrPhoneMatches_data() {
     QTest::newRow("inside the name") << QStringLiteral("souz") << QList<qint64>{1};
     QTest::newRow("case and blanks ignored") << QStringLiteral("  bRuNo ") << QList<qint64>{2};
     QTest::newRow("accented capital") << QString::fromUtf8("ÉLI") << QList<qint64>{4};
+    QTest::newRow("accent left out") << QStringLiteral("elida") << QList<qint64>{4};
+    QTest::newRow("phone digits alone") << QStringLiteral("21977770002") << QList<qint64>{2};
+    QTest::newRow("phone punctuated otherwise")
+        << QStringLiteral("(11) 98888 0001") << QList<qint64>{1};
     QTest::newRow("inside the phone") << QStringLiteral("97777") << QList<qint64>{2};
     QTest::newRow("name or phone") << QStringLiteral("+55") << QList<qint64>{1, 2};
     QTest::newRow("placeholder is not a name") << QStringLiteral("sem nome") << QList<qint64>{};

@@ -145,6 +145,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     layout->addWidget(m_bars);
     layout->addWidget(m_filaBar);
     layout->addWidget(m_tabPages, 1);
+    bindServerSearch(layout);
     m_split->addWidget(m_listSide);
     m_split->addWidget(m_pane);
     m_split->setChildrenCollapsible(false);
