@@ -100,6 +100,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     connect(m_field, &QPlainTextEdit::textChanged, this, &ChatComposer::onTextChanged);
     connect(m_action, &RoundSendButton::clicked, this, &ChatComposer::onAction);
     connect(m_cannedPanel, &CannedPanel::chosen, this, &ChatComposer::_insertCanned);
+    m_cannedPanel->listenTo(m_field);
     connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
     connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
     refreshAction();
