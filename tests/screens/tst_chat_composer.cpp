@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -474,10 +473,7 @@ private slots:
     // Keys typed into the field while the "/" list shows: the list takes Up, Down, Enter, Tab
     // and Escape; a key closing it leaves the rest to the field.
     void cannedListFromTheKeyboard_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<QString>("field");  // the field afterwards
-        QTest::addColumn<QString>("posted"); // "-": nothing sent
+        addKeyTableColumns();
 
         QTest::newRow("Enter takes the only match, sends nothing")
             << "/hor" << QStringList{"Return"} << "Atendemos das 8h às 18h."
@@ -509,10 +505,7 @@ private slots:
         host.type(typed);
         ComposerField *input = host.composer->field();
         QSignalSpy finished(host.composer, &ChatComposer::sendFinished);
-        for (const QString &key : keys) {
-            const QKeyCombination combination = QKeySequence(key)[0];
-            QTest::keyClick(input, combination.key(), combination.keyboardModifiers());
-        }
+        press(input, keys);
         if (posted != "-")
             QVERIFY(finished.count() > 0 || finished.wait(5000));
         QCOMPARE(input->toPlainText(), field);

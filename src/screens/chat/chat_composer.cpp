@@ -5,9 +5,13 @@
 #include "composer/canned_sheet.h"
 #include "composer/composer_field.h"
 #include "composer/composer_icon_button.h"
+#include "composer/emoji_picker.h"
+#include "composer/emoji_suggestions.h"
 #include "composer/recording_bar.h"
 #include "composer/reply_window_notice.h"
 #include "composer/round_send_button.h"
+#include "composer/suggestion_panel.h"
+#include "composer/typed_suggestions.h"
 #include "models/message_template.h"
 #include "platform/attachment_picker.h"
 #include "platform/voice_recorder.h"
@@ -44,6 +48,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     , m_noteBanner(new QLabel(tr("📝 Nota interna (privada)"), this))
     , m_windowNotice(new ReplyWindowNotice(this))
     , m_cannedPanel(new CannedPanel(this))
+    , m_typedPanel(new SuggestionPanel(this))
     , m_row(new QWidget(this))
     , m_attach(
           new ComposerIconButton(QStringLiteral("add_circle"), Theme::primary, tr("Anexar"), m_row))
@@ -51,6 +56,8 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
                                             tr("Respostas prontas"), m_row))
     , m_noteToggle(new ComposerIconButton(QStringLiteral("lock_open"), Theme::mutedGrey,
                                           tr("Nota interna"), m_row))
+    , m_emojiButton(
+          new ComposerIconButton(QStringLiteral("mood"), Theme::primary, tr("Emoji"), m_row))
     , m_field(new ComposerField(m_row))
     , m_action(new RoundSendButton(m_row))
     , m_recordingBar(new RecordingBar(this))
@@ -72,6 +79,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     row->addWidget(m_attach, 0, Qt::AlignBottom);
     row->addWidget(m_cannedButton, 0, Qt::AlignBottom);
     row->addWidget(m_noteToggle, 0, Qt::AlignBottom);
+    row->addWidget(m_emojiButton, 0, Qt::AlignBottom);
     row->addSpacing(4);
     row->addWidget(m_field, 1, Qt::AlignBottom);
     row->addSpacing(6);
@@ -82,6 +90,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     inner->setContentsMargins(10, 8, 10, 10);
     inner->setSpacing(8);
     inner->addWidget(m_cannedPanel);
+    inner->addWidget(m_typedPanel);
     inner->addWidget(m_row);
     inner->addWidget(m_recordingBar);
     auto *layout = new QVBoxLayout(this);
@@ -101,6 +110,11 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     connect(m_action, &RoundSendButton::clicked, this, &ChatComposer::onAction);
     connect(m_cannedPanel, &CannedPanel::chosen, this, &ChatComposer::_insertCanned);
     m_cannedPanel->listenTo(m_field);
+    m_typed = new TypedSuggestions(m_field, m_typedPanel, this);
+    m_typed->addTrigger(u':', EmojiSuggestions::minimumLength, EmojiSuggestions::forWord);
+    // The "/" list, once open, answers the keys alone.
+    m_typed->setBlocked([this] { return !m_cannedPanel->isHidden(); });
+    connect(m_emojiButton, &QToolButton::clicked, this, &ChatComposer::openEmojiPicker);
     connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
     connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
     refreshAction();
@@ -243,6 +257,15 @@ void ChatComposer::onAction() {
         _startRecord();
     else
         _sendText();
+}
+
+void ChatComposer::openEmojiPicker() {
+    auto *picker = new EmojiPicker(this);
+    connect(picker, &EmojiPicker::chosen, this, [this](const QString &glyph) {
+        m_field->insertPlainText(glyph);
+        m_field->setFocus();
+    });
+    picker->popUpAbove(m_emojiButton);
 }
 
 void ChatComposer::_insertCanned(const QString &text) {

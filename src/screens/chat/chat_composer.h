@@ -22,6 +22,8 @@ class RecordingBar;
 class ReplyWindowNotice;
 struct MessageTemplate;
 class RoundSendButton;
+class SuggestionPanel;
+class TypedSuggestions;
 class VoiceRecorder;
 
 // The lower area of the chat: the text field with its buttons, where the agent writes a reply
@@ -71,6 +73,9 @@ public:
     ComposerIconButton *attachButton() const { return m_attach; }
     ComposerIconButton *cannedButton() const { return m_cannedButton; }
     ComposerIconButton *noteToggle() const { return m_noteToggle; }
+    ComposerIconButton *emojiButton() const { return m_emojiButton; }
+    // Suggestions for the word being typed: emoji after ":".
+    SuggestionPanel *typedPanel() const { return m_typedPanel; }
     RoundSendButton *actionButton() const { return m_action; }
 
     QCoro::Task<> _sendText();
@@ -117,6 +122,7 @@ private:
     void onAction();
     void refreshAction();
     void tick();
+    void openEmojiPicker();
     void refreshWindowNotice();
     // A reply, not a note, while the window is closed: said, and nothing sent.
     bool refusesReply();
@@ -131,10 +137,13 @@ private:
     QLabel *m_noteBanner;
     ReplyWindowNotice *m_windowNotice;
     CannedPanel *m_cannedPanel;
+    SuggestionPanel *m_typedPanel;
+    TypedSuggestions *m_typed = nullptr;
     QWidget *m_row;
     ComposerIconButton *m_attach;
     ComposerIconButton *m_cannedButton;
     ComposerIconButton *m_noteToggle;
+    ComposerIconButton *m_emojiButton;
     ComposerField *m_field;
     RoundSendButton *m_action;
     RecordingBar *m_recordingBar;

@@ -1,0 +1,179 @@
+#include "common/await_task.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
+#include "screens/chat/composer/emoji_catalog.h"
+#include "screens/chat/composer/emoji_picker.h"
+#include "screens/chat/composer/suggestion_entry.h"
+#include "screens/chat/composer/suggestion_panel.h"
+#include "screens/composer_test_host.h"
+#include "services/chatwoot_api.h"
+#include "services/storage.h"
+#include "standin_server.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using namespace ComposerTest;
+
+// What the composer suggests for the word being typed (emoji after ":"), taken with the keys or
+// the mouse, and the emoji picker.
+class TestComposerSuggestions : public QObject {
+    Q_OBJECT
+
+private:
+    StandinServer m_server;
+    std::unique_ptr<ChatwootApi> m_api;
+
+    QList<RecordedRequest> sent() const {
+        QList<RecordedRequest> posts;
+        for (const RecordedRequest &request : m_server.requests())
+            if (request.method == "POST" && request.path == messagesPath)
+                posts << request;
+        return posts;
+    }
+
+    static QStringList titlesOf(const SuggestionPanel *panel) {
+        QStringList titles;
+        for (const SuggestionRow *row : panel->rows())
+            titles << row->text();
+        return titles;
+    }
+
+private slots:
+    void initTestCase() {
+        Theme::apply();
+        QVERIFY(m_server.listen());
+        m_api = std::make_unique<ChatwootApi>(m_server.baseUrl(), m_server.token(), 3);
+        Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                             std::make_shared<MemoryPreferences>());
+    }
+
+    void init() {
+        m_server.clearRequests();
+        RouteOverride stored;
+        stored.status = 200;
+        stored.body = "{}";
+        m_server.overrideRoute("POST", messagesPath, stored);
+    }
+
+    // The build's list holds Unicode's emoji in keyboard order with CLDR's Portuguese names.
+    void catalogHasPortugueseNames() {
+        const EmojiCatalog &catalog = EmojiCatalog::instance();
+        QVERIFY(catalog.all().size() > 1500);
+        QCOMPARE(catalog.all().first().glyph, QString("😀"));
+        const Emoji *thumbsUp = catalog.find("👍");
+        QVERIFY(thumbsUp);
+        QCOMPARE(thumbsUp->name, QString("polegar para cima"));
+        QCOMPARE(catalog.find("🇧🇷")->name, QString("bandeira: Brasil"));
+        // Accents and case do not matter; the name's start ranks first.
+        const QList<const Emoji *> hearts = catalog.search("CORACAO", 3);
+        QCOMPARE(hearts.size(), 3);
+        for (const Emoji *heart : hearts)
+            QVERIFY2(heart->name.startsWith("coração"), qPrintable(heart->name));
+        // Skin-tone variants are not offered one by one.
+        QVERIFY(!catalog.find("👍🏽"));
+    }
+
+    void colonOffersEmojiFromTheKeyboard_data() {
+        addKeyTableColumns();
+
+        QTest::newRow("Enter takes the best match in place of the word")
+            << "Valeu :polegar" << QStringList{"Return"} << "Valeu 👍"
+            << "-";
+        QTest::newRow("Down and Tab take the next one")
+            << ":polegar" << QStringList{"Down", "Tab"} << "👎"
+            << "-";
+        QTest::newRow("Escape closes, Enter then sends the text as typed")
+            << "ok :polegar" << QStringList{"Escape", "Return"} << ""
+            << "ok :polegar";
+        QTest::newRow("a time is not a trigger") << "às 10:30" << QStringList{"Return"} << ""
+                                                 << "às 10:30";
+        QTest::newRow("a smiley is not a search") << "oi :))" << QStringList{"Return"} << ""
+                                                  << "oi :))";
+        QTest::newRow("one letter is not enough") << "obs :a" << QStringList{"Return"} << ""
+                                                  << "obs :a";
+    }
+
+    void colonOffersEmojiFromTheKeyboard() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, field);
+        QFETCH(QString, posted);
+        Host host(m_api.get());
+        QVERIFY(host.nav.waitForActive());
+        host.type(typed);
+        SuggestionPanel *panel = host.composer->typedPanel();
+        QCOMPARE(panel->isVisibleTo(host.nav.window), posted == "-" || keys.first() == "Escape");
+        QSignalSpy finished(host.composer, &ChatComposer::sendFinished);
+        press(host.composer->field(), keys);
+        if (posted != "-")
+            QVERIFY(finished.count() > 0 || finished.wait(5000));
+        QCOMPARE(host.composer->text(), field);
+        QCOMPARE(host.nav.navigator->depth(), 1);
+        const QList<RecordedRequest> requests = sent();
+        QCOMPARE(requests.size(), posted == "-" ? 0 : 1);
+        if (posted != "-")
+            QCOMPARE(QJsonDocument::fromJson(requests[0].body).object()["content"].toString(),
+                     posted);
+        QVERIFY(!panel->isVisibleTo(host.nav.window));
+    }
+
+    void clickedEmojiGoesWhereTheWordWas() {
+        Host host(m_api.get());
+        QVERIFY(host.nav.waitForActive());
+        host.type("antes :coracao depois");
+        QTextCursor cursor = host.composer->field()->textCursor();
+        cursor.setPosition(QString("antes :coracao").size());
+        host.composer->field()->setTextCursor(cursor);
+        SuggestionPanel *panel = host.composer->typedPanel();
+        QTRY_VERIFY(panel->isVisibleTo(host.nav.window));
+        QVERIFY(titlesOf(panel).size() <= 6);
+        QVERIFY(titlesOf(panel)[1].startsWith("coração"));
+        const QString glyph = static_cast<SuggestionEntry *>(panel->rows()[1])->glyph();
+        QTest::mouseClick(panel->rows()[1], Qt::LeftButton);
+        QCOMPARE(host.composer->text(), "antes " + glyph + " depois");
+        QCOMPARE(host.composer->field()->textCursor().position(), 6 + glyph.size());
+        QVERIFY(host.composer->field()->hasFocus());
+        QVERIFY(!panel->isVisibleTo(host.nav.window));
+    }
+
+    // The picker inserts at the cursor, searches by Portuguese name, and shows the emoji used
+    // last before all others.
+    void pickerInsertsAtTheCursorAndRemembers() {
+        Host host(m_api.get());
+        QVERIFY(host.nav.waitForActive());
+        host.type("ab");
+        QTextCursor cursor = host.composer->field()->textCursor();
+        cursor.setPosition(1);
+        host.composer->field()->setTextCursor(cursor);
+        QCOMPARE(host.composer->emojiButton()->accessibleName(), QString("Emoji"));
+
+        QTest::mouseClick(host.composer->emojiButton(), Qt::LeftButton);
+        auto *picker = qobject_cast<EmojiPicker *>(QApplication::activePopupWidget());
+        QVERIFY(picker);
+        // Every emoji, once (those used in the tests before come first).
+        QCOMPARE(picker->shown().size(), EmojiCatalog::instance().all().size());
+        QTest::keyClicks(picker->searchField(), "bandeira bras");
+        QCOMPARE(picker->shown(), QStringList{"🇧🇷"});
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(host.composer->text(), QString("a🇧🇷b"));
+
+        QTest::mouseClick(host.composer->emojiButton(), Qt::LeftButton);
+        picker = qobject_cast<EmojiPicker *>(QApplication::activePopupWidget());
+        QVERIFY(picker);
+        QTRY_COMPARE(picker->shown().first(), QString("🇧🇷"));
+        QCOMPARE(picker->shown().count("🇧🇷"), 1);
+        picker->close();
+        const QStringList stored =
+            TestAwait::await(Storage::preferenceTexts(QStringLiteral("ruv_recent_emoji")));
+        QCOMPARE(stored.first(), QString("🇧🇷"));
+    }
+};
+
+QTEST_MAIN(TestComposerSuggestions)
+#include "tst_composer_suggestions.moc"
