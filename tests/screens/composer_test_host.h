@@ -155,12 +155,12 @@ struct Host {
     std::shared_ptr<RecorderScript> recorder = std::make_shared<RecorderScript>();
     std::shared_ptr<PickerScript> picker = std::make_shared<PickerScript>();
 
-    explicit Host(ChatwootApi *api) {
+    explicit Host(ChatwootApi *api, qint64 conversation = conversationId) {
         auto *screen = new QWidget;
         auto *layout = new QVBoxLayout(screen);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addStretch(1);
-        composer = new ChatComposer(api, conversationId, screen);
+        composer = new ChatComposer(api, conversation, screen);
         composer->setRecorder(std::make_unique<FakeRecorder>(recorder));
         composer->setPicker(std::make_unique<FakePicker>(picker));
         layout->addWidget(composer);

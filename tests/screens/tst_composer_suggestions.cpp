@@ -1,4 +1,5 @@
 #include "common/await_task.h"
+#include "models/chat_message.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/chat/composer/emoji_catalog.h"
@@ -10,6 +11,8 @@
 #include "services/storage.h"
 #include "standin_server.h"
 #include "theme.h"
+#include "widgets/chat_timeline_model.h"
+#include "widgets/whatsapp_text_layout.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -19,8 +22,8 @@
 
 using namespace ComposerTest;
 
-// What the composer suggests for the word being typed (emoji after ":"), taken with the keys or
-// the mouse, and the emoji picker.
+// What the composer suggests for the word being typed (emoji after ":", colleagues after "@" in
+// a note), taken with the keys or the mouse, and the emoji picker.
 class TestComposerSuggestions : public QObject {
     Q_OBJECT
 
@@ -172,6 +175,80 @@ private slots:
         const QStringList stored =
             TestAwait::await(Storage::preferenceTexts(QStringLiteral("ruv_recent_emoji")));
         QCOMPARE(stored.first(), QString("🇧🇷"));
+    }
+
+    // "@" in a note offers the account's agents and teams (the demo account: Bruno Carvalho,
+    // the team "suporte" of Ana, the signed-in agent, and two more). Sent as a note, the
+    // mentions go as the server reads them and it notifies; a mention switched to a reply goes
+    // as the plain name. Either way the timeline reads names, never links.
+    void mentionsGoAsTheServerReadsThem_data() {
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<QString>("posted");
+        QTest::newRow("a note") << true
+                                << "Oi [@Bruno Carvalho](mention://user/3/Bruno%20Carvalho) e "
+                                   "[@suporte](mention://team/1/suporte) veja";
+        QTest::newRow("turned into a reply") << false << "Oi @Bruno Carvalho e @suporte veja";
+    }
+
+    void mentionsGoAsTheServerReadsThem() {
+        QFETCH(bool, note);
+        QFETCH(QString, posted);
+        ChatwootApi api(m_server.baseUrl(), m_server.token(), 1);
+        StandinAccount *account = m_server.data().account(1);
+        account->notifications.clear();
+        Host host(&api, 1);
+        QVERIFY(host.nav.waitForActive());
+        ComposerField *field = host.composer->field();
+        SuggestionPanel *panel = host.composer->typedPanel();
+        field->setFocus();
+        // A reply to the customer offers no one.
+        QTest::keyClicks(field, "@bru");
+        QVERIFY(!panel->isVisibleTo(host.nav.window));
+        field->clear();
+
+        QTest::mouseClick(host.composer->noteToggle(), Qt::LeftButton);
+        QVERIFY(host.composer->isPrivateMode());
+        field->setFocus();
+        QTest::keyClicks(field, "Oi @bru");
+        QTRY_VERIFY(panel->isVisibleTo(host.nav.window));
+        QCOMPARE(titlesOf(panel), QStringList{"Bruno Carvalho"});
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "e @SUP");
+        QCOMPARE(titlesOf(panel), QStringList{"suporte"});
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTest::keyClicks(field, "veja");
+        QCOMPARE(host.composer->text(), QString("Oi @Bruno Carvalho e @suporte veja"));
+        QCOMPARE(sent().size(), 0);
+
+        if (!note)
+            QTest::mouseClick(host.composer->noteToggle(), Qt::LeftButton);
+        QVERIFY(host.sendAndWait([&] { QTest::keyClick(field, Qt::Key_Return); }));
+        const QString path = QStringLiteral("/api/v1/accounts/1/conversations/1/messages");
+        QList<RecordedRequest> posts;
+        for (const RecordedRequest &request : m_server.requests())
+            if (request.method == "POST" && request.path == path)
+                posts << request;
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(posts[0].body).object();
+        QCOMPARE(body["content"].toString(), posted);
+        QCOMPARE(body["private"].toBool(), note);
+        // The team holds the signed-in agent: the server tells of the mention.
+        QCOMPARE(account->notifications.size(), note ? 1 : 0);
+        if (note)
+            QCOMPARE(account->notifications.first()["notification_type"].toString(),
+                     QString("conversation_mention"));
+
+        // Read back as the timeline shows and speaks it.
+        const ChatMessage stored = ChatMessage::fromJson(account->messages.value(1).last());
+        QCOMPARE(stored.body, posted);
+        QCOMPARE(WhatsAppTextLayout::style(stored.body, Qt::black, 1.0).text,
+                 QString("Oi @Bruno Carvalho e @suporte veja"));
+        ChatTimelineModel model;
+        model.setMessages({stored});
+        QVERIFY(model.index(0)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .contains("Oi @Bruno Carvalho e @suporte veja"));
     }
 };
 

@@ -7,6 +7,8 @@
 #include "composer/composer_icon_button.h"
 #include "composer/emoji_picker.h"
 #include "composer/emoji_suggestions.h"
+#include "composer/mention_format.h"
+#include "composer/note_mentions.h"
 #include "composer/recording_bar.h"
 #include "composer/reply_window_notice.h"
 #include "composer/round_send_button.h"
@@ -114,6 +116,8 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     m_typed->addTrigger(u':', EmojiSuggestions::minimumLength, EmojiSuggestions::forWord);
     // The "/" list, once open, answers the keys alone.
     m_typed->setBlocked([this] { return !m_cannedPanel->isHidden(); });
+    m_mentions = new NoteMentions(api, m_typed, this);
+    connect(this, &ChatComposer::privateModeChanged, m_mentions, &NoteMentions::setNoteMode);
     connect(m_emojiButton, &QToolButton::clicked, this, &ChatComposer::openEmojiPicker);
     connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
     connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
@@ -321,7 +325,8 @@ void ChatComposer::handOff(const std::function<void(Outbox *)> &send) {
 }
 
 QCoro::Task<> ChatComposer::_sendText() {
-    const QString typed = m_field->toPlainText();
+    // Mentions go as the server reads them in a note; a reply shows the customer names only.
+    const QString typed = MentionFormat::content(m_field->document(), _privateMode);
     const QString text = typed.trimmed();
     QPointer<ChatwootApi> api = m_api;
     if (text.isEmpty() || _sending || !api || refusesReply())
@@ -345,7 +350,7 @@ QCoro::Task<> ChatComposer::_sendText() {
     if (!sent) {
         // The text comes back unless the agent has started writing another one meanwhile.
         if (m_field->toPlainText().isEmpty())
-            m_field->setTextWithCursorAtEnd(typed);
+            MentionFormat::setContent(m_field, typed);
         _toast(tr("Falha ao enviar mensagem"));
     }
     endSend();

@@ -15,6 +15,7 @@ class ChatwootApi;
 class ComposerField;
 class ComposerIconButton;
 class Navigator;
+class NoteMentions;
 class Outbox;
 class QLabel;
 class QTimer;
@@ -74,7 +75,7 @@ public:
     ComposerIconButton *cannedButton() const { return m_cannedButton; }
     ComposerIconButton *noteToggle() const { return m_noteToggle; }
     ComposerIconButton *emojiButton() const { return m_emojiButton; }
-    // Suggestions for the word being typed: emoji after ":".
+    // Suggestions for the word being typed: emoji after ":", colleagues after "@" in a note.
     SuggestionPanel *typedPanel() const { return m_typedPanel; }
     RoundSendButton *actionButton() const { return m_action; }
 
@@ -139,6 +140,7 @@ private:
     CannedPanel *m_cannedPanel;
     SuggestionPanel *m_typedPanel;
     TypedSuggestions *m_typed = nullptr;
+    NoteMentions *m_mentions = nullptr;
     QWidget *m_row;
     ComposerIconButton *m_attach;
     ComposerIconButton *m_cannedButton;

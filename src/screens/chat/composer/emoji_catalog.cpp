@@ -1,5 +1,7 @@
 #include "emoji_catalog.h"
 
+#include "models/text_fold.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -10,22 +12,6 @@ namespace {
 // How well an emoji's texts match a folded query; lower is better: its name starts with the
 // query, its name holds every word, its name and keywords do, any of its texts (English) do.
 enum class Match { NameStart, NameWord, Keyword, EnglishWord, None };
-
-bool hasWordStarting(const QString &text, const QString &query) {
-    qsizetype from = 0;
-    while ((from = text.indexOf(query, from)) >= 0) {
-        if (from == 0 || !text.at(from - 1).isLetterOrNumber())
-            return true;
-        ++from;
-    }
-    return false;
-}
-
-// Every word of the query starts a word of the text ("bandeira bras" finds "bandeira: Brasil").
-bool hasEveryWord(const QString &text, const QStringList &words) {
-    return std::all_of(words.cbegin(), words.cend(),
-                       [&text](const QString &word) { return hasWordStarting(text, word); });
-}
 
 } // namespace
 
@@ -62,13 +48,7 @@ const Emoji *EmojiCatalog::find(const QString &glyph) const {
 }
 
 QString EmojiCatalog::fold(const QString &text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
-    return folded.toCaseFolded();
+    return TextFold::folded(text);
 }
 
 QList<const Emoji *> EmojiCatalog::search(const QString &query, int limit) const {
@@ -85,11 +65,12 @@ QList<const Emoji *> EmojiCatalog::search(const QString &query, int limit) const
         Match match = Match::None;
         if (name.startsWith(folded))
             match = Match::NameStart;
-        else if (hasEveryWord(name, words))
+        else if (TextFold::hasEveryWord(name, words))
             match = Match::NameWord;
-        else if (hasEveryWord(name + QLatin1Char('|') + fold(emoji.keywords.join(u'|')), words))
+        else if (TextFold::hasEveryWord(name + QLatin1Char('|') + fold(emoji.keywords.join(u'|')),
+                                        words))
             match = Match::Keyword;
-        else if (hasEveryWord(emoji.searchable, words))
+        else if (TextFold::hasEveryWord(emoji.searchable, words))
             match = Match::EnglishWord;
         if (match != Match::None)
             ranked[int(match)].append(&emoji);

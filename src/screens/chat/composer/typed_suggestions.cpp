@@ -66,6 +66,11 @@ void TypedSuggestions::refresh() {
     m_panel->setRows(rows);
 }
 
+void TypedSuggestions::reconsider() {
+    m_word.reset();
+    refresh();
+}
+
 void TypedSuggestions::take(int row) {
     if (!m_field || !m_word || row < 0 || row >= m_shown.size())
         return;

@@ -46,6 +46,9 @@ public:
     void setBlocked(std::function<bool()> blocked);
     // Looks again at the word before the cursor (the text or the cursor moved).
     void refresh();
+    // Asks the sources again, even for the same word (what they know changed); a panel
+    // closed with Escape opens again.
+    void reconsider();
 
     // The word the cursor ends, when a trigger starts it: no blank in it, the trigger at the
     // start of its line or after a blank.
