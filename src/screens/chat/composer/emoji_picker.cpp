@@ -1,6 +1,7 @@
 #include "emoji_picker.h"
 
 #include "emoji_catalog.h"
+#include "emoji_font.h"
 #include "emoji_grid_model.h"
 #include "recent_emoji.h"
 #include "theme.h"
@@ -47,9 +48,8 @@ EmojiPicker::EmojiPicker(QWidget *parent)
     m_grid->setGridSize(QSize(cell, cell));
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font = Theme::font(FontRole::Body);
-    font.setPixelSize(cell - 16);
-    m_grid->setFont(font);
+    m_grid->setFont(EmojiFont::ofPixels(cell - 16));
+    m_grid->setTextElideMode(Qt::ElideNone);
     m_grid->setFixedSize(cell * columns + 18, cell * visibleRows);
 
     auto *layout = new QVBoxLayout(this);

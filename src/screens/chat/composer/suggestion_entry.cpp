@@ -1,5 +1,6 @@
 #include "suggestion_entry.h"
 
+#include "emoji_font.h"
 #include "theme.h"
 #include "ui/icons.h"
 
@@ -44,9 +45,7 @@ void SuggestionEntry::paintEvent(QPaintEvent *) {
         painter.fillRect(rect(), Theme::softLavender);
     const QRect lead(padX, (height() - leadSize) / 2, leadSize, leadSize);
     if (!m_glyph.isEmpty()) {
-        QFont font = Theme::font(FontRole::Body);
-        font.setPixelSize(leadSize - 2);
-        painter.setFont(font);
+        painter.setFont(EmojiFont::ofPixels(leadSize - 2));
         painter.setPen(Theme::darkInk);
         painter.drawText(lead, Qt::AlignCenter, m_glyph);
     } else if (!m_iconName.isEmpty()) {
