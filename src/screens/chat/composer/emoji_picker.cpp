@@ -97,8 +97,11 @@ QStringList EmojiPicker::shown() const {
 
 void EmojiPicker::take(int row) {
     const Emoji *emoji = m_model->emojiAt(row);
-    if (!emoji)
+    // Where one click also activates (a style's choice), the click and the activation come
+    // both: one emoji goes in.
+    if (!emoji || m_taken)
         return;
+    m_taken = true;
     const QString glyph = emoji->glyph;
     RecentEmoji::use(glyph);
     close();

@@ -36,4 +36,5 @@ private:
     QLineEdit *m_search;
     QListView *m_grid;
     EmojiGridModel *m_model;
+    bool m_taken = false;
 };
