@@ -2,12 +2,15 @@
 #include "models/chat_message.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/chat/composer/draft_keeper.h"
 #include "screens/chat/composer/emoji_catalog.h"
 #include "screens/chat/composer/emoji_picker.h"
+#include "screens/chat/composer/mention_format.h"
 #include "screens/chat/composer/suggestion_entry.h"
 #include "screens/chat/composer/suggestion_panel.h"
 #include "screens/composer_test_host.h"
 #include "services/chatwoot_api.h"
+#include "services/draft_store.h"
 #include "services/storage.h"
 #include "standin_server.h"
 #include "theme.h"
@@ -18,6 +21,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ComposerTest;
@@ -249,6 +254,30 @@ private slots:
                     .data(Qt::AccessibleTextRole)
                     .toString()
                     .contains("Oi @Bruno Carvalho e @suporte veja"));
+    }
+
+    // A note left unsent keeps its mentions: the chat opened again sends them as mentions.
+    void aDraftKeepsItsMentions() {
+        QTemporaryDir drafts;
+        DraftStore::setFolder(drafts.path());
+        const DraftStore::Key key{QStringLiteral("servidor"), 1, 5};
+        const MentionText::Mention bruno{MentionText::Mention::Kind::User, 3, "Bruno Carvalho"};
+        {
+            QPlainTextEdit field;
+            DraftKeeper keeper(&field, key);
+            QTextCursor cursor = field.textCursor();
+            cursor.insertText("Oi ");
+            MentionFormat::insert(cursor, bruno);
+            cursor.insertText("veja");
+            field.setTextCursor(cursor);
+            keeper.write();
+        }
+        QPlainTextEdit field;
+        DraftKeeper keeper(&field, key);
+        QCOMPARE(field.toPlainText(), QString("Oi @Bruno Carvalho veja"));
+        QCOMPARE(MentionFormat::content(field.document(), true),
+                 "Oi " + MentionText::link(bruno) + " veja");
+        QCOMPARE(field.textCursor().position(), int(field.toPlainText().size()));
     }
 };
 
