@@ -3,6 +3,7 @@
 #include "suggestion_row.h"
 #include "theme.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ SuggestionPanel::SuggestionPanel(QWidget *parent)
     , m_body(new QWidget)
     , m_layout(new QVBoxLayout(m_body)) {
     setObjectName(QStringLiteral("suggestionPanel"));
+    setAccessibleName(tr("Sugestões"));
     setStyleSheet(QStringLiteral("#suggestionPanel { background: %1; border: 1px solid %2;"
                                  " border-radius: 14px; }")
                       .arg(Theme::pageBackground.name(), Theme::borderLavender.name()));
@@ -56,9 +58,9 @@ void SuggestionPanel::setRows(const QList<SuggestionRow *> &rows) {
         connect(row, &SuggestionRow::clicked, this, [this, index] { emit picked(index); });
         m_layout->addWidget(row);
     }
-    setCurrent(0);
     fitHeight();
     show();
+    setCurrent(0);
 }
 
 void SuggestionPanel::setCurrent(int row) {
@@ -67,6 +69,11 @@ void SuggestionPanel::setCurrent(int row) {
     m_current = row;
     m_rows[row]->setCurrent(true);
     m_scroll->ensureWidgetVisible(m_rows[row], 0, 0);
+    // The keyboard stays in the field: screen readers are told which row Enter would take.
+    if (QAccessible::isActive() && isVisible()) {
+        QAccessibleEvent event(m_rows[row], QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool SuggestionPanel::isPanelKey(const QKeyEvent *event) {
