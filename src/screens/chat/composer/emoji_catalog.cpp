@@ -2,7 +2,6 @@
 
 #include "models/text_fold.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -81,22 +80,4 @@ QList<const Emoji *> EmojiCatalog::search(const QString &query, int limit) const
     if (limit >= 0 && found.size() > limit)
         found.resize(limit);
     return found;
-}
-
-QString EmojiCatalog::groupTitle(int group) {
-    static const char *const titles[] = {
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Carinhas e emoções"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Pessoas e corpo"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Componentes"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Animais e natureza"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Comidas e bebidas"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Viagens e lugares"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Atividades"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Objetos"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Símbolos"),
-        QT_TRANSLATE_NOOP("EmojiCatalog", "Bandeiras"),
-    };
-    if (group < 0 || group >= int(std::size(titles)))
-        return {};
-    return QCoreApplication::translate("EmojiCatalog", titles[group]);
 }

@@ -34,8 +34,6 @@ public:
 
     // Lower case without accents, as the search compares.
     static QString fold(const QString &text);
-    // The Portuguese title of a keyboard group.
-    static QString groupTitle(int group);
 
 private:
     QList<Emoji> m_emoji;
