@@ -32,6 +32,21 @@ QString folded(const QString &text) {
     return foldedWithOrigins(text, nullptr);
 }
 
+bool hasWordStarting(const QString &text, const QString &word) {
+    qsizetype from = 0;
+    while ((from = text.indexOf(word, from)) >= 0) {
+        if (from == 0 || !text.at(from - 1).isLetterOrNumber())
+            return true;
+        ++from;
+    }
+    return false;
+}
+
+bool hasEveryWord(const QString &text, const QStringList &words) {
+    return std::all_of(words.cbegin(), words.cend(),
+                       [&text](const QString &word) { return hasWordStarting(text, word); });
+}
+
 QString digitsOf(const QString &text) {
     QString out;
     for (const QChar c : text)
