@@ -117,6 +117,8 @@ void StartUpTest::aReturningAgentGetsTheWholeWorkspace() {
     QVERIFY(list->isWide());
     QVERIFY(list->chatPane()->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The list gets its default width, not half of the screen's width before it was laid out.
+    QCOMPARE(list->tab(0)->width(), 380);
 
     using ShortcutTable::Action;
     const auto press = [&window](Action action) {

@@ -146,8 +146,10 @@ void ConversationsAppBar::setAccountName(const QString &name) {
 }
 
 // The name takes what it needs, up to the room there is; the rest is cut with an ellipsis.
+// Beside it in the title: the margins, the arrow and the space between them.
 void ConversationsAppBar::elideAccountName() {
-    const int room = std::max(40, m_titleStack->width() - 48);
+    constexpr int besideName = 8 + 8 + 2 + 20;
+    const int room = std::max(40, m_titleStack->width() - besideName);
     m_accountName->setText(
         m_accountName->fontMetrics().elidedText(m_accountFullName, Qt::ElideRight, room));
 }

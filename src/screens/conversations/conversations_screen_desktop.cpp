@@ -159,9 +159,11 @@ void ConversationsScreen::arrange() {
         m_wide = wide;
         m_pane->setVisible(wide);
         if (wide) {
+            // The window's width, which made it wide: this screen may not be laid out to it yet.
+            const int room = m_watched->width();
             const int stored = int(m_listWidth.value_or(defaultListWidth));
-            const int list = qBound(minListWidth, stored, qMax(minListWidth, width() / 2));
-            m_split->setSizes({list, qMax(1, width() - list)});
+            const int list = qBound(minListWidth, stored, qMax(minListWidth, room / 2));
+            m_split->setSizes({list, qMax(1, room - list)});
         }
     }
     // A chat moves only while it or this list is what the window shows: one covered by another
