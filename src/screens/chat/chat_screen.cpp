@@ -124,6 +124,9 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
     m_reads = m_api ? m_api->scopedTo(this) : nullptr;
     setObjectName(QStringLiteral("chatScreen"));
+    // Whoever gives the chat the keyboard (its navigator, when it opens or comes back on top)
+    // puts the cursor in the composer: the agent can type at once.
+    setFocusProxy(m_composer->field());
     m_model->setMyAgentId(m_inputs.myAgentId);
     m_model->setStore(m_messages.get());
     m_timeline->setModel(m_model);
