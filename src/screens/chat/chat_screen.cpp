@@ -155,6 +155,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_waiting);
     layout->addWidget(m_composer);
+    m_composer->takeDropsOn(m_pages);
+    m_composer->takeDropsOn(m_timeline->viewport());
     // The composer's sends are followed by a reload of the newest page whenever live events
     // are not really flowing: a shared cable that is down would never bring the message.
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });

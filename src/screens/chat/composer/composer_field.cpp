@@ -1,5 +1,6 @@
 #include "composer_field.h"
 
+#include "offered_files.h"
 #include "services/line_break_setting.h"
 #include "theme.h"
 
@@ -127,4 +128,16 @@ void ComposerField::keyPressEvent(QKeyEvent *event) {
         return;
     }
     emit sendRequested();
+}
+
+bool ComposerField::canInsertFromMimeData(const QMimeData *source) const {
+    return OfferedFiles::offersFiles(source) || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+// Copied files and pictures become attachments; their paths are never typed into the reply.
+void ComposerField::insertFromMimeData(const QMimeData *source) {
+    if (OfferedFiles::offersFiles(source))
+        emit filesOffered(OfferedFiles::read(source));
+    else
+        QPlainTextEdit::insertFromMimeData(source);
 }

@@ -26,9 +26,13 @@ public:
 signals:
     // Enter (without Alt) was pressed.
     void sendRequested();
+    // A paste brought files or a picture (written as a file) instead of text.
+    void filesOffered(const QStringList &paths);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
