@@ -229,8 +229,10 @@ QCoro::Task<QJsonObject> ChatwootApi::postAttachments(qint64 conversationId, QSt
     std::vector<std::unique_ptr<QFile>> files;
     for (const QString &path : std::as_const(filePaths)) {
         auto file = std::make_unique<QFile>(path);
+        // The file system's own text is English.
         if (!file->open(QIODevice::ReadOnly))
-            throw FileAccessError(file->errorString());
+            throw FileAccessError(
+                tr("Não foi possível ler o arquivo %1.").arg(QFileInfo(path).fileName()));
         if (file->size() > maxAttachmentBytes)
             throw FileAccessError(tooLargeAttachment());
         files.push_back(std::move(file));
