@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int previewSize = 48;
-constexpr int chipWidth = 210;
+constexpr int chipWidth = 220;
 
 // Read at the size shown, so that a large photo costs no more than its thumbnail.
 QPixmap thumbnailOf(const QString &path) {
@@ -62,9 +62,10 @@ StagedFileChip::StagedFileChip(const QString &path, QWidget *parent)
     m_preview->setAccessibleName(QString());
 
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setText(
-        QFontMetrics(Theme::font(FontRole::Body))
-            .elidedText(file.fileName(), Qt::ElideMiddle, chipWidth - previewSize - 70));
+    QFont nameFont = Theme::font(FontRole::Body);
+    nameFont.setWeight(QFont::DemiBold); // as the label's style draws it
+    m_name->setText(QFontMetrics(nameFont).elidedText(file.fileName(), Qt::ElideMiddle,
+                                                      chipWidth - previewSize - 68));
     m_name->setToolTip(file.fileName());
     m_name->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 600;").arg(Theme::darkInk.name()));
