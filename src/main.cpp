@@ -1,3 +1,4 @@
+#include "shell/qt_translations.h"
 #include "shell/single_instance.h"
 #include "shell/smoke_run.h"
 #include "shell/start_up.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RUV CHAT"));
     QApplication::setOrganizationName(QStringLiteral("RUV CHAT"));
+    QtTranslations::install();
     const QStringList arguments = QApplication::arguments();
 
 #ifdef Q_OS_WIN

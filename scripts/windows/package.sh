@@ -3,8 +3,8 @@
 # cross-built ruv-chat.exe: RUV-CHAT-<version>-setup.exe (NSIS, installer.nsi: per user, no
 # administrator rights) and RUV-CHAT-<version>.msi (wixl, installer.wxs: per machine, for
 # deployment by group policy or Intune). The program, the Qt DLLs and plugins it loads
-# (platform, style, image formats, TLS, multimedia), QCoro and the MinGW runtime are gathered
-# in <build>/stage and stripped of debug sections, then packed by both. Each installer is then
+# (platform, style, image formats, TLS, multimedia), Qt's Portuguese texts, QCoro and the MinGW
+# runtime are gathered in <build>/stage and stripped of debug sections, then packed by both. Each installer is then
 # smoke-tested (smoke-test.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +34,13 @@ for plugin in "${plugins[@]}"; do
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$RUV_WINDOWS_PREFIX/plugins/$plugin" "$stage/$plugin"
 done
+
+# Qt's own texts (context menus, standard dialogs) in Portuguese, looked for in "translations"
+# beside the program. The catalogues are the same on every system, so the Linux host's are
+# copied: the cross-built Qt has none of its own.
+qt_translations=${RUV_QT_TRANSLATIONS:-/usr/share/qt6/translations}
+mkdir -p "$stage/translations"
+cp "$qt_translations/qtbase_pt_BR.qm" "$stage/translations/"
 
 # Every DLL the program and the plugins import, and theirs in turn, from the toolchain or the
 # MinGW runtime; the system's own DLLs are found in neither and stay out.

@@ -34,7 +34,8 @@ esac
 wineserver -w
 installed=$(find "$programs" -maxdepth 5 -type d -name 'RUV CHAT' | head -n 1)
 [ -n "$installed" ] || fail "no RUV CHAT folder under $programs"
-for file in ruv-chat.exe ruv_media.dll platforms/qwindows.dll tls/qschannelbackend.dll; do
+for file in ruv-chat.exe ruv_media.dll platforms/qwindows.dll tls/qschannelbackend.dll \
+    translations/qtbase_pt_BR.qm; do
     [ -f "$installed/$file" ] || fail "$file was not installed"
 done
 if [ "$kind" = exe ] && [ ! -f "$installed/uninstall.exe" ]; then fail "no uninstaller"; fi

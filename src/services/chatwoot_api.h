@@ -118,10 +118,17 @@ public:
     // not outlive what it captures (guard widgets with a QPointer).
     QCoro::Task<> sendAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                  UploadProgress progress = {});
-    // The same with the text sent beside the file and the client's `echoId` (see postText);
-    // the message created.
+    // The same carrying the client's `echoId` (see postText); the message created.
     QCoro::Task<QJsonObject> postAttachment(qint64 conversationId, QString filePath, bool isPrivate,
                                             QString echoId, UploadProgress progress = {});
+    // The most files the server takes in one message.
+    static constexpr int maxAttachmentsPerMessage = 15;
+    // One message of several files (at most maxAttachmentsPerMessage) with `content`, when not
+    // empty, as their caption. Every file is opened and its size checked before anything is
+    // sent; the first that fails throws FileAccessError.
+    QCoro::Task<QJsonObject> postAttachments(qint64 conversationId, QStringList filePaths,
+                                             QString content, bool isPrivate, QString echoId,
+                                             UploadProgress progress = {});
     QCoro::Task<> markRead(qint64 conversationId);
     // The agent is typing a reply (true) or stopped; the customer's side shows it.
     QCoro::Task<> setTyping(qint64 conversationId, bool on);

@@ -16,6 +16,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QString conversationPath(const QString &acc, qint64 conversationId) {
@@ -211,29 +214,50 @@ QCoro::Task<> ChatwootApi::sendAttachment(qint64 conversationId, QString filePat
 QCoro::Task<QJsonObject> ChatwootApi::postAttachment(qint64 conversationId, QString filePath,
                                                      bool isPrivate, QString echoId,
                                                      UploadProgress progress) {
+    auto pending = postAttachments(conversationId, {std::move(filePath)}, {}, isPrivate,
+                                   std::move(echoId), std::move(progress));
+    co_return co_await pending;
+}
+
+QCoro::Task<QJsonObject> ChatwootApi::postAttachments(qint64 conversationId, QStringList filePaths,
+                                                      QString content, bool isPrivate,
+                                                      QString echoId, UploadProgress progress) {
     QNetworkAccessManager &connections = network();
-    auto file = std::make_unique<QFile>(filePath);
-    if (!file->open(QIODevice::ReadOnly))
-        throw FileAccessError(file->errorString());
-    if (file->size() > maxAttachmentBytes)
-        throw FileAccessError(tooLargeAttachment());
-    // The server files the attachment as a picture, a voice note or a document by the type
-    // declared here, so it must be the file's own: read from its content and its name.
-    const QByteArray mimeType = QMimeDatabase().mimeTypeForFile(filePath).name().toLatin1();
+    if (filePaths.isEmpty() || filePaths.size() > maxAttachmentsPerMessage)
+        throw FileAccessError(
+            tr("Uma mensagem leva de 1 a %1 arquivos.").arg(maxAttachmentsPerMessage));
+    std::vector<std::unique_ptr<QFile>> files;
+    for (const QString &path : std::as_const(filePaths)) {
+        auto file = std::make_unique<QFile>(path);
+        // The file system's own text is English.
+        if (!file->open(QIODevice::ReadOnly))
+            throw FileAccessError(
+                tr("Não foi possível ler o arquivo %1.").arg(QFileInfo(path).fileName()));
+        if (file->size() > maxAttachmentBytes)
+            throw FileAccessError(tooLargeAttachment());
+        files.push_back(std::move(file));
+    }
 
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    if (!content.isEmpty())
+        form->append(textPart("content", content.toUtf8()));
     form->append(textPart("message_type", "outgoing"));
     form->append(textPart("private", isPrivate ? "true" : "false"));
     if (!echoId.isEmpty())
         form->append(textPart("echo_id", echoId.toUtf8()));
-    QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"attachments[]\"; filename=") +
-                           quotedParameter(QFileInfo(filePath).fileName()));
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
-    auto *once = new SingleUseBody(file.release(), form);
-    filePart.setBodyDevice(once);
-    form->append(filePart);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString &path = filePaths.at(qsizetype(i));
+        // The server files the attachment as a picture, a voice note or a document by the type
+        // declared here, so it must be the file's own: read from its content and its name.
+        const QByteArray mimeType = QMimeDatabase().mimeTypeForFile(path).name().toLatin1();
+        QHttpPart filePart;
+        filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QByteArray("form-data; name=\"attachments[]\"; filename=") +
+                               quotedParameter(QFileInfo(path).fileName()));
+        filePart.setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
+        filePart.setBodyDevice(new SingleUseBody(files[i].release(), form));
+        form->append(filePart);
+    }
 
     QNetworkRequest request{
         QUrl(conversationPath(_acc(), conversationId) + QStringLiteral("/messages"))};

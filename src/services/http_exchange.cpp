@@ -1,6 +1,7 @@
 #include "http_exchange.h"
 
 #include "api_errors.h"
+#include "network_error_text.h"
 #include "signal_or_gone.h"
 
 #include <QNetworkAccessManager>
@@ -132,8 +133,9 @@ QCoro::Task<HttpResult> HttpExchange::run(QNetworkAccessManager &manager, QNetwo
     HttpResult result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (result.status == 0 || (reply->error() != QNetworkReply::NoError && reply->error() < 100)) {
-        // Errors below 100 are connection-level: no HTTP answer to read.
-        throw TransportError(scrubbed(reply->errorString(), secret));
+        // Errors below 100 are connection-level: no HTTP answer to read. Qt's text of them is
+        // English, and may carry the whole address with its secrets.
+        throw TransportError(scrubbed(NetworkErrorText::of(reply->error(), origin.host()), secret));
     }
     result.body = reply->readAll();
     result.contentType = reply->rawHeader("Content-Type");

@@ -25,6 +25,7 @@ const QString notificationsKey = QStringLiteral("ruv_notifications_enabled");
 const QString notificationSoundKey = QStringLiteral("ruv_notification_sound");
 const QString biometricKey = QStringLiteral("ruv_biometric_enabled");
 const QString keepInTrayKey = QStringLiteral("ruv_keep_in_tray");
+const QString shiftEnterBreaksKey = QStringLiteral("ruv_shift_enter_breaks");
 const QString textScaleKey = QStringLiteral("ruv_text_scale");
 
 struct Backends {
@@ -204,6 +205,15 @@ QCoro::Task<bool> Storage::keepInTray() {
 
 QCoro::Task<> Storage::setKeepInTray(bool enabled) {
     preferences()->setValue(keepInTrayKey, enabled);
+    co_return;
+}
+
+QCoro::Task<bool> Storage::shiftEnterBreaksLine() {
+    co_return preferences()->value(shiftEnterBreaksKey, false).toBool();
+}
+
+QCoro::Task<> Storage::setShiftEnterBreaksLine(bool enabled) {
+    preferences()->setValue(shiftEnterBreaksKey, enabled);
     co_return;
 }
 

@@ -46,6 +46,10 @@ public:
     // Closing the main window leaves the app running in the tray ("ruv_keep_in_tray").
     static QCoro::Task<bool> keepInTray();
     static QCoro::Task<> setKeepInTray(bool enabled);
+    // Shift+Enter in the composer breaks the line instead of sending ("ruv_shift_enter_breaks"),
+    // off until turned on.
+    static QCoro::Task<bool> shiftEnterBreaksLine();
+    static QCoro::Task<> setShiftEnterBreaksLine(bool enabled);
     static QCoro::Task<bool> biometricEnabled();
     static QCoro::Task<> setBiometric(bool enabled);
     static QCoro::Task<double> textScale();

@@ -80,12 +80,22 @@ QString Outbox::sendText(qint64 conversationId, const QString &text, bool isPriv
 }
 
 QString Outbox::sendFile(qint64 conversationId, const QString &path, bool isPrivate) {
-    OutboxEntry entry;
-    entry.conversationId = conversationId;
-    entry.filePath = QFileInfo(path).absoluteFilePath();
-    entry.fileName = QFileInfo(path).fileName();
-    entry.isPrivate = isPrivate;
-    return add(std::move(entry));
+    return sendFiles(conversationId, {path}, {}, isPrivate).value(0);
+}
+
+QStringList Outbox::sendFiles(qint64 conversationId, const QStringList &paths,
+                              const QString &caption, bool isPrivate) {
+    QStringList echoIds;
+    for (qsizetype from = 0; from < paths.size(); from += ChatwootApi::maxAttachmentsPerMessage) {
+        OutboxEntry entry;
+        entry.conversationId = conversationId;
+        entry.content = from == 0 ? caption : QString();
+        entry.isPrivate = isPrivate;
+        for (const QString &path : paths.mid(from, ChatwootApi::maxAttachmentsPerMessage))
+            entry.files.append({QFileInfo(path).absoluteFilePath(), QFileInfo(path).fileName()});
+        echoIds.append(add(std::move(entry)));
+    }
+    return echoIds;
 }
 
 QString Outbox::add(OutboxEntry entry) {
@@ -239,16 +249,18 @@ QCoro::Task<> Outbox::start(QString echoId) {
                 co_return;
             }
         }
-        if (before.isAttachment() && !QFileInfo::exists(before.filePath)) {
-            fail(echoId, tr("O arquivo %1 não foi encontrado.").arg(before.fileName));
-            co_return;
+        for (const OutboxEntry::File &file : before.files) {
+            if (!QFileInfo::exists(file.path)) {
+                fail(echoId, tr("O arquivo %1 não foi encontrado.").arg(file.name));
+                co_return;
+            }
         }
         entry(echoId)->startedAt = now();
         save();
         QJsonObject created;
         if (before.isAttachment()) {
-            auto request = api->postAttachment(before.conversationId, before.filePath,
-                                               before.isPrivate, echoId);
+            auto request = api->postAttachments(before.conversationId, before.filePaths(),
+                                                before.content, before.isPrivate, echoId);
             created = co_await request;
         } else {
             auto request =

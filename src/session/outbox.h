@@ -48,6 +48,10 @@ public:
     // The echo id of the new send.
     QString sendText(qint64 conversationId, const QString &text, bool isPrivate);
     QString sendFile(qint64 conversationId, const QString &path, bool isPrivate);
+    // Files with the caption in one message; past what one message holds, the rest follow in
+    // further messages (the caption goes with the first). Their echo ids, in order.
+    QStringList sendFiles(qint64 conversationId, const QStringList &paths, const QString &caption,
+                          bool isPrivate);
     // A failed send goes again, or goes away.
     void retry(const QString &echoId);
     void discard(const QString &echoId);

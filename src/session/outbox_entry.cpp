@@ -1,6 +1,7 @@
 #include "outbox_entry.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 
@@ -31,12 +32,19 @@ ChatMessage OutboxEntry::pendingRow(qint64 agentId) const {
         row.externalError = reason;
     row.senderId = agentId;
     row.senderKind = QStringLiteral("user");
-    if (isAttachment()) {
+    for (const File &sent : files) {
         Attachment file;
-        file.fileName = fileName;
+        file.fileName = sent.name;
         row.attachments.append(file);
     }
     return row;
+}
+
+QStringList OutboxEntry::filePaths() const {
+    QStringList paths;
+    for (const File &file : files)
+        paths.append(file.path);
+    return paths;
 }
 
 bool OutboxEntry::isMatchedBy(const ChatMessage &message, qint64 agentId) const {
@@ -48,11 +56,14 @@ bool OutboxEntry::isMatchedBy(const ChatMessage &message, qint64 agentId) const 
         return false;
     if (message.body.trimmed() != content.trimmed())
         return false;
-    if (!isAttachment())
-        return message.attachments.isEmpty();
-    return message.attachments.size() == 1 &&
-           (message.attachments.constFirst().fileName.isEmpty() ||
-            message.attachments.constFirst().fileName == fileName);
+    if (message.attachments.size() != files.size())
+        return false;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &name = message.attachments.at(i).fileName;
+        if (!name.isEmpty() && name != files.at(i).name)
+            return false;
+    }
+    return true;
 }
 
 QJsonObject OutboxEntry::toJson() const {
@@ -66,8 +77,11 @@ QJsonObject OutboxEntry::toJson() const {
         {QStringLiteral("state"), stateName(state)},
     };
     if (isAttachment()) {
-        json.insert(QStringLiteral("file_path"), filePath);
-        json.insert(QStringLiteral("file_name"), fileName);
+        QJsonArray list;
+        for (const File &file : files)
+            list.append(QJsonObject{{QStringLiteral("path"), file.path},
+                                    {QStringLiteral("name"), file.name}});
+        json.insert(QStringLiteral("files"), list);
     }
     if (!reason.isEmpty())
         json.insert(QStringLiteral("reason"), reason);
@@ -80,10 +94,15 @@ OutboxEntry OutboxEntry::fromJson(const QJsonObject &json) {
     entry.conversationId = json.value(QStringLiteral("conversation_id")).toInteger();
     entry.content = json.value(QStringLiteral("content")).toString();
     entry.isPrivate = json.value(QStringLiteral("private")).toBool();
-    entry.filePath = json.value(QStringLiteral("file_path")).toString();
-    entry.fileName = json.value(QStringLiteral("file_name")).toString();
-    if (entry.isAttachment() && entry.fileName.isEmpty())
-        entry.fileName = QFileInfo(entry.filePath).fileName();
+    const auto addFile = [&entry](const QString &path, const QString &name) {
+        if (!path.isEmpty())
+            entry.files.append({path, name.isEmpty() ? QFileInfo(path).fileName() : name});
+    };
+    for (const QJsonValue file : json.value(QStringLiteral("files")).toArray())
+        addFile(file[QLatin1String("path")].toString(), file[QLatin1String("name")].toString());
+    // As the app wrote a single file before messages could carry several.
+    addFile(json.value(QStringLiteral("file_path")).toString(),
+            json.value(QStringLiteral("file_name")).toString());
     entry.writtenAt = json.value(QStringLiteral("written_at")).toInteger();
     entry.startedAt = json.value(QStringLiteral("started_at")).toInteger();
     const QString state = json.value(QStringLiteral("state")).toString();

@@ -3,9 +3,11 @@
 #include "models/chat_message.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-// One message, note or attachment the agent sent that the server has not confirmed yet.
+// One message, note or message of attachments the agent sent that the server has not confirmed yet.
 struct OutboxEntry {
     enum class State {
         Queued,  // waits for its turn or for the connection
@@ -18,9 +20,13 @@ struct OutboxEntry {
     qint64 conversationId = 0;
     QString content;
     bool isPrivate = false;
-    // An attachment: the file as the agent chose it, read when the request starts.
-    QString filePath;
-    QString fileName;
+    // The files of an attachment message, as the agent chose them, read when the request
+    // starts; `content` is then their caption.
+    struct File {
+        QString path;
+        QString name;
+    };
+    QList<File> files;
     // When the agent sent it, in seconds since the Unix epoch.
     qint64 writtenAt = 0;
     // When a request of it last started; 0 before any did. A request that started may have
@@ -30,7 +36,8 @@ struct OutboxEntry {
     // The server's reason for a refusal.
     QString reason;
 
-    bool isAttachment() const { return !filePath.isEmpty(); }
+    bool isAttachment() const { return !files.isEmpty(); }
+    QStringList filePaths() const;
     // The row the timeline shows for it until the server's message takes its place.
     ChatMessage pendingRow(qint64 agentId) const;
     // The server's clock and this machine's may disagree by a little; a message created this

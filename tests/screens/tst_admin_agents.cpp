@@ -101,9 +101,9 @@ private slots:
         QCOMPARE(screen->pages()->currentWidget(), screen->pages()->spinnerPage());
         QVERIFY(waitForLoad(screen));
         QCOMPARE(titlesOf(screen), (QStringList{"Ana", "bruno", ""}));
-        // Busy counts as offline: no dot, "offline" in the subtitle.
-        QCOMPARE(subtitlesOf(screen),
-                 (QStringList{"administrator · online", "agent · offline", " · offline"}));
+        // Roles and presence in Portuguese; busy has no dot, but says it is busy.
+        QCOMPARE(subtitlesOf(screen), (QStringList{"Administrador · Disponível", "Agente · Ocupado",
+                                                   " · Indisponível"}));
         QStringList letters;
         QList<bool> dots;
         QList<bool> pending;

@@ -442,9 +442,9 @@ private slots:
         if (withTeams)
             QCOMPARE(subtitles.mid(0, 2), QStringList(2, "Toque para ver agentes da fila"));
         if (withAgents) {
-            // A busy agent counts as offline.
+            // A busy agent is listed with those offline, and says it is busy.
             QCOMPARE(subtitles.mid(withTeams ? 2 : 0),
-                     QStringList({"online", "online", "offline", "offline"}));
+                     QStringList({"Disponível", "Disponível", "Ocupado", "Indisponível"}));
             QCOMPARE(dots, QList<bool>({true, true, false, false}));
         }
         QVERIFY(sheet->height() <= window.navigator->height() * 0.7 + 1);

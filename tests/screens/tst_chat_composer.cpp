@@ -1,4 +1,6 @@
 #include "common/await_task.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secure_store.h"
 #include "screens/chat/composer/canned_entry.h"
 #include "screens/chat/composer/canned_panel.h"
 #include "screens/chat/composer/composer_field.h"
@@ -7,6 +9,8 @@
 #include "screens/chat/composer/round_send_button.h"
 #include "screens/composer_test_host.h"
 #include "services/chatwoot_api.h"
+#include "services/line_break_setting.h"
+#include "services/storage.h"
 #include "standin_multipart.h"
 #include "standin_server.h"
 #include "theme.h"
@@ -91,6 +95,8 @@ private:
 
 private slots:
     void initTestCase() {
+        Storage::useBackends(std::make_shared<MemorySecureStore>(),
+                             std::make_shared<MemoryPreferences>());
         Theme::apply();
         QVERIFY(m_server.listen());
         QVERIFY(m_files.isValid());
@@ -112,35 +118,55 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("autoRepeat");
-        QTest::addColumn<QString>("posted"); // "-": nothing sent
-        QTest::addColumn<QString>("field");  // the field afterwards
-        QTest::addColumn<int>("cursor");     // its cursor afterwards, -1: not checked
+        QTest::addColumn<QString>("posted");   // "-": nothing sent
+        QTest::addColumn<QString>("field");    // the field afterwards
+        QTest::addColumn<int>("cursor");       // its cursor afterwards, -1: not checked
+        QTest::addColumn<bool>("shiftBreaks"); // the setting "Shift+Enter quebra a linha"
 
         QTest::newRow("Enter sends the trimmed text")
             << "  olá  " << -1 << -1 << int(Qt::Key_Return) << int(Qt::NoModifier) << false << "olá"
-            << "" << -1;
+            << "" << -1 << false;
         QTest::newRow("keypad Enter sends")
             << "oi" << -1 << -1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << "oi"
-            << "" << -1;
+            << "" << -1 << false;
         QTest::newRow("Shift+Enter sends too")
             << "oi" << -1 << -1 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << "oi"
-            << "" << -1;
+            << "" << -1 << false;
         QTest::newRow("Ctrl+Enter sends too")
             << "oi" << -1 << -1 << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << "oi"
-            << "" << -1;
+            << "" << -1 << false;
         QTest::newRow("Alt+Enter breaks at the cursor")
             << "abcd" << 2 << 2 << int(Qt::Key_Return) << int(Qt::AltModifier) << false << "-"
-            << "ab\ncd" << 3;
+            << "ab\ncd" << 3 << false;
         QTest::newRow("Alt+Enter replaces the selection")
             << "abcd" << 1 << 3 << int(Qt::Key_Return) << int(Qt::AltModifier) << false << "-"
-            << "a\nd" << 2;
+            << "a\nd" << 2 << false;
         QTest::newRow("a held Enter repeats into the field")
             << "ab" << -1 << -1 << int(Qt::Key_Return) << int(Qt::NoModifier) << true << "-"
             << "ab\n"
-            << -1;
+            << -1 << false;
         QTest::newRow("blanks send nothing")
             << " \n  " << -1 << -1 << int(Qt::Key_Return) << int(Qt::NoModifier) << false << "-"
-            << " \n  " << -1;
+            << " \n  " << -1 << false;
+
+        // With the setting on, Shift+Enter breaks the line as Alt+Enter does; Enter still sends.
+        QTest::newRow("switch on: Enter still sends")
+            << "oi" << -1 << -1 << int(Qt::Key_Return) << int(Qt::NoModifier) << false << "oi"
+            << "" << -1 << true;
+        QTest::newRow("switch on: Shift+Enter breaks at the cursor")
+            << "abcd" << 2 << 2 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << "-"
+            << "ab\ncd" << 3 << true;
+        QTest::newRow("switch on: Shift+keypad Enter breaks too")
+            << "ab" << -1 << -1 << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier)
+            << false << "-"
+            << "ab\n"
+            << 3 << true;
+        QTest::newRow("switch on: Alt+Enter still breaks")
+            << "abcd" << 1 << 3 << int(Qt::Key_Return) << int(Qt::AltModifier) << false << "-"
+            << "a\nd" << 2 << true;
+        QTest::newRow("switch on: Ctrl+Enter sends")
+            << "oi" << -1 << -1 << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << "oi"
+            << "" << -1 << true;
     }
 
     void keysSendOrBreakTheLine() {
@@ -153,7 +179,11 @@ private slots:
         QFETCH(QString, posted);
         QFETCH(QString, field);
         QFETCH(int, cursor);
+        QFETCH(bool, shiftBreaks);
+        // Stored as the settings screen stores it; an open composer follows at once.
         Host host(m_api.get());
+        TestAwait::await(LineBreakSetting::setShiftEnterBreaks(shiftBreaks));
+        QCOMPARE(host.composer->field()->shiftEnterBreaks(), shiftBreaks);
         host.type(typed);
         ComposerField *input = host.composer->field();
         if (selectFrom >= 0) {

@@ -5,7 +5,12 @@
 #include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_window.h"
+#include "screens/chat/composer/attachment_tray.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/composer_icon_button.h"
+#include "screens/chat/composer/pasted_images.h"
+#include "screens/chat/composer/round_send_button.h"
+#include "screens/chat/composer/staged_file_chip.h"
 #include "screens/chat/message_actions_sheet.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
@@ -19,6 +24,7 @@
 #include "session/outbox.h"
 #include "session/outbox_file.h"
 #include "standin_cable.h"
+#include "standin_multipart.h"
 #include "standin_server.h"
 #include "ui/load_error_view.h"
 #include "ui/sheet_menu_row.h"
@@ -27,15 +33,24 @@
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace std::chrono_literals;
 
 // Sending from a chat of the running app: the message shows at once and goes whatever becomes
-// of the chat's window; a chat that could not load loads once the connection is back.
+// of the chat's window; a chat that could not load loads once the connection is back; files
+// pasted and dropped wait in the tray above the composer and go, with the typed text as their
+// caption, in one message.
 class ChatSendingTest : public QObject {
     Q_OBJECT
 
@@ -46,12 +61,16 @@ private slots:
     void aSendShowsAtOnceAndOutlivesItsWindows();
     void anErrorPageLoadsAgainWhenTheConnectionIsBack();
     void aRefusedSendSaysWhyAndAClickSendsItAgain();
+    void pastedAndDroppedFilesGoInOneMessageWithTheCaption();
+    void foldersAndOversizedFilesAreRefusedAndNoPathIsTyped();
 
 private:
     ConversationsScreen *open();
     ChatScreen *openChat(ConversationsScreen *list, qint64 conversationId);
     QString messagesPath(qint64 conversationId) const;
     QList<QJsonObject> serverMessages(qint64 conversationId) const;
+    QList<RecordedRequest> postsTo(qint64 conversationId) const;
+    QString writeFile(const QString &name, const QByteArray &bytes);
 
     std::unique_ptr<StandinServer> m_standin;
     std::unique_ptr<NavigatorWindow> m_window;
@@ -68,6 +87,7 @@ void ChatSendingTest::init() {
     m_folder = std::make_unique<QTemporaryDir>();
     DraftStore::setFolder(m_folder->filePath("drafts"));
     OutboxFile::setFolder(m_folder->filePath("outbox"));
+    PastedImages::setFolder(m_folder->filePath("pasted"));
     m_record = standinRecord(*m_standin);
     TestAwait::await(Storage::upsertServer(m_record));
     m_window = std::make_unique<NavigatorWindow>();
@@ -83,6 +103,7 @@ void ChatSendingTest::cleanup() {
     Notifications::resetNotifier();
     Storage::resetBackends();
     m_standin.reset();
+    PastedImages::setFolder({});
 }
 
 ConversationsScreen *ChatSendingTest::open() {
@@ -108,6 +129,45 @@ QString ChatSendingTest::messagesPath(qint64 conversationId) const {
 QList<QJsonObject> ChatSendingTest::serverMessages(qint64 conversationId) const {
     return m_standin->data().account(m_record.accounts.first().id)->messages.value(conversationId);
 }
+
+QList<RecordedRequest> ChatSendingTest::postsTo(qint64 conversationId) const {
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : m_standin->requests())
+        if (request.method == "POST" && request.path == messagesPath(conversationId))
+            found.append(request);
+    return found;
+}
+
+QString ChatSendingTest::writeFile(const QString &name, const QByteArray &bytes) {
+    const QString path = m_folder->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+namespace {
+
+// What a file manager's drag brings: the files' URLs, dropped as a copy.
+void drop(QWidget *target, const QStringList &paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(at, enter.dropAction(), &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    QVERIFY(dropped.isAccepted());
+    // Copied, never moved: the agent's files stay where they are.
+    QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+}
+
+} // namespace
 
 // Enter puts the reply in the timeline as pending and frees the field at once, while the
 // server takes a second to answer; a file follows it. The chat then goes to a window of its
@@ -227,6 +287,115 @@ void ChatSendingTest::aRefusedSendSaysWhyAndAClickSendsItAgain() {
     QTRY_COMPARE(sent(), 1);
     QTRY_COMPARE(lastRow().data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("Enviada"));
+}
+
+// A screenshot pasted with Ctrl+V and two files dropped on the timeline wait in the tray; one
+// is taken out again; Enter sends the other two with the typed caption in one request.
+void ChatSendingTest::pastedAndDroppedFilesGoInOneMessageWithTheCaption() {
+    ConversationsScreen *list = open();
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    ChatScreen *chat = openChat(list, id);
+    QVERIFY(chat);
+    ChatComposer *composer = chat->composer();
+    AttachmentTray *tray = composer->attachmentTray();
+    QVERIFY(tray->isHidden());
+
+    QImage screenshot(40, 30, QImage::Format_RGB32);
+    screenshot.fill(Qt::red);
+    QApplication::clipboard()->setImage(screenshot);
+    composer->field()->setFocus();
+    QTest::keyClick(composer->field(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(tray->chips().size(), 1);
+    QCOMPARE(composer->field()->toPlainText(), QString());
+    const QString pasted = tray->paths().first();
+    QVERIFY2(QFileInfo(pasted).fileName().contains(
+                 QRegularExpression(QStringLiteral("^imagem-\\d{8}-\\d{6}\\.png$"))),
+             qPrintable(pasted));
+    QCOMPARE(QFileInfo(pasted).absolutePath(), QDir(PastedImages::folder()).absolutePath());
+#ifndef Q_OS_WIN
+    QCOMPARE(QFile::permissions(pasted) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+#endif
+    QVERIFY(tray->chips().first()->showsThumbnail());
+
+    const QString report = writeFile(QStringLiteral("relatório.pdf"), QByteArray(2048, 'p'));
+    const QString notes = writeFile(QStringLiteral("notas.txt"), "texto");
+    drop(chat->timeline()->viewport(), {report, notes});
+    QCOMPARE(tray->chips().size(), 3);
+    QVERIFY(tray->isVisible());
+    StagedFileChip *reportChip = tray->chips().at(1);
+    QCOMPARE(reportChip->nameText(), QStringLiteral("relatório.pdf"));
+    QCOMPARE(reportChip->sizeText(), QStringLiteral("2,0 kB"));
+    QVERIFY(!reportChip->showsThumbnail());
+    QCOMPARE(composer->actionButton()->iconName(), QStringLiteral("send"));
+
+    QTest::mouseClick(tray->chips().at(2)->removeButton(), Qt::LeftButton);
+    QCOMPARE(tray->paths(), (QStringList{pasted, QFileInfo(report).absoluteFilePath()}));
+
+    composer->field()->insertPlainText(QStringLiteral("  veja o erro na tela  "));
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    QVERIFY(tray->isEmpty());
+    QVERIFY(tray->isHidden());
+    QCOMPARE(composer->field()->toPlainText(), QString());
+    QTRY_COMPARE(postsTo(id).size(), 1);
+    // The server's message, one of both files with the caption, takes the pending row's place.
+    QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id != 0 &&
+                chat->messages().last().attachments.size() == 2);
+    QCOMPARE(chat->messages().last().body, QStringLiteral("veja o erro na tela"));
+
+    const RecordedRequest request = postsTo(id).first();
+    const auto parts = StandinMultipart::parse(
+        request.body, StandinMultipart::boundaryOf(request.header("content-type")));
+    QVERIFY(parts);
+    QStringList files;
+    QHash<QString, QString> fields;
+    for (const MultipartPart &part : *parts) {
+        if (part.isFile) {
+            QCOMPARE(part.name, QStringLiteral("attachments[]"));
+            files.append(part.fileName);
+        } else {
+            fields.insert(part.name, QString::fromUtf8(part.body));
+        }
+    }
+    QCOMPARE(files, (QStringList{QFileInfo(pasted).fileName(), QStringLiteral("relatório.pdf")}));
+    QCOMPARE(fields.value("content"), QStringLiteral("veja o erro na tela"));
+    QCOMPARE(fields.value("private"), QStringLiteral("false"));
+    QVERIFY(!fields.value("echo_id").isEmpty());
+}
+
+// A folder, a file past the server's limit and a drop on the text field: refused in the tray
+// with the reason, and the field never gets a path typed into it.
+void ChatSendingTest::foldersAndOversizedFilesAreRefusedAndNoPathIsTyped() {
+    ConversationsScreen *list = open();
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    ChatScreen *chat = openChat(list, id);
+    QVERIFY(chat);
+    ChatComposer *composer = chat->composer();
+    AttachmentTray *tray = composer->attachmentTray();
+    const QString folder = m_folder->filePath(QStringLiteral("fotos"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString huge = writeFile(QStringLiteral("video.mp4"), "v");
+    QVERIFY(QFile::resize(huge, 41 * 1024 * 1024)); // sparse: no real 41 MB written
+    const QString fine = writeFile(QStringLiteral("ok.txt"), "ok");
+
+    drop(composer->field()->viewport(), {folder, huge, fine});
+    QCOMPARE(composer->field()->toPlainText(), QString());
+    QCOMPARE(tray->paths(), QStringList{QFileInfo(fine).absoluteFilePath()});
+    QVERIFY(tray->notice().contains(QStringLiteral("«fotos» é uma pasta")));
+    QVERIFY(tray->notice().contains(
+        QStringLiteral("«video.mp4» passa de 40 MB, o limite de anexos do servidor.")));
+
+    // Files copied in a file manager and pasted go to the tray as well.
+    auto *copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(huge)});
+    copied->setText(huge);
+    QApplication::clipboard()->setMimeData(copied);
+    composer->field()->setFocus();
+    QTest::keyClick(composer->field(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(composer->field()->toPlainText(), QString());
+    QCOMPARE(tray->chips().size(), 1);
+    QVERIFY(tray->notice().contains(QStringLiteral("«video.mp4» passa de 40 MB")));
+    QCOMPARE(postsTo(id).size(), 0);
 }
 
 QTEST_MAIN(ChatSendingTest)

@@ -4,6 +4,7 @@
 #include "platform/memory_autostart.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/chat/composer/composer_field.h"
 #include "screens/settings/notify_choices_card.h"
 #include "screens/settings/settings_screen.h"
 #include "services/biometric.h"
@@ -185,6 +186,14 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
     QTest::mouseClick(screen->soundRow(), Qt::LeftButton);
     QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_notification_sound")),
                  QVariant(true));
+
+    // Shift+Enter sends until the agent turns this on; a composer opened afterwards reads it.
+    QVERIFY(!screen->shiftEnterRow()->isChecked());
+    QTest::mouseClick(screen->shiftEnterRow(), Qt::LeftButton);
+    QTRY_COMPARE(m_preferences->entries().value(QStringLiteral("ruv_shift_enter_breaks")),
+                 QVariant(true));
+    ComposerField field;
+    QTRY_VERIFY(field.shiftEnterBreaks());
 }
 
 // One drop-down per registered account, showing its stored choice (every message until one is

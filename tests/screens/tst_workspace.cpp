@@ -69,6 +69,8 @@ private slots:
     void shortcutsLeaveAltGrToTheKeyboard_data();
     void shortcutsLeaveAltGrToTheKeyboard();
     void everyShortcutActs();
+    void openingAChatPutsTheCursorInItsComposer_data();
+    void openingAChatPutsTheCursorInItsComposer();
 
 private:
     ConversationsScreen *open();
@@ -608,6 +610,34 @@ void WorkspaceTest::everyShortcutActs() {
             std::any_of(labels.cbegin(), labels.cend(),
                         [&](const QLabel *label) { return label->text() == entry.description; }),
             qPrintable(entry.description));
+}
+
+void WorkspaceTest::openingAChatPutsTheCursorInItsComposer_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("poppedOut");
+    QTest::newRow("over the list") << 480 << false;
+    QTest::newRow("beside the list") << 1280 << false;
+    QTest::newRow("in its own window") << 1280 << true;
+}
+
+// The agent can type at once, whichever way the chat shows; the list had the keyboard before.
+void WorkspaceTest::openingAChatPutsTheCursorInItsComposer() {
+    QFETCH(int, width);
+    QFETCH(bool, poppedOut);
+    m_window->window->resize(width, 800);
+    ConversationsScreen *list = open();
+    QTRY_COMPARE(list->isWide(), width >= 900);
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window));
+    list->tab(0)->view()->setFocus();
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    emit list->tab(0)->view()->tapped(id);
+    ChatScreen *chat = nullptr;
+    QTRY_VERIFY((chat = list->openChat()));
+    if (poppedOut) {
+        chat->popOut();
+        QTRY_VERIFY(ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
+    }
+    QTRY_COMPARE(chat->window()->focusWidget(), chat->composer()->field());
 }
 
 QTEST_MAIN(WorkspaceTest)

@@ -1,10 +1,12 @@
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
+#include "services/network_error_text.h"
 #include "standin_server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "common/await_task.h"
@@ -346,6 +348,38 @@ private slots:
             outcome(nowhere.send(call), [](const HttpResult &) { return QString(); });
         QVERIFY2(refused.startsWith("TransportError"), qPrintable(refused));
         QVERIFY(!refused.contains(secret));
+        // The agent reads the app's own sentences, never Qt's English ones.
+        QCOMPARE(refused,
+                 "TransportError: " + NetworkErrorText::of(QNetworkReply::ConnectionRefusedError,
+                                                           QStringLiteral("127.0.0.1")));
+        QVERIFY2(refused.contains(QStringLiteral("recusou a conexão")), qPrintable(refused));
+        QVERIFY2(dropped.contains(QStringLiteral("servidor")), qPrintable(dropped));
+
+#ifndef Q_OS_WIN
+        // (Under Wine, the Windows TLS backend waits for the deadline instead of failing.)
+        // HTTPS to a server that answers the TLS greeting with plain text: the handshake fails.
+        QTcpServer notTls;
+        QVERIFY(notTls.listen(QHostAddress::LocalHost));
+        connect(&notTls, &QTcpServer::newConnection, &notTls, [&notTls] {
+            QTcpSocket *socket = notTls.nextPendingConnection();
+            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+        ProbeApi plain("https://127.0.0.1:" + QString::number(notTls.serverPort()), secret, 1);
+        ProbeApi::Call secure{
+            "GET", plain._acc(),          std::nullopt,
+            5s,    ProbeApi::Accepts::Ok, ProbeApi::Failure::fixed("Erro ao testar.")};
+        const QString handshake =
+            outcome(plain.send(secure), [](const HttpResult &) { return QString(); });
+        // The TLS library may see the closed connection first.
+        const QString host = QStringLiteral("127.0.0.1");
+        QVERIFY2(
+            handshake == "TransportError: " +
+                             NetworkErrorText::of(QNetworkReply::SslHandshakeFailedError, host) ||
+                handshake == "TransportError: " +
+                                 NetworkErrorText::of(QNetworkReply::RemoteHostClosedError, host),
+            qPrintable(handshake));
+#endif
     }
 
     void decodeAcceptsBareLiteralsAndDeclaredCharset() {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@ private slots:
     void withoutAnAnswerItWaitsForTheConnection();
     void aRestartSendsWhatWaitedExactlyOnce_data();
     void aRestartSendsWhatWaitedExactlyOnce();
+    void manyFilesGoFifteenAMessageWithTheCaptionFirst();
 
 private:
     QStringList sentContents() const;
@@ -241,6 +243,48 @@ void OutboxTest::aRestartSendsWhatWaitedExactlyOnce() {
     QCOMPARE(sentContents().count("só uma vez"), 1);
     QCOMPARE(posts(), reachedServer ? 1 : 2);
     QVERIFY(!QFile::exists(file));
+}
+
+// Seventeen files and a caption: a message of fifteen files with the caption, then one of the
+// last two; they wait on disk by path through a restart, as a single file does.
+void OutboxTest::manyFilesGoFifteenAMessageWithTheCaptionFirst() {
+    const Outbox::Account account{m_record.id, m_record.accounts.first().id, m_record.agentId};
+    QStringList paths;
+    for (int i = 1; i <= 17; ++i) {
+        const QString path = m_folder->filePath(QStringLiteral("foto-%1.png").arg(i));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("png") == 3);
+        paths.append(path);
+    }
+    RouteOverride dropped;
+    dropped.drop = true;
+    m_standin->overrideRoute("POST", messagesPath(), dropped);
+    auto api = std::make_unique<ChatwootApi>(m_record.baseUrl(), m_record.token, account.accountId);
+    auto outbox = std::make_unique<Outbox>(api.get(), account);
+    const QStringList echoIds =
+        outbox->sendFiles(conversationId, paths, QStringLiteral("veja as fotos"), true);
+    QCOMPARE(echoIds.size(), 2);
+    QTRY_VERIFY(outbox->waitingCount(conversationId) == 2);
+    outbox.reset();
+    api.reset();
+
+    m_standin->clearOverrides();
+    m_standin->clearRequests();
+    api = std::make_unique<ChatwootApi>(m_record.baseUrl(), m_record.token, account.accountId);
+    outbox = std::make_unique<Outbox>(api.get(), account);
+    QCOMPARE(outbox->entries().size(), 2);
+    QTRY_VERIFY(outbox->entries().isEmpty());
+    QCOMPARE(posts(), 2);
+    const StandinAccount *held = m_standin->data().account(account.accountId);
+    const QList<QJsonObject> messages = held->messages.value(conversationId);
+    QVERIFY(messages.size() >= 2);
+    const QJsonObject first = messages.at(messages.size() - 2);
+    const QJsonObject second = messages.last();
+    QCOMPARE(first["content"].toString(), QStringLiteral("veja as fotos"));
+    QCOMPARE(first["attachments"].toArray().size(), 15);
+    QVERIFY(first["private"].toBool());
+    QVERIFY(second["content"].isNull());
+    QCOMPARE(second["attachments"].toArray().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(OutboxTest)

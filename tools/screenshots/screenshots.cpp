@@ -3,8 +3,12 @@
 #include "platform/fake_biometric.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/chat/chat_composer.h"
 #include "screens/chat/chat_find_bar.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/composer/attachment_tray.h"
+#include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/pasted_images.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_screen.h"
@@ -24,13 +28,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -71,6 +78,7 @@ public:
     ~Window() { Navigator::setCurrent(nullptr); }
 
     Navigator *navigator() const { return m_navigator; }
+    QImage picture() { return m_window.grab().toImage(); }
     void resize(const QSize &size) { m_window.resize(size); }
 
     bool save(const QDir &folder, const QString &name) {
@@ -175,6 +183,8 @@ int main(int argc, char *argv[]) {
             return list && list->isLive() && list->tab(0)->page() != ConversationTab::Page::Spinner;
         });
         ok &= window.save(folder, QStringLiteral("conversations"));
+        // What the agent will paste into a chat further down.
+        const QImage conversationsPicture = window.picture();
         list->openDrawer();
         ok &= window.save(folder, QStringLiteral("drawer"));
         window.navigator()->closeDrawer();
@@ -204,6 +214,26 @@ int main(int argc, char *argv[]) {
         while (settle.elapsed() < 1500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ok &= window.save(folder, QStringLiteral("chat"));
+
+        // A screenshot pasted and a document dropped wait above the composer with a caption.
+        QTemporaryDir staged;
+        PastedImages::setFolder(staged.filePath(QStringLiteral("pasted")));
+        const QString document = staged.filePath(QStringLiteral("comprovante-pedido-1042.pdf"));
+        QFile pdf(document);
+        if (pdf.open(QIODevice::WriteOnly))
+            pdf.write(QByteArray(184 * 1024, '%'));
+        pdf.close();
+        ChatComposer *composer = chat->composer();
+        QApplication::clipboard()->setImage(conversationsPicture);
+        composer->field()->setFocus();
+        composer->field()->paste();
+        composer->stageFiles({document});
+        composer->field()->setPlainText(QStringLiteral("Segue o print do erro e o comprovante"));
+        ok &= waitUntil([composer] { return composer->attachmentTray()->chips().size() == 2; });
+        ok &= window.save(folder, QStringLiteral("attachments-tray"));
+        composer->attachmentTray()->clear();
+        composer->field()->clear();
+        PastedImages::setFolder({});
 
         // The same chat beside its list in a desktop-sized window, then the quick switcher.
         window.resize(QSize(1280, 800));

@@ -131,6 +131,9 @@ StandinReply createMessage(StandinCall &call) {
     if (!request)
         return StandinReply::error(400, QStringLiteral("Invalid multipart form"));
     const QJsonObject &fields = request->fields;
+    // The server's limit of files in one message.
+    if (request->files.size() > 15)
+        return StandinReply::error(422, QStringLiteral("Too many attachments"));
 
     const QString type = fields["message_type"].toString(QStringLiteral("outgoing"));
     const QJsonObject *inbox = account.inbox((*conversation)["inbox_id"].toInteger());

@@ -4,6 +4,7 @@
 #include "admin_row.h"
 #include "agent_conversations_screen.h"
 #include "creation_dialog.h"
+#include "screens/common/agent_labels.h"
 #include "screens/common/chat_agent_avatar.h"
 #include "screens/common/chat_choice_row.h"
 #include "services/chatwoot_api.h"
@@ -54,8 +55,8 @@ QWidget *AgentsScreen::rowFor(const QJsonObject &agent) {
         pending->setBackground(Theme::noteYellow);
         row->addTitleBadge(pending);
     }
-    row->setSubtitle(AdminJson::text(agent, "role") + QStringLiteral(" · ") +
-                     (online ? tr("online") : tr("offline")));
+    row->setSubtitle(AgentLabels::role(AdminJson::text(agent, "role")) + QStringLiteral(" · ") +
+                     AgentLabels::presence(AdminJson::text(agent, "availability_status")));
 
     auto *menuButton =
         AdminRow::iconButton(QStringLiteral("more_vert"), Theme::mutedGrey, tr("Mais ações"));
@@ -91,8 +92,8 @@ QCoro::Task<> AgentsScreen::_addDialog() {
     QLineEdit *email = dialog->addLine(QStringLiteral("email"), tr("E-mail"));
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     const QList<std::pair<QString, QString>> roles{
-        {QStringLiteral("agent"), tr("Agente")},
-        {QStringLiteral("administrator"), tr("Administrador")},
+        {QStringLiteral("agent"), AgentLabels::role(QStringLiteral("agent"))},
+        {QStringLiteral("administrator"), AgentLabels::role(QStringLiteral("administrator"))},
     };
     dialog->addChoice(QStringLiteral("role"), tr("Papel"), roles, QStringLiteral("agent"));
     dialog->setAcceptable([](const QVariantMap &values) {

@@ -1,6 +1,8 @@
 #include "chat_composer.h"
 
 #include "composer/attach_sheet.h"
+#include "composer/attachment_drop_target.h"
+#include "composer/attachment_tray.h"
 #include "composer/canned_panel.h"
 #include "composer/canned_sheet.h"
 #include "composer/composer_field.h"
@@ -51,6 +53,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     , m_windowNotice(new ReplyWindowNotice(this))
     , m_cannedPanel(new CannedPanel(this))
     , m_typedPanel(new SuggestionPanel(this))
+    , m_tray(new AttachmentTray(this))
     , m_row(new QWidget(this))
     , m_attach(
           new ComposerIconButton(QStringLiteral("add_circle"), Theme::primary, tr("Anexar"), m_row))
@@ -93,6 +96,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     inner->setSpacing(8);
     inner->addWidget(m_cannedPanel);
     inner->addWidget(m_typedPanel);
+    inner->addWidget(m_tray);
     inner->addWidget(m_row);
     inner->addWidget(m_recordingBar);
     auto *layout = new QVBoxLayout(this);
@@ -121,7 +125,26 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     connect(m_emojiButton, &QToolButton::clicked, this, &ChatComposer::openEmojiPicker);
     connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
     connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
+    connect(m_field, &ComposerField::filesOffered, this, &ChatComposer::stageFiles);
+    connect(m_tray, &AttachmentTray::changed, this, &ChatComposer::refreshAction);
+    takeDropsOn(this);
+    takeDropsOn(m_field->viewport());
     refreshAction();
+}
+
+void ChatComposer::stageFiles(const QStringList &paths) {
+    if (paths.isEmpty())
+        m_tray->refuse(tr("Não foi possível guardar a imagem colada."));
+    else
+        m_tray->stage(paths);
+}
+
+void ChatComposer::takeDropsOn(QWidget *area) {
+    new AttachmentDropTarget(area, [this](const QStringList &paths) { stageFiles(paths); });
+}
+
+bool ChatComposer::hasSomethingToSend() const {
+    return !m_field->toPlainText().trimmed().isEmpty() || !m_tray->isEmpty();
 }
 
 ChatComposer::~ChatComposer() = default;
@@ -248,19 +271,19 @@ void ChatComposer::onTextChanged() {
 
 void ChatComposer::refreshAction() {
     m_action->setBusy(_sending);
-    if (m_field->toPlainText().trimmed().isEmpty())
-        m_action->setAction(QStringLiteral("mic"), tr("Gravar áudio"));
-    else
+    if (hasSomethingToSend())
         m_action->setAction(QStringLiteral("send"), tr("Enviar"));
+    else
+        m_action->setAction(QStringLiteral("mic"), tr("Gravar áudio"));
 }
 
 void ChatComposer::onAction() {
     if (_sending)
         return;
-    if (m_field->toPlainText().trimmed().isEmpty())
-        _startRecord();
-    else
+    if (hasSomethingToSend())
         _sendText();
+    else
+        _startRecord();
 }
 
 void ChatComposer::openEmojiPicker() {
@@ -328,13 +351,28 @@ QCoro::Task<> ChatComposer::_sendText() {
     // Mentions go as the server reads them in a note; a reply shows the customer names only.
     const QString typed = MentionFormat::content(m_field->document(), _privateMode);
     const QString text = typed.trimmed();
+    const QStringList files = m_tray->paths();
     QPointer<ChatwootApi> api = m_api;
-    if (text.isEmpty() || _sending || !api || refusesReply())
+    if ((text.isEmpty() && files.isEmpty()) || _sending || !api || refusesReply())
         co_return;
+    const bool note = _privateMode;
     if (outbox()) {
-        const bool note = _privateMode;
         m_field->clear();
-        handOff([&](Outbox *to) { to->sendText(m_conversationId, text, note); });
+        m_tray->clear();
+        handOff([&](Outbox *to) {
+            if (files.isEmpty())
+                to->sendText(m_conversationId, text, note);
+            else
+                to->sendFiles(m_conversationId, files, text, note);
+        });
+        co_return;
+    }
+    if (!files.isEmpty()) {
+        setSending(true);
+        m_field->clear();
+        m_tray->clear();
+        auto finishing = finishSend(postStaged(files, text, note), tr("Falha ao enviar anexo"));
+        co_await finishing;
         co_return;
     }
     QPointer<ChatComposer> self(this);
@@ -386,6 +424,21 @@ QCoro::Task<> ChatComposer::finishSend(QCoro::Task<> request, QString failureTex
     if (!sent)
         _toast(failureText);
     endSend();
+}
+
+QCoro::Task<> ChatComposer::postStaged(QStringList files, QString caption, bool isPrivate) {
+    QPointer<ChatwootApi> api = m_api;
+    // Read before the first wait: the composer may be gone after it.
+    const qint64 conversationId = m_conversationId;
+    // The message goes even if the chat and its account's screens close before the answer.
+    const std::shared_ptr<AccountSession> session = AccountSession::holdFor(api);
+    for (qsizetype from = 0; from < files.size() && api;
+         from += ChatwootApi::maxAttachmentsPerMessage) {
+        auto request = api->postAttachments(conversationId,
+                                            files.mid(from, ChatwootApi::maxAttachmentsPerMessage),
+                                            from == 0 ? caption : QString(), isPrivate, {});
+        co_await request;
+    }
 }
 
 QCoro::Task<> ChatComposer::_sendFile(QString path) {

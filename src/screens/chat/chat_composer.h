@@ -10,6 +10,7 @@
 #include <memory>
 
 class AttachmentPicker;
+class AttachmentTray;
 class CannedPanel;
 class ChatwootApi;
 class ComposerField;
@@ -59,6 +60,12 @@ public:
     void setPicker(std::unique_ptr<AttachmentPicker> picker);
 
     ComposerField *field() const { return m_field; }
+    // The files pasted or dropped that go with the next message, its text as their caption.
+    AttachmentTray *attachmentTray() const { return m_tray; }
+    // Stages files offered by a paste or a drop; none means a pasted picture was not written.
+    void stageFiles(const QStringList &paths);
+    // Files and pictures dropped on `area` (the timeline) go to the tray as well.
+    void takeDropsOn(QWidget *area);
     QString text() const;
     bool isPrivateMode() const { return _privateMode; }
     // A private note (true) or a reply to the customer.
@@ -112,6 +119,9 @@ private:
     QCoro::Task<bool> completeSend(QCoro::Task<> request);
     // completeSend, then a toast of `failureText` if it did not go through, and the end.
     QCoro::Task<> finishSend(QCoro::Task<> request, QString failureText);
+    // The staged files with their caption as plain requests, fifteen files a message.
+    QCoro::Task<> postStaged(QStringList files, QString caption, bool isPrivate);
+    bool hasSomethingToSend() const;
     void endSend();
     QCoro::Task<> pickAndSend(int source);
     void _toast(const QString &text);
@@ -141,6 +151,7 @@ private:
     SuggestionPanel *m_typedPanel;
     TypedSuggestions *m_typed = nullptr;
     NoteMentions *m_mentions = nullptr;
+    AttachmentTray *m_tray;
     QWidget *m_row;
     ComposerIconButton *m_attach;
     ComposerIconButton *m_cannedButton;

@@ -125,6 +125,9 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     , m_composer(new ChatComposer(m_inputs.api, m_inputs.conversationId, this)) {
     m_reads = m_api ? m_api->scopedTo(this) : nullptr;
     setObjectName(QStringLiteral("chatScreen"));
+    // Whoever gives the chat the keyboard (its navigator, when it opens or comes back on top)
+    // puts the cursor in the composer: the agent can type at once.
+    setFocusProxy(m_composer->field());
     m_model->setMyAgentId(m_inputs.myAgentId);
     m_model->setStore(m_messages.get());
     m_timeline->setModel(m_model);
@@ -153,6 +156,8 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_waiting);
     layout->addWidget(m_composer);
+    m_composer->takeDropsOn(m_pages);
+    m_composer->takeDropsOn(m_timeline->viewport());
     // The composer's sends are followed by a reload of the newest page whenever live events
     // are not really flowing: a shared cable that is down would never bring the message.
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });

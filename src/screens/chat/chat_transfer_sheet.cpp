@@ -3,6 +3,7 @@
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
+#include "screens/common/agent_labels.h"
 #include "screens/common/chat_agent_avatar.h"
 #include "screens/common/chat_choice_row.h"
 #include "screens/common/choice_sheet.h"
@@ -35,8 +36,9 @@ ChatChoiceRow *agentRow(const QJsonObject &agent) {
     const bool online = ChatTransferSheet::isOnline(agent);
     auto *row = new ChatChoiceRow(
         new ChatAgentAvatar(ChoiceRow::pictureSize, nameOf(agent), online), nameOf(agent));
-    row->setSubtitle(online ? tr("online") : tr("offline"),
-                     online ? Theme::success : Theme::mutedGrey);
+    row->setSubtitle(
+        AgentLabels::presence(agent.value(QLatin1String("availability_status")).toString()),
+        online ? Theme::success : Theme::mutedGrey);
     return row;
 }
 

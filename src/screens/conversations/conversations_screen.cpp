@@ -3,6 +3,7 @@
 #include "chat_pane.h"
 #include "conversation_tab.h"
 #include "conversations_app_bar.h"
+#include "empty_tab.h"
 #include "fila_bar.h"
 #include "models/json_values.h"
 #include "screens/chat/chat_placement.h"

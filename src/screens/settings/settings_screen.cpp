@@ -3,6 +3,7 @@
 #include "notify_choices_card.h"
 #include "platform/storage_error.h"
 #include "services/biometric.h"
+#include "services/line_break_setting.h"
 #include "services/notifications.h"
 #include "services/start_with_system.h"
 #include "services/storage.h"
@@ -116,6 +117,8 @@ SettingsScreen::SettingsScreen(QWidget *parent)
                                     tr("Avisar quando chegar mensagem nova"), this))
     , m_sound(new SwitchRow(QStringLiteral("volume_up"), tr("Som de mensagem nova"),
                             tr("Tocar um som curto com cada aviso"), this))
+    , m_shiftEnter(new SwitchRow(QStringLiteral("mode"), tr("Shift+Enter quebra a linha"),
+                                 tr("Enter continua enviando a mensagem"), this))
     , m_choices(new NotifyChoicesCard(this))
     , m_page(new QWidget(this)) {
     auto *bar = new AppBar(tr("Ajustes"), this);
@@ -153,6 +156,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     switchesLayout->setContentsMargins(0, 4, 0, 4);
     switchesLayout->addWidget(m_notifications);
     switchesLayout->addWidget(m_sound);
+    switchesLayout->addWidget(m_shiftEnter);
 
     auto *pageLayout = new QVBoxLayout(m_page);
     pageLayout->setContentsMargins(16, 20, 16, 24);
@@ -201,9 +205,26 @@ SettingsScreen::SettingsScreen(QWidget *parent)
         m_soundChosen = true;
         storeSwitch(m_sound, on, &Storage::setNotificationSound);
     });
+    connect(m_shiftEnter, &SwitchRow::toggled, this, [this](bool on) {
+        m_shiftEnterChosen = true;
+        storeSwitch(m_shiftEnter, on, &LineBreakSetting::setShiftEnterBreaks);
+    });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();
+    loadShiftEnter();
     load();
+}
+
+QCoro::Task<> SettingsScreen::loadShiftEnter() {
+    QPointer<SettingsScreen> self(this);
+    bool on = false;
+    try {
+        on = co_await LineBreakSetting::shiftEnterBreaks();
+    } catch (const std::exception &) {
+        // Shown off, the default.
+    }
+    if (self && !m_shiftEnterChosen)
+        m_shiftEnter->setCheckedQuietly(on);
 }
 
 QCoro::Task<> SettingsScreen::load() {

@@ -22,6 +22,7 @@ public:
     QLabel *sampleText() const { return m_sample; }
     SwitchRow *notificationsRow() const { return m_notifications; }
     SwitchRow *soundRow() const { return m_sound; }
+    SwitchRow *shiftEnterRow() const { return m_shiftEnter; }
     NotifyChoicesCard *notifyChoices() const { return m_choices; }
     // Absent (null) unless the desktop has a notification area.
     SwitchRow *keepInTrayRow() const { return m_keepInTray; }
@@ -35,6 +36,7 @@ signals:
 
 private:
     QCoro::Task<> load();
+    QCoro::Task<> loadShiftEnter();
     void showScale(double scale);
     void applyScale();
     void updateFonts();
@@ -45,6 +47,7 @@ private:
     QLabel *m_largeA;
     SwitchRow *m_notifications;
     SwitchRow *m_sound;
+    SwitchRow *m_shiftEnter;
     NotifyChoicesCard *m_choices;
     SwitchRow *m_biometric = nullptr;
     SwitchRow *m_keepInTray = nullptr;
@@ -56,4 +59,5 @@ private:
     bool m_scaleChosen = false;
     bool m_notificationsChosen = false;
     bool m_soundChosen = false;
+    bool m_shiftEnterChosen = false;
 };

@@ -1,10 +1,15 @@
 #include "composer_field.h"
 
+#include "offered_files.h"
+#include "services/line_break_setting.h"
 #include "theme.h"
 
 #include <QKeyEvent>
+#include <QPointer>
+
 #include <QTextBlock>
 #include <QTextLayout>
+#include <exception>
 
 namespace {
 
@@ -30,7 +35,22 @@ ComposerField::ComposerField(QWidget *parent)
     applyStyle();
     connect(Theme::instance(), &Theme::textScaleChanged, this, &ComposerField::applyStyle);
     connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fitHeight);
+    connect(LineBreakSetting::events(), &LineBreakSetting::shiftEnterBreaksChanged, this,
+            [this](bool on) { m_shiftEnterBreaks = on; });
     fitHeight();
+    readLineBreakSetting();
+}
+
+QCoro::Task<> ComposerField::readLineBreakSetting() {
+    QPointer<ComposerField> self(this);
+    bool on = false;
+    try {
+        on = co_await LineBreakSetting::shiftEnterBreaks();
+    } catch (const std::exception &) {
+        // Unreadable preferences: Shift+Enter sends, as it does by default.
+    }
+    if (self)
+        m_shiftEnterBreaks = on;
 }
 
 void ComposerField::applyStyle() {
@@ -99,7 +119,8 @@ void ComposerField::keyPressEvent(QKeyEvent *event) {
         return;
     }
     event->accept();
-    if (event->modifiers() & Qt::AltModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::AltModifier) || (m_shiftEnterBreaks && (modifiers & Qt::ShiftModifier))) {
         // Replaces the selection, if any, and leaves the cursor right after the break.
         QTextCursor cursor = textCursor();
         cursor.insertText(QStringLiteral("\n"));
@@ -107,4 +128,16 @@ void ComposerField::keyPressEvent(QKeyEvent *event) {
         return;
     }
     emit sendRequested();
+}
+
+bool ComposerField::canInsertFromMimeData(const QMimeData *source) const {
+    return OfferedFiles::offersFiles(source) || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+// Copied files and pictures become attachments; their paths are never typed into the reply.
+void ComposerField::insertFromMimeData(const QMimeData *source) {
+    if (OfferedFiles::offersFiles(source))
+        emit filesOffered(OfferedFiles::read(source));
+    else
+        QPlainTextEdit::insertFromMimeData(source);
 }
