@@ -29,6 +29,8 @@ struct ChatMessage {
     // The sending client's correlation id, in the reply to its send and that send's live
     // event only; empty otherwise.
     QString echoId;
+    // A pending send's files: the share uploaded so far, 0 to 1; below 0 while none is going.
+    qreal uploadProgress = -1;
 
     // Never fails: servers send ids and kinds as numbers or text, and anything unusable falls
     // back to the defaults above.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
+#include <QtMath>
 
 #include <limits>
 
@@ -200,6 +201,20 @@ void Outbox::save() {
     OutboxFile::save(m_account.serverId, m_account.accountId, m_entries);
 }
 
+// Tells the pending row how much of its files has gone, a percent at a time.
+std::function<void(qint64, qint64)> Outbox::uploadProgressOf(const QString &echoId) {
+    return [self = QPointer<Outbox>(this), echoId](qint64 sent, qint64 total) {
+        OutboxEntry *going = self ? self->entry(echoId) : nullptr;
+        if (!going || total <= 0 || going->state != OutboxEntry::State::Sending)
+            return;
+        const qreal share = qreal(qFloor(100.0 * qreal(sent) / qreal(total))) / 100.0;
+        if (share == going->uploaded)
+            return;
+        going->uploaded = share;
+        self->show(*going);
+    };
+}
+
 void Outbox::show(const OutboxEntry &shown) const {
     if (MessageStore *store = m_storeOf ? m_storeOf(shown.conversationId) : nullptr)
         store->showPending(shown.pendingRow(m_account.agentId));
@@ -237,6 +252,7 @@ QCoro::Task<> Outbox::start(QString echoId) {
     if (!sending || !api)
         co_return;
     sending->state = OutboxEntry::State::Sending;
+    sending->uploaded = -1;
     const OutboxEntry before = *sending;
     try {
         if (before.startedAt != 0) {
@@ -259,8 +275,9 @@ QCoro::Task<> Outbox::start(QString echoId) {
         save();
         QJsonObject created;
         if (before.isAttachment()) {
-            auto request = api->postAttachments(before.conversationId, before.filePaths(),
-                                                before.content, before.isPrivate, echoId);
+            auto request =
+                api->postAttachments(before.conversationId, before.filePaths(), before.content,
+                                     before.isPrivate, echoId, uploadProgressOf(echoId));
             created = co_await request;
         } else {
             auto request =

@@ -89,6 +89,7 @@ private:
     void fail(const QString &echoId, const QString &reason);
     void waitForConnection(const QString &echoId);
     void show(const OutboxEntry &entry) const;
+    std::function<void(qint64 sent, qint64 total)> uploadProgressOf(const QString &echoId);
     void noteBusy();
 
     QPointer<ChatwootApi> m_api;

@@ -30,6 +30,8 @@ ChatMessage OutboxEntry::pendingRow(qint64 agentId) const {
         state == State::Failed ? QStringLiteral("failed") : QStringLiteral("progress");
     if (state == State::Failed)
         row.externalError = reason;
+    if (state == State::Sending)
+        row.uploadProgress = uploaded;
     row.senderId = agentId;
     row.senderKind = QStringLiteral("user");
     for (const File &sent : files) {

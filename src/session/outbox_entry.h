@@ -35,6 +35,8 @@ struct OutboxEntry {
     State state = State::Queued;
     // The server's reason for a refusal.
     QString reason;
+    // While its files upload, the share sent so far, 0 to 1; below 0 otherwise. Not stored.
+    qreal uploaded = -1;
 
     bool isAttachment() const { return !files.isEmpty(); }
     QStringList filePaths() const;

@@ -198,6 +198,8 @@ QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
         return tr("Lida");
     if (status == QLatin1String("delivered"))
         return tr("Entregue");
+    if (status == QLatin1String("progress") && message.uploadProgress >= 0)
+        return tr("Enviando, %1%").arg(qRound(message.uploadProgress * 100));
     if (status == QLatin1String("progress"))
         return tr("Enviando");
     return tr("Enviada");

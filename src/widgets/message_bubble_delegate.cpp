@@ -162,8 +162,10 @@ MessageBubbleDelegate::Shown MessageBubbleDelegate::shownOf(const QModelIndex &i
                                                             bool loadPictures) const {
     Shown result = shown(message, writerOf(index, message));
     for (ShownAttachment &piece : result.attachments) {
+        // A pending send's files show how much of them has gone up.
         if (piece.kind == ShownAttachment::Kind::Chip)
-            piece.progress = m_downloads.value(piece.url, -1);
+            piece.progress = message.uploadProgress >= 0 ? message.uploadProgress
+                                                         : m_downloads.value(piece.url, -1);
         if (piece.kind != ShownAttachment::Kind::Picture)
             continue;
         // Measuring every row must not load every picture of the conversation.

@@ -7,6 +7,7 @@
 #include "session/outbox_file.h"
 #include "standin_cable.h"
 #include "standin_server.h"
+#include "widgets/chat_timeline_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ private slots:
 
     void lateAnswersKeepTheOrderAndTheEventMakesNoDuplicate();
     void aRefusalFailsTheRowAndARetrySends();
+    void aFileRowShowsHowMuchHasGoneUp();
     void withoutAnAnswerItWaitsForTheConnection();
     void aRestartSendsWhatWaitedExactlyOnce_data();
     void aRestartSendsWhatWaitedExactlyOnce();
@@ -123,6 +125,38 @@ void OutboxTest::lateAnswersKeepTheOrderAndTheEventMakesNoDuplicate() {
         if (request.method == "POST" && request.path == messagesPath())
             echoIds.insert(QJsonDocument::fromJson(request.body).object()["echo_id"].toString());
     QCOMPARE(echoIds.size(), 2);
+}
+
+// While a file goes up the pending row says how much of it has gone, to the eye and to a screen
+// reader; the server's message then takes its place.
+void OutboxTest::aFileRowShowsHowMuchHasGoneUp() {
+    std::shared_ptr<AccountSession> session =
+        AccountSession::open(m_record, m_record.accounts.first());
+    std::shared_ptr<MessageStore> store = session->messages(conversationId);
+    m_standin->overrideRoute("POST", messagesPath(), late(1500));
+    const QString path = m_folder->filePath(QStringLiteral("planilha.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3 * 1024 * 1024, 'x'));
+    file.close();
+    ChatTimelineModel model;
+    model.setStore(store.get());
+    QList<qreal> seen;
+    QString toldWhenUp;
+    connect(store.get(), &MessageStore::changed, this, [&] {
+        if (store->pending().isEmpty())
+            return;
+        seen.append(store->pending().first().uploadProgress);
+        if (seen.constLast() == 1.0)
+            toldWhenUp =
+                model.index(model.rowCount() - 1).data(Qt::AccessibleDescriptionRole).toString();
+    });
+    session->outbox()->sendFiles(conversationId, {path}, QString(), false);
+    QCOMPARE(store->pending().first().uploadProgress, -1.0);
+    QTRY_VERIFY(!seen.isEmpty() && seen.constLast() == 1.0);
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    QCOMPARE(toldWhenUp, QStringLiteral("Enviando, 100%"));
+    QTRY_VERIFY(store->pending().isEmpty());
 }
 
 // A refused send keeps its row, failed, with the server's reason, and does not hold up the
