@@ -17,6 +17,12 @@ enum class Action {
     SearchList,
     CloseChat,
     PopOutChat,
+    NextConversation,
+    PreviousConversation,
+    ResolveOrReopen,
+    AssignToMe,
+    ChatLabels,
+    SnoozeChat,
     Help,
 };
 

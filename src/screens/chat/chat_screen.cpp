@@ -2,6 +2,7 @@
 
 #include "chat_actions.h"
 #include "chat_composer.h"
+#include "chat_shortcuts.h"
 #include "chat_title_bar.h"
 #include "chat_typing.h"
 #include "chat_window.h"
@@ -193,6 +194,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     auto *close = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::CloseChat), this);
     close->setContext(Qt::WidgetWithChildrenShortcut);
     connect(close, &QShortcut::activated, m_titleBar, &ChatTitleBar::backClicked);
+    ChatShortcuts::bind(this, [this](const QString &value) { _menu(value); });
     connect(m_titleBar, &ChatTitleBar::menuChosen, this,
             [this](const QString &value) { _menu(value); });
     connect(m_errorView, &LoadErrorView::retryRequested, this, &ChatScreen::_retry);
@@ -694,6 +696,14 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     } else if (value == QLatin1String("status")) {
         auto action = ChatActions::status(navigator, api, id, this, m_inputs.myAgentId);
         outcome = co_await action;
+    } else if (value == QLatin1String("resolve_toggle")) {
+        const std::optional<QJsonObject> known =
+            session ? session->conversations()->find(id) : std::nullopt;
+        auto action = ChatActions::resolveOrReopen(
+            navigator, api, id,
+            known ? known->value(QStringLiteral("status")).toString() : QString(), this,
+            m_inputs.myAgentId);
+        co_await action;
     } else if (value == QLatin1String("popout")) {
         popOut();
         co_return;

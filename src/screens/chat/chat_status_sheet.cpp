@@ -8,6 +8,7 @@
 #include "ui/navigator.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace ChatActions {
 
@@ -61,25 +62,59 @@ QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conve
     if (!ok || index < 0 || index >= options.size() || !context.alive())
         co_return Outcome::Nothing;
 
-    const StatusOption chosen = options[index];
-    const bool reopening = chosen.status == QLatin1String("open") && myAgentId > 0;
+    auto setting = setStatus(navigator, context.api(), conversationId, options[index].status,
+                             screen, myAgentId);
+    co_await setting;
+    co_return Outcome::Nothing;
+}
+
+QCoro::Task<> setStatus(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
+                        QString status, QObject *screen, qint64 myAgentId) {
+    const ChatActionContext context(navigator, api, conversationId, screen);
+    if (!context.alive())
+        co_return;
+    QString label = status;
+    for (const StatusOption &option : statusOptions())
+        if (option.status == status)
+            label = option.label;
+    const bool reopening = status == QLatin1String("open") && myAgentId > 0;
     bool madeAssignee = false;
     try {
         if (reopening) {
-            auto toggling = context.api()->reopenTakesAssignee(conversationId, myAgentId);
+            auto toggling = api->reopenTakesAssignee(conversationId, myAgentId);
             madeAssignee = co_await toggling;
         } else {
-            auto toggling = context.api()->toggleStatus(conversationId, chosen.status);
+            auto toggling = api->toggleStatus(conversationId, status);
             co_await toggling;
         }
     } catch (const std::exception &error) {
         context.failed(withServerReason(tr("Falha ao mudar status"), error));
-        co_return Outcome::Nothing;
+        co_return;
     }
-    context.succeeded(
-        madeAssignee ? tr("Status: %1. O servidor atribuiu a conversa a você.").arg(chosen.label)
-                     : tr("Status: ") + chosen.label);
-    co_return Outcome::Nothing;
+    context.succeeded(madeAssignee
+                          ? tr("Status: %1. O servidor atribuiu a conversa a você.").arg(label)
+                          : tr("Status: ") + label);
+}
+
+QCoro::Task<> resolveOrReopen(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
+                              QString current, QObject *screen, qint64 myAgentId) {
+    // A conversation the account's lists never showed: its status is read first.
+    if (current.isEmpty() && api) {
+        QPointer<ChatwootApi> client(api);
+        try {
+            auto reading = api->conversation(conversationId);
+            current = (co_await reading).value(QStringLiteral("status")).toString();
+        } catch (const std::exception &) {
+            // Unknown: resolving is what the key mostly asks for.
+        }
+        if (!client)
+            co_return;
+    }
+    const bool closed = current == QLatin1String("resolved") || current == QLatin1String("snoozed");
+    auto setting =
+        setStatus(navigator, api, conversationId,
+                  closed ? QStringLiteral("open") : QStringLiteral("resolved"), screen, myAgentId);
+    co_await setting;
 }
 
 } // namespace ChatActions
