@@ -13,6 +13,7 @@
 class AccountAlerts;
 class ChatwootCable;
 class ConversationStore;
+class LabelPalette;
 class MessageStore;
 class OpenChats;
 class Outbox;
@@ -60,6 +61,8 @@ public:
     // The messages of a conversation, one store whoever asks while any holder keeps it.
     std::shared_ptr<MessageStore> messages(qint64 conversationId);
     UnreadConversations *unread() const { return m_unread; }
+    // The account's label colours, read on the first ask.
+    LabelPalette *labelPalette();
 
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
@@ -83,4 +86,5 @@ private:
     QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
     AccountAlerts *m_alerts;
     UnreadConversations *m_unread;
+    LabelPalette *m_labels;
 };
