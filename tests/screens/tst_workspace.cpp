@@ -21,6 +21,7 @@
 #include "screens/servers/server_card.h"
 #include "screens/servers/servers_screen.h"
 #include "screens/standin_record.h"
+#include "screens/stored_standin.h"
 #include "services/draft_store.h"
 #include "services/notifications.h"
 #include "services/storage.h"
@@ -84,15 +85,9 @@ private:
 };
 
 void WorkspaceTest::init() {
-    m_standin = std::make_unique<StandinServer>();
-    QVERIFY(m_standin->listen());
-    Storage::useBackends(std::make_shared<MemorySecureStore>(),
-                         std::make_shared<MemoryPreferences>());
-    Notifications::useNotifier(std::make_shared<SilentNotifier>());
-    m_drafts = std::make_unique<QTemporaryDir>();
-    DraftStore::setFolder(m_drafts->path());
-    m_record = standinRecord(*m_standin);
-    TestAwait::await(Storage::upsertServer(m_record));
+    const std::optional<ServerConfig> record = startStoredStandin(m_standin, m_drafts);
+    QVERIFY(record);
+    m_record = *record;
     m_window = std::make_unique<NavigatorWindow>();
 }
 

@@ -38,6 +38,7 @@
 #include "widgets/message_bubble_delegate.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -150,9 +151,17 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(m_waiting);
-    layout->addWidget(m_composer);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(m_pages, 1);
+    column->addWidget(m_waiting);
+    column->addWidget(m_composer);
+    body->addLayout(column, 1);
+    layout->addLayout(body, 1);
+    setUpContextPanel();
+    body->addWidget(m_panel);
     // The composer's sends are followed by a reload of the newest page whenever live events
     // are not really flowing: a shared cable that is down would never bring the message.
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });
@@ -489,6 +498,7 @@ void ChatScreen::_onConnectedChanged(bool connected) {
 }
 
 void ChatScreen::_onCableEvent(const CableEvent &event) {
+    m_panel->takeEvent(event);
     // A contact event carries the contact, not a conversation.
     if (event.name == QLatin1String("contact.updated")) {
         const QString name =

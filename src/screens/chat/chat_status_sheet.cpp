@@ -14,7 +14,7 @@ namespace ChatActions {
 
 namespace {
 
-QString tr(const char *text) {
+QString statusText(const char *text) {
     return QCoreApplication::translate("ChatActions", text);
 }
 
@@ -27,10 +27,11 @@ struct StatusOption {
 
 QList<StatusOption> statusOptions() {
     return {
-        {tr("Ativa (aberta)"), QStringLiteral("open"), QStringLiteral("inbox"), Theme::primary},
-        {tr("Pendente"), QStringLiteral("pending"), QStringLiteral("hourglass_empty"),
+        {statusText("Ativa (aberta)"), QStringLiteral("open"), QStringLiteral("inbox"),
+         Theme::primary},
+        {statusText("Pendente"), QStringLiteral("pending"), QStringLiteral("hourglass_empty"),
          Theme::pendingAmber},
-        {tr("Resolvida"), QStringLiteral("resolved"), QStringLiteral("check_circle"),
+        {statusText("Resolvida"), QStringLiteral("resolved"), QStringLiteral("check_circle"),
          Theme::success},
     };
 }
@@ -43,7 +44,7 @@ QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conve
     if (!context.canShowSheets())
         co_return Outcome::Nothing;
     const QList<StatusOption> options = statusOptions();
-    auto *sheet = new ChoiceSheet(tr("Mudar status da conversa"));
+    auto *sheet = new ChoiceSheet(statusText("Mudar status da conversa"));
     QWidget *first = nullptr;
     for (int index = 0; index < options.size(); ++index) {
         QColor disc = options[index].color;
@@ -88,12 +89,12 @@ QCoro::Task<> setStatus(Navigator *navigator, ChatwootApi *api, qint64 conversat
             co_await toggling;
         }
     } catch (const std::exception &error) {
-        context.failed(withServerReason(tr("Falha ao mudar status"), error));
+        context.failed(withServerReason(statusText("Falha ao mudar status"), error));
         co_return;
     }
-    context.succeeded(madeAssignee
-                          ? tr("Status: %1. O servidor atribuiu a conversa a você.").arg(label)
-                          : tr("Status: ") + label);
+    context.succeeded(
+        madeAssignee ? statusText("Status: %1. O servidor atribuiu a conversa a você.").arg(label)
+                     : statusText("Status: ") + label);
 }
 
 QCoro::Task<> resolveOrReopen(Navigator *navigator, ChatwootApi *api, qint64 conversationId,

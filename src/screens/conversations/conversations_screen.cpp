@@ -223,6 +223,8 @@ QCoro::Task<> ConversationsScreen::_bind() {
         tab->view()->tileDelegate()->setLabelPalette(m_session->labelPalette());
     connect(m_session->openChats(), &OpenChats::homeRequested, this,
             [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
+    connect(m_session->openChats(), &OpenChats::openRequested, this,
+            [this](qint64 conversationId) { _open(conversationId); });
     // The open account's count is the one the taskbar, the tray and the launcher show.
     const auto publishUnread = [](int count) {
         if (BackgroundAccounts *background = BackgroundAccounts::instance())
