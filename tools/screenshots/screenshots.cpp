@@ -3,6 +3,7 @@
 #include "platform/fake_biometric.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
+#include "screens/chat/chat_context_panel.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_screen.h"
@@ -182,6 +183,20 @@ int main(int argc, char *argv[]) {
         if (switcher)
             switcher->field()->setText(QStringLiteral("ma"));
         ok &= window.save(folder, QStringLiteral("switcher"));
+
+        // Wider still, the customer and the conversation beside the chat.
+        window.navigator()->pop();
+        window.resize(QSize(1600, 900));
+        ok &= waitUntil([list] {
+            const ChatScreen *open = list->openChat();
+            return open && open->contextPanel()->isVisible() &&
+                   !open->contextPanel()->contact().isEmpty() &&
+                   !open->contextPanel()->previousButtons().isEmpty();
+        });
+        settle.restart();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ok &= window.save(folder, QStringLiteral("context-panel"));
     }
     {
         Window window;

@@ -1,5 +1,6 @@
 #include "chat_context_panel.h"
 
+#include "models/custom_field_def.h"
 #include "models/json_values.h"
 #include "services/chatwoot_api.h"
 #include "services/storage.h"
@@ -86,7 +87,8 @@ QPushButton *panelLink(const QString &text, QWidget *parent) {
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600;"
-                                         " padding: 2px 6px; border: none; }"
+                                         " background: transparent; padding: 2px 6px;"
+                                         " border: none; min-height: 0; }"
                                          "QPushButton:hover { background: %2; }")
                               .arg(Theme::primary.name(), Theme::softLavender.name()));
     return button;
@@ -354,6 +356,16 @@ QCoro::Task<> ChatContextPanel::load() {
         co_return;
     }
     try {
+        // The fields' names as the account defines them; without them, their keys.
+        auto defining = api->customFields();
+        for (const CustomFieldDef &definition : co_await defining)
+            (definition.isContact() ? m_contactFieldNames : m_conversationFieldNames)
+                .insert(definition.attributeKey, definition.displayName);
+    } catch (const std::exception &) {
+    }
+    if (!self || !api)
+        co_return;
+    try {
         auto contactReading = api->contact(m_contactId);
         auto labelsReading = api->contactLabels(m_contactId);
         const QJsonObject contact = co_await contactReading;
@@ -402,7 +414,8 @@ void ChatContextPanel::showContact() {
     m_email->setText(email);
     m_email->setVisible(!email.isEmpty());
     fillLabels(m_contactLabelBox, m_contactLabels);
-    fillFields(m_contactFields, m_contact.value(QStringLiteral("custom_attributes")).toObject());
+    fillFields(m_contactFields, m_contact.value(QStringLiteral("custom_attributes")).toObject(),
+               m_contactFieldNames);
 }
 
 void ChatContextPanel::showConversation() {
@@ -421,7 +434,8 @@ void ChatContextPanel::showConversation() {
     fillLabels(m_labelBox, labelTitles(m_conversation.value(QStringLiteral("labels"))));
     m_priority->setText(panelPriorityName(m_conversation.value(QStringLiteral("priority"))));
     fillFields(m_conversationFields,
-               m_conversation.value(QStringLiteral("custom_attributes")).toObject());
+               m_conversation.value(QStringLiteral("custom_attributes")).toObject(),
+               m_conversationFieldNames);
 }
 
 void ChatContextPanel::showPrevious(const QList<QJsonObject> &conversations) {
@@ -466,11 +480,13 @@ void ChatContextPanel::fillLabels(QWidget *box, const QStringList &labels) {
     }
 }
 
-void ChatContextPanel::fillFields(QVBoxLayout *layout, const QJsonObject &fields) {
+void ChatContextPanel::fillFields(QVBoxLayout *layout, const QJsonObject &fields,
+                                  const QHash<QString, QString> &names) {
     clearPanelLayout(layout);
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         auto *field = panelLine(this);
-        field->setText(it.key() + QStringLiteral(": ") + panelFieldText(it.value()));
+        field->setText(names.value(it.key(), it.key()) + QStringLiteral(": ") +
+                       panelFieldText(it.value()));
         layout->addWidget(field);
     }
 }

@@ -3,6 +3,7 @@
 #include "services/cable_event.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -68,7 +69,8 @@ private:
     void showConversation();
     void showPrevious(const QList<QJsonObject> &conversations);
     void fillLabels(QWidget *box, const QStringList &titles);
-    void fillFields(QVBoxLayout *layout, const QJsonObject &fields);
+    void fillFields(QVBoxLayout *layout, const QJsonObject &fields,
+                    const QHash<QString, QString> &names);
     void updateShown();
     QCoro::Task<> readWanted();
 
@@ -84,6 +86,9 @@ private:
 
     QJsonObject m_contact;
     QStringList m_contactLabels;
+    // Field names by key, as the account defines them.
+    QHash<QString, QString> m_contactFieldNames;
+    QHash<QString, QString> m_conversationFieldNames;
     QJsonObject m_conversation;
 
     Avatar *m_avatar;
