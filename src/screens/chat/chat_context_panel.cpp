@@ -2,6 +2,7 @@
 
 #include "models/custom_field_def.h"
 #include "models/json_values.h"
+#include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/storage.h"
 #include "session/account_session.h"
@@ -15,6 +16,7 @@
 #include "ui/phone_format.h"
 #include "ui/pill.h"
 #include "ui/section_caption.h"
+#include "ui/sheet_anchor_scope.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -181,7 +183,8 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
     Theme::setFontRole(m_name, FontRole::AppBarTitle);
     auto *editContact = panelLink(panelTr("Editar"), content);
     editContact->setAccessibleName(panelTr("Editar contato"));
-    connect(editContact, &QPushButton::clicked, this, [this] { run(QStringLiteral("contact")); });
+    connect(editContact, &QPushButton::clicked, this,
+            [this, editContact] { run(QStringLiteral("contact"), editContact); });
     contactHead->addWidget(m_avatar);
     contactHead->addWidget(m_name, 1);
     contactHead->addWidget(editContact);
@@ -206,7 +209,7 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
     m_statusButton->setObjectName(QStringLiteral("panelStatusButton"));
     m_statusButton->setCursor(Qt::PointingHandCursor);
     connect(m_statusButton, &QPushButton::clicked, this,
-            [this] { run(QStringLiteral("resolve_toggle")); });
+            [this] { run(QStringLiteral("resolve_toggle"), m_statusButton); });
     auto *statusRow = new QHBoxLayout;
     statusRow->addWidget(m_status, 1);
     statusRow->addWidget(m_statusButton);
@@ -218,21 +221,23 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
     m_assigneeButton->setObjectName(QStringLiteral("panelAssigneeButton"));
     m_assigneeButton->setAccessibleName(panelTr("Alterar atribuição"));
     connect(m_assigneeButton, &QPushButton::clicked, this,
-            [this] { run(QStringLiteral("transfer")); });
+            [this] { run(QStringLiteral("transfer"), m_assigneeButton); });
     column->addWidget(
         panelCaptioned(panelTr("Atribuída a"), m_assignee, m_assigneeButton, content));
 
     m_team = panelLine(content);
     auto *teamButton = panelLink(panelTr("Alterar"), content);
     teamButton->setAccessibleName(panelTr("Alterar equipe"));
-    connect(teamButton, &QPushButton::clicked, this, [this] { run(QStringLiteral("transfer")); });
+    connect(teamButton, &QPushButton::clicked, this,
+            [this, teamButton] { run(QStringLiteral("transfer"), teamButton); });
     column->addWidget(panelCaptioned(panelTr("Equipe"), m_team, teamButton, content));
 
     m_labelBox = new QWidget(content);
     new FlowLayout(m_labelBox, 6);
     auto *labelsButton = panelLink(panelTr("Editar"), content);
     labelsButton->setAccessibleName(panelTr("Editar marcadores"));
-    connect(labelsButton, &QPushButton::clicked, this, [this] { run(QStringLiteral("labels")); });
+    connect(labelsButton, &QPushButton::clicked, this,
+            [this, labelsButton] { run(QStringLiteral("labels"), labelsButton); });
     column->addWidget(panelCaptioned(panelTr("Marcadores"), m_labelBox, labelsButton, content));
 
     m_priority = panelLine(content);
@@ -244,7 +249,7 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
     auto *fieldsButton = panelLink(panelTr("Editar"), content);
     fieldsButton->setAccessibleName(panelTr("Editar campos da conversa"));
     connect(fieldsButton, &QPushButton::clicked, this,
-            [this] { run(QStringLiteral("conv_fields")); });
+            [this, fieldsButton] { run(QStringLiteral("conv_fields"), fieldsButton); });
     column->addWidget(panelCaptioned(panelTr("Campos da conversa"), fields, fieldsButton, content));
 
     // The customer's other conversations.
@@ -313,12 +318,16 @@ QList<QPushButton *> ChatContextPanel::previousButtons() const {
     return buttons;
 }
 
-QCoro::Task<> ChatContextPanel::run(QString value) {
+QCoro::Task<> ChatContextPanel::run(QString value, QWidget *button) {
     if (!m_act)
         co_return;
     QPointer<ChatContextPanel> self(this);
-    auto acting = m_act(value);
-    co_await acting;
+    {
+        // The action's sheets open at this button.
+        const SheetAnchorScope anchor(ScreenNavigation::navigatorOf(this), button);
+        auto acting = m_act(value);
+        co_await acting;
+    }
     // What the action changed shows even when no live event tells it.
     if (self && value != u"contact")
         readConversation();

@@ -63,7 +63,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> run(QString value);
+    QCoro::Task<> run(QString value, QWidget *button);
     QCoro::Task<> readConversation();
     void showContact();
     void showConversation();

@@ -30,6 +30,7 @@
 #include "ui/load_error_view.h"
 #include "ui/navigator.h"
 #include "ui/picture_viewer.h"
+#include "ui/sheet_anchor_scope.h"
 #include "ui/shortcut_table.h"
 #include "ui/spinner.h"
 #include "ui/toast.h"
@@ -689,6 +690,9 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     // A change of status, labels or assignee ends even if the chat closes meanwhile.
     const std::shared_ptr<AccountSession> session = m_session;
     const qint64 id = m_inputs.conversationId;
+    // In a wide window the action's sheets open at the menu's button.
+    const SheetAnchorScope anchor(navigator, m_titleBar->menuButton(),
+                                  SheetAnchorScope::Kind::Fallback);
     ChatActions::Outcome outcome = ChatActions::Outcome::Nothing;
     if (value == QLatin1String("contact")) {
         _openContact();
