@@ -12,12 +12,14 @@
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "session/account_session.h"
+#include "session/label_palette.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/avatar.h"
 #include "ui/dialogs.h"
 #include "ui/flow_layout.h"
 #include "ui/icons.h"
+#include "ui/label_colour.h"
 #include "ui/labelled_field.h"
 #include "ui/navigator.h"
 #include "ui/phone_format.h"
@@ -180,9 +182,14 @@ QWidget *ContactScreen::buildForm() {
     auto *chips = new QWidget(form);
     auto *flow = new FlowLayout(chips);
     m_chips.clear();
+    AccountSession *session = AccountSession::owning(m_api);
+    const LabelPalette *palette = session ? session->labelPalette() : nullptr;
     for (const QString &title : std::as_const(_accountLabels)) {
         auto *chip = new ToggleChip(title, chips);
         chip->setChecked(_contactLabels.contains(title));
+        if (const QString colour = palette ? palette->colourOf(title) : QString();
+            !colour.isEmpty())
+            chip->setDotColor(LabelColour::chip(colour).background);
         connect(chip, &ToggleChip::toggled, this,
                 [this, title](bool chosen) { toggleLabel(title, chosen); });
         flow->addWidget(chip);

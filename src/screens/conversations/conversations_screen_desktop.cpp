@@ -10,6 +10,7 @@
 #include "screens/chat/chat_window.h"
 #include "services/storage.h"
 #include "ui/navigator.h"
+#include "ui/phone_format.h"
 #include "ui/shortcut_table.h"
 #include "ui/window_restore.h"
 #include "widgets/conversation_list_model.h"
@@ -153,8 +154,10 @@ QCoro::Task<> ConversationsScreen::openSwitcher() {
             target.id = id;
             target.title = ConversationTile::content(conversation).name;
             target.phone = phone;
-            target.detail = phone.isEmpty() ? QStringLiteral("#%1").arg(id)
-                                            : QStringLiteral("%1 · #%2").arg(phone).arg(id);
+            target.detail =
+                phone.isEmpty()
+                    ? QStringLiteral("#%1").arg(id)
+                    : QStringLiteral("%1 · #%2").arg(PhoneFormat::display(phone)).arg(id);
             targets.append(target);
         }
     }
