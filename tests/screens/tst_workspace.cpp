@@ -615,6 +615,9 @@ void WorkspaceTest::everyShortcutActs() {
     list->chatPane()->chat()->composer()->field()->setFocus();
     press(Action::ResolveOrReopen);
     QTRY_VERIFY(sent("POST", conversationPath + "/toggle_status", "resolved"));
+    // Pressed again, the key reopens what it resolved.
+    press(Action::ResolveOrReopen);
+    QTRY_VERIFY(sent("POST", conversationPath + "/toggle_status", "\"open\""));
     press(Action::AssignToMe);
     QTRY_VERIFY(sent("POST", conversationPath + "/assignments", "assignee_id"));
     for (const Action sheet : {Action::ChatLabels, Action::SnoozeChat}) {

@@ -39,9 +39,9 @@ QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conve
 QCoro::Task<> setStatus(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
                         QString status, QObject *screen, qint64 myAgentId = 0);
 // Resolves an open or pending conversation and reopens a resolved or snoozed one, as the
-// `current` status read by the caller says.
+// server has it now.
 QCoro::Task<> resolveOrReopen(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
-                              QString current, QObject *screen, qint64 myAgentId = 0);
+                              QObject *screen, qint64 myAgentId = 0);
 // Assigns the conversation to the signed-in agent; nothing when the agent's id is unknown
 // (0 or less).
 QCoro::Task<Outcome> assignToMe(ChatwootApi *api, qint64 conversationId, qint64 myAgentId,

@@ -209,7 +209,7 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
     m_statusButton->setObjectName(QStringLiteral("panelStatusButton"));
     m_statusButton->setCursor(Qt::PointingHandCursor);
     connect(m_statusButton, &QPushButton::clicked, this,
-            [this] { run(QStringLiteral("resolve_toggle"), m_statusButton); });
+            [this] { run(m_statusButton->property("action").toString(), m_statusButton); });
     auto *statusRow = new QHBoxLayout;
     statusRow->addWidget(m_status, 1);
     statusRow->addWidget(m_statusButton);
@@ -431,7 +431,10 @@ void ChatContextPanel::showConversation() {
     const QString status = JsonValues::text(m_conversation.value(QStringLiteral("status")));
     m_status->setText(panelTr("Status: %1").arg(panelStatusName(status)));
     const bool closed = status == u"resolved" || status == u"snoozed";
+    // The button does what it says, whatever the lists last heard.
     m_statusButton->setText(closed ? panelTr("Reabrir") : panelTr("Resolver"));
+    m_statusButton->setProperty("action",
+                                closed ? QStringLiteral("reopen") : QStringLiteral("resolve"));
     m_statusButton->setVisible(!status.isEmpty());
     const QJsonObject meta = m_conversation.value(QStringLiteral("meta")).toObject();
     const QString assignee =

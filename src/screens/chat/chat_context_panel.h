@@ -34,7 +34,7 @@ public:
                      QWidget *parent = nullptr);
 
     // The action behind a button, by the chat menu's value ("transfer", "labels", …, and
-    // "resolve_toggle"); the conversation is read again once it ends.
+    // "resolve" or "reopen"); the conversation is read again once it ends.
     void setActions(std::function<QCoro::Task<>(QString)> act) { m_act = std::move(act); }
     // Shows when `chat` is wide enough and the agent wants it; `toggle` shows or hides it, and
     // the choice is kept for every chat.

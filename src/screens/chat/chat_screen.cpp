@@ -711,12 +711,13 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
         auto action = ChatActions::status(navigator, api, id, this, m_inputs.myAgentId);
         outcome = co_await action;
     } else if (value == QLatin1String("resolve_toggle")) {
-        const std::optional<QJsonObject> known =
-            session ? session->conversations()->find(id) : std::nullopt;
-        auto action = ChatActions::resolveOrReopen(
-            navigator, api, id,
-            known ? known->value(QStringLiteral("status")).toString() : QString(), this,
-            m_inputs.myAgentId);
+        auto action = ChatActions::resolveOrReopen(navigator, api, id, this, m_inputs.myAgentId);
+        co_await action;
+    } else if (value == QLatin1String("resolve") || value == QLatin1String("reopen")) {
+        auto action = ChatActions::setStatus(navigator, api, id,
+                                             value == u"resolve" ? QStringLiteral("resolved")
+                                                                 : QStringLiteral("open"),
+                                             this, m_inputs.myAgentId);
         co_await action;
     } else if (value == QLatin1String("popout")) {
         popOut();

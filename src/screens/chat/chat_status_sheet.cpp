@@ -8,7 +8,6 @@
 #include "ui/navigator.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace ChatActions {
 
@@ -98,22 +97,25 @@ QCoro::Task<> setStatus(Navigator *navigator, ChatwootApi *api, qint64 conversat
 }
 
 QCoro::Task<> resolveOrReopen(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
-                              QString current, QObject *screen, qint64 myAgentId) {
-    // A conversation the account's lists never showed: its status is read first.
-    if (current.isEmpty() && api) {
-        QPointer<ChatwootApi> client(api);
-        try {
-            auto reading = api->conversation(conversationId);
-            current = (co_await reading).value(QStringLiteral("status")).toString();
-        } catch (const std::exception &) {
-            // Unknown: resolving is what the key mostly asks for.
-        }
-        if (!client)
-            co_return;
+                              QObject *screen, qint64 myAgentId) {
+    const ChatActionContext context(navigator, api, conversationId, screen);
+    if (!context.alive())
+        co_return;
+    // Read now, not taken from the lists: with the live connection down they may be behind,
+    // and the key would do the opposite of what the agent sees.
+    QString current;
+    try {
+        auto reading = api->conversation(conversationId);
+        current = (co_await reading).value(QStringLiteral("status")).toString();
+    } catch (const std::exception &error) {
+        context.failed(withServerReason(statusText("Falha ao mudar status"), error));
+        co_return;
     }
+    if (!context.alive())
+        co_return;
     const bool closed = current == QLatin1String("resolved") || current == QLatin1String("snoozed");
     auto setting =
-        setStatus(navigator, api, conversationId,
+        setStatus(navigator, context.api(), conversationId,
                   closed ? QStringLiteral("open") : QStringLiteral("resolved"), screen, myAgentId);
     co_await setting;
 }
