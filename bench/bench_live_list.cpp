@@ -16,6 +16,7 @@
 #include "standin_record.h"
 #include "standin_server.h"
 #include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -46,9 +47,11 @@ QJsonObject row(qint64 id, qint64 activity, int unread) {
 
 // CPU time per event on three tabs of `rows` rows: two of three events change a row in
 // place, one in three gives a row the newest activity, which moves it to the top.
-double cpuPerEvent(int rows) {
+double cpuPerEvent(int rows, bool withView) {
     ConversationStore store;
     ConversationListModel tabs[3];
+    // The tab on show, laid out and painted after every event as the app's list is.
+    std::unique_ptr<ConversationListView> view;
     QList<QJsonObject> all;
     for (int id = 1; id <= rows; ++id)
         all.append(row(id, 1'000'000 - id, 0));
@@ -60,7 +63,14 @@ double cpuPerEvent(int rows) {
         QObject::connect(&store, &ConversationStore::changed, &tab,
                          [&tab](const QJsonObject &c) { tab.upsert(c); });
     }
-    constexpr int events = 2000;
+    if (withView) {
+        view = std::make_unique<ConversationListView>();
+        view->setModel(&tabs[0]);
+        view->resize(380, 800);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    const int events = withView ? 200 : 2000;
     QRandomGenerator random(7);
     qint64 newest = 1'000'000;
     const double start = cpuMs();
@@ -68,6 +78,8 @@ double cpuPerEvent(int rows) {
         const qint64 id = 1 + qint64(random.bounded(rows));
         const qint64 activity = i % 3 == 0 ? ++newest : 1'000'000 - id;
         store.apply({QStringLiteral("conversation.updated"), row(id, activity, i % 10)});
+        if (view)
+            view->repaint();
     }
     return (cpuMs() - start) / events;
 }
@@ -100,10 +112,14 @@ int main(int argc, char *argv[]) {
     AppHarness::nameApplication();
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
 
-    const double small = cpuPerEvent(1000);
-    const double large = cpuPerEvent(10000);
-    std::printf("CPU time per event: %.3f ms at 1 000 rows, %.3f ms at 10 000 rows (%.2fx)\n",
-                small, large, large / small);
+    for (const bool withView : {false, true}) {
+        const double small = cpuPerEvent(1000, withView);
+        const double large = cpuPerEvent(10000, withView);
+        std::printf("CPU time per event%s: %.3f ms at 1 000 rows, %.3f ms at 10 000 rows "
+                    "(%.2fx)\n",
+                    withView ? " with the list on show" : " (store and three tabs)", small, large,
+                    large / small);
+    }
     std::fflush(stdout);
 
     StandinServer standin;

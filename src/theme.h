@@ -61,6 +61,9 @@ public:
     static inline const QColor noteTint{QRgb(0xFFFEFCE8)};
     // Text on the note tint and on pending badges.
     static inline const QColor noteBrown{QRgb(0xFF92710A)};
+    // Behind the text that find in the conversation matched, and behind the match it is on.
+    static inline const QColor foundMark{QRgb(0xFFFDE68A)};
+    static inline const QColor foundCurrent{QRgb(0xFFFB923C)};
     // Text and icons on the primary colour and on the header gradient.
     static inline const QColor onPrimary{255, 255, 255};
     // Secondary text and icons on the primary colour and on the header gradient.

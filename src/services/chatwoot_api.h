@@ -8,6 +8,7 @@
 #include "models/message_template.h"
 #include "notifications_page.h"
 #include "profile_result.h"
+#include "search_results.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -150,6 +151,10 @@ public:
     // there. A server without the endpoint (404) gives the agent's inboxes with no source id.
     QCoro::Task<QList<ContactableInbox>> contactableInboxes(qint64 contactId);
     QCoro::Task<QList<QJsonObject>> searchContacts(QString text, int page = 1);
+    // Conversations (by message text and contact), messages and contacts matching the text,
+    // each section the server's first page. A server without the account-wide search (404)
+    // gives conversations from the conversation search and contacts from the contact search.
+    QCoro::Task<SearchResults> search(QString text);
     QCoro::Task<QList<QJsonObject>> listContacts(int page = 1);
     QCoro::Task<QList<QJsonObject>> filterContactsByLabel(QString label, int page = 1);
     QCoro::Task<qint64> countContactsByLabel(QString label);
@@ -240,6 +245,7 @@ protected:
     // A bare array, or an object with a "payload" array.
     static QList<QJsonObject> arrayOrPayloadOf(const QJsonValue &reply);
     static QStringList payloadTextsOf(const QJsonValue &reply);
+    static QList<QJsonObject> searchSection(const QJsonObject &sections, const char *key);
     // Whole replies of single operations, decoded apart from their requests so that the
     // decoding can be exercised on its own. Each throws FormatError as the shapes above do.
     static ConversationsPage conversationsPageOf(const QJsonValue &reply);

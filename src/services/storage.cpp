@@ -239,6 +239,15 @@ QCoro::Task<> Storage::setPreferenceReal(QString key, double value) {
     co_return;
 }
 
+QCoro::Task<QStringList> Storage::preferenceTexts(QString key) {
+    co_return preferences()->value(key).toStringList();
+}
+
+QCoro::Task<> Storage::setPreferenceTexts(QString key, QStringList texts) {
+    preferences()->setValue(key, texts);
+    co_return;
+}
+
 void Storage::useBackends(std::shared_ptr<SecureStore> secureStore,
                           std::shared_ptr<Preferences> preferences) {
     backends() = {std::make_shared<ChunkedSecureStore>(std::move(secureStore)),

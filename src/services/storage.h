@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -54,6 +55,9 @@ public:
     // bounds); nothing when absent or not a number.
     static QCoro::Task<std::optional<double>> preferenceReal(QString key);
     static QCoro::Task<> setPreferenceReal(QString key, double value);
+    // A list of texts under a key of the caller's own (the emoji used last); empty when absent.
+    static QCoro::Task<QStringList> preferenceTexts(QString key);
+    static QCoro::Task<> setPreferenceTexts(QString key, QStringList texts);
 
     // Makes every operation use these stores (tests). The secure store is wrapped in a
     // ChunkedSecureStore here, as the platform's one is.

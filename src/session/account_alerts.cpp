@@ -1,6 +1,7 @@
 #include "account_alerts.h"
 
 #include "models/json_values.h"
+#include "models/mention_text.h"
 #include "open_chats.h"
 #include "services/notifications.h"
 #include "services/notify_rule.h"
@@ -36,7 +37,8 @@ std::pair<QString, QString> textsOf(NotifyRule::Reason reason, const QJsonObject
     const QJsonValue sender = data.value(QStringLiteral("sender"));
     return {
         JsonValues::textOr(sender.toObject().value(QStringLiteral("name")), tr("Nova mensagem")),
-        JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo"))};
+        MentionText::readable(
+            JsonValues::textOr(data.value(QStringLiteral("content")), tr("📎 Anexo")))};
 }
 
 } // namespace

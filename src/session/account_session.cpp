@@ -1,6 +1,7 @@
 #include "account_session.h"
 
 #include "account_alerts.h"
+#include "account_directory.h"
 #include "conversation_store.h"
 #include "label_palette.h"
 #include "message_store.h"
@@ -82,6 +83,7 @@ AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tun
     , m_conversations(new ConversationStore(this))
     , m_alerts(new AccountAlerts(server.id, accountId, server.agentId, m_chats, this))
     , m_unread(new UnreadConversations(m_chats, this))
+    , m_directory(new AccountDirectory(m_api.get(), this))
     , m_labels(new LabelPalette(m_api.get(), this)) {
     m_outbox->setStoreLookup(
         [this](qint64 conversationId) { return m_messages.value(conversationId).lock().get(); });

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AccountAlerts;
+class AccountDirectory;
 class ChatwootCable;
 class ConversationStore;
 class LabelPalette;
@@ -61,6 +62,8 @@ public:
     // The messages of a conversation, one store whoever asks while any holder keeps it.
     std::shared_ptr<MessageStore> messages(qint64 conversationId);
     UnreadConversations *unread() const { return m_unread; }
+    // The account's agents and teams, read on the first ask.
+    AccountDirectory *directory() const { return m_directory; }
     // The account's label colours, read on the first ask.
     LabelPalette *labelPalette();
 
@@ -86,5 +89,6 @@ private:
     QHash<qint64, std::weak_ptr<MessageStore>> m_messages;
     AccountAlerts *m_alerts;
     UnreadConversations *m_unread;
+    AccountDirectory *m_directory;
     LabelPalette *m_labels;
 };

@@ -11,13 +11,22 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
+
+// How far back a send in doubt is looked for: pages of the conversation's newest messages.
+constexpr int maxLookupPages = 10;
 
 qint64 now() {
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// The server's own words where it gave them: the row and the toast already say it failed.
 QString failureText(const std::exception &error) {
+    if (const auto *refused = dynamic_cast<const ApiException *>(&error);
+        refused && refused->reason() && !refused->reason()->trimmed().isEmpty())
+        return *refused->reason();
     if (const auto *known = dynamic_cast<const AppError *>(&error))
         return known->message();
     return QString::fromUtf8(error.what());
@@ -265,16 +274,27 @@ QCoro::Task<> Outbox::start(QString echoId) {
     }
 }
 
+// Looks back page by page until the messages are older than the send: however many came
+// after it, a send that arrived is found and never goes twice.
 QCoro::Task<std::optional<ChatMessage>> Outbox::delivered(OutboxEntry sent) {
     QPointer<ChatwootApi> api = m_api;
-    if (!api)
-        co_return std::nullopt;
-    auto pending = api->messages(sent.conversationId);
-    const QList<QJsonObject> newest = co_await pending;
-    for (const QJsonObject &json : newest) {
-        const ChatMessage message = ChatMessage::fromJson(json);
-        if (sent.isMatchedBy(message, m_account.agentId))
-            co_return message;
+    std::optional<qint64> before;
+    for (int page = 0; page < maxLookupPages && api; ++page) {
+        auto pending = api->messages(sent.conversationId, before);
+        const QList<QJsonObject> messages = co_await pending;
+        qint64 oldestId = 0;
+        qint64 oldestCreated = std::numeric_limits<qint64>::max();
+        for (const QJsonObject &json : messages) {
+            const ChatMessage message = ChatMessage::fromJson(json);
+            if (sent.isMatchedBy(message, m_account.agentId))
+                co_return message;
+            if (message.id > 0 && (oldestId == 0 || message.id < oldestId))
+                oldestId = message.id;
+            oldestCreated = std::min(oldestCreated, message.createdAt);
+        }
+        if (oldestId == 0 || oldestCreated < sent.startedAt - OutboxEntry::clockSkewSeconds)
+            break;
+        before = oldestId;
     }
     co_return std::nullopt;
 }

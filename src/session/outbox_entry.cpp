@@ -4,10 +4,6 @@
 
 namespace {
 
-// The server's clock and this machine's may disagree by a little; a message created this
-// long before the request started is still taken for its delivery.
-constexpr qint64 clockSkewSeconds = 120;
-
 QString stateName(OutboxEntry::State state) {
     switch (state) {
     case OutboxEntry::State::Sending:
@@ -31,6 +27,8 @@ ChatMessage OutboxEntry::pendingRow(qint64 agentId) const {
     row.createdAt = writtenAt;
     row.deliveryStatus =
         state == State::Failed ? QStringLiteral("failed") : QStringLiteral("progress");
+    if (state == State::Failed)
+        row.externalError = reason;
     row.senderId = agentId;
     row.senderKind = QStringLiteral("user");
     if (isAttachment()) {

@@ -33,6 +33,9 @@ struct OutboxEntry {
     bool isAttachment() const { return !filePath.isEmpty(); }
     // The row the timeline shows for it until the server's message takes its place.
     ChatMessage pendingRow(qint64 agentId) const;
+    // The server's clock and this machine's may disagree by a little; a message created this
+    // long before the request started is still taken for its delivery.
+    static constexpr qint64 clockSkewSeconds = 120;
     // Whether `message`, read from the server, is this one sent by an earlier request.
     bool isMatchedBy(const ChatMessage &message, qint64 agentId) const;
 

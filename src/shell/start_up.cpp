@@ -9,6 +9,7 @@
 #include "services/notifications.h"
 #include "services/roaming_drafts.h"
 #include "services/storage.h"
+#include "services/tls_warm_up.h"
 #include "session/background_accounts.h"
 #include "theme.h"
 #include "ui/app_logo.h"
@@ -82,6 +83,7 @@ QCoro::Task<> restoreBounds(QWidget *window) {
 
 QCoro::Task<> run(QWidget *window) {
     FontWarmUp::start();
+    TlsWarmUp::start();
     RoamingDrafts::moveToLocal();
     QPointer<QWidget> target(window);
     Theme::setTextScale(co_await storedTextScale());

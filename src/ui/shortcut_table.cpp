@@ -29,6 +29,8 @@ const QList<Entry> &all() {
               QT_TRANSLATE_NOOP("ShortcutTable", "Aba Todas")),
         entry(Action::SearchList, Qt::CTRL | Qt::Key_F,
               QT_TRANSLATE_NOOP("ShortcutTable", "Buscar na lista")),
+        entry(Action::FindInChat, Qt::CTRL | Qt::Key_F,
+              QT_TRANSLATE_NOOP("ShortcutTable", "Buscar na conversa aberta")),
         entry(Action::CloseChat, Qt::CTRL | Qt::Key_W,
               QT_TRANSLATE_NOOP("ShortcutTable", "Fechar a conversa")),
         entry(Action::PopOutChat, Qt::CTRL | Qt::SHIFT | Qt::Key_O,

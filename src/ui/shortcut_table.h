@@ -15,6 +15,7 @@ enum class Action {
     SecondTab,
     ThirdTab,
     SearchList,
+    FindInChat,
     CloseChat,
     PopOutChat,
     NextConversation,

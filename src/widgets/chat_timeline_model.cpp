@@ -1,5 +1,7 @@
 #include "chat_timeline_model.h"
 
+#include "models/mention_text.h"
+
 #include <algorithm>
 
 #include <QDateTime>
@@ -177,7 +179,7 @@ QString ChatTimelineModel::accessibleText(const ChatMessage &message, const QStr
     for (const Attachment &attachment : message.attachments)
         parts.append(attachmentKind(attachment));
     if (!message.body.isEmpty())
-        parts.append(message.body);
+        parts.append(MentionText::readable(message.body));
     if (message.createdAt != 0)
         parts.append(
             QDateTime::fromSecsSinceEpoch(message.createdAt).toString(QStringLiteral("HH:mm")));
@@ -185,7 +187,8 @@ QString ChatTimelineModel::accessibleText(const ChatMessage &message, const QStr
 }
 
 QString ChatTimelineModel::accessibleStatus(const ChatMessage &message) {
-    if (!agentSide(message) || message.isPrivate)
+    // A note has no delivery, but one of the agent's own that is still going, or failed, does.
+    if (!agentSide(message) || (message.isPrivate && message.echoId.isEmpty()))
         return {};
     const QString &status = message.deliveryStatus;
     if (status == QLatin1String("failed"))

@@ -302,8 +302,14 @@ void ChatTimelineView::mouseReleaseEvent(QMouseEvent *event) {
     initViewItemOption(&option);
     option.rect = visualRect(clicked);
     const int piece = m_delegate->attachmentAt(option, clicked, event->position().toPoint());
-    if (piece < 0)
+    if (piece < 0) {
+        // A send that failed answers a click with what can be done about it.
+        const ChatMessage message =
+            clicked.data(ChatTimelineModel::MessageRole).value<ChatMessage>();
+        if (!message.echoId.isEmpty() && message.deliveryStatus == QLatin1String("failed"))
+            emit longPressed(clicked);
         return;
+    }
     using Kind = MessageBubbleDelegate::ShownAttachment::Kind;
     const MessageBubbleDelegate::ShownAttachment shown =
         m_delegate->shown(clicked).attachments.at(piece);

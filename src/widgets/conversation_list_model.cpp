@@ -2,9 +2,9 @@
 
 #include "conversation_tile.h"
 #include "models/json_values.h"
+#include "models/text_match.h"
 
 #include <algorithm>
-#include <numeric>
 
 ConversationListModel::ConversationListModel(QObject *parent)
     : QAbstractListModel(parent) {}
@@ -17,16 +17,18 @@ ConversationListModel::Entry ConversationListModel::entryOf(const QJsonObject &c
     entry.name = ConversationTile::searchableName(conversation);
     entry.phone = ConversationTile::searchablePhone(conversation);
     entry.activity = activityOf(conversation);
+    entry.labelsKey = ConversationTile::labels(conversation).join(QChar(0x1f));
     return entry;
 }
 
 void ConversationListModel::setConversations(const QList<QJsonObject> &conversations) {
     beginResetModel();
+    m_entries.clear();
     m_all.clear();
-    m_all.reserve(conversations.size());
+    m_matching.clear();
+    m_entries.reserve(conversations.size());
     for (const QJsonObject &conversation : conversations)
-        m_all.append(entryOf(conversation));
-    applyFilter();
+        appendEntry(entryOf(conversation));
     endResetModel();
 }
 
@@ -42,40 +44,26 @@ qint64 ConversationListModel::activityOf(const QJsonObject &conversation) {
     return qint64(conversation.value(QLatin1String("timestamp")).toDouble());
 }
 
-int ConversationListModel::indexOfId(qint64 id) const {
-    for (int i = 0; i < m_all.size(); ++i)
-        if (m_all.at(i).id == id)
-            return i;
-    return -1;
+ConversationOrder::Key ConversationListModel::nextPlace(qint64 activity) {
+    return {activity, ++m_sequence, 0};
 }
 
-int ConversationListModel::visibleRowOf(int index) const {
-    const auto found = std::lower_bound(m_visible.cbegin(), m_visible.cend(), index);
-    return found != m_visible.cend() && *found == index ? int(found - m_visible.cbegin()) : -1;
-}
-
-int ConversationListModel::placeFor(qint64 activity, int skipping) const {
-    int place = 0;
-    for (int i = 0; i < m_all.size(); ++i) {
-        if (i == skipping)
-            continue;
-        if (m_all.at(i).activity < activity)
-            return place;
-        ++place;
-    }
-    return place;
+int ConversationListModel::shownRowOf(const Entry &entry) const {
+    const ConversationOrder &order = shown();
+    return order.contains(entry.place) ? order.rankOf(entry.place) : -1;
 }
 
 void ConversationListModel::upsert(const QJsonObject &conversation) {
-    const Entry entry = entryOf(conversation);
-    const int index = indexOfId(entry.id);
+    Entry entry = entryOf(conversation);
+    const auto existing = m_entries.find(entry.id);
     const bool fits = !m_fits || m_fits(conversation);
-    if (index >= 0 && fits && matchesSearch(entry) == matchesSearch(m_all.at(index))) {
-        m_all[index] = entry;
-        if (const int row = visibleRowOf(index); row >= 0)
-            emit dataChanged(this->index(row), this->index(row));
+    if (existing != m_entries.end() && fits && matchesSearch(entry) == matchesSearch(*existing)) {
+        entry.place = existing->place;
+        *existing = entry;
+        if (const int row = shownRowOf(entry); row >= 0)
+            emit dataChanged(index(row), index(row));
     }
-    if (index < 0 && !fits)
+    if (existing == m_entries.end() && !fits)
         return;
     if (m_frozen) {
         m_thawing.append(conversation);
@@ -87,76 +75,87 @@ void ConversationListModel::upsert(const QJsonObject &conversation) {
 // Puts the conversation where it belongs now: out of the tab, in at its place, or moved
 // there, with the views told each step so that their current row and selection follow.
 void ConversationListModel::place(const QJsonObject &conversation) {
-    const Entry entry = entryOf(conversation);
-    const int index = indexOfId(entry.id);
+    Entry entry = entryOf(conversation);
+    const auto existing = m_entries.constFind(entry.id);
     const bool fits = !m_fits || m_fits(conversation);
     // Out, then back in if it still fits: also when the search now shows or hides it.
-    const bool searchChanged = index >= 0 && matchesSearch(entry) != matchesSearch(m_all.at(index));
-    if (index >= 0 && (!fits || searchChanged)) {
-        removeEntry(index);
+    const bool searchChanged =
+        existing != m_entries.cend() && matchesSearch(entry) != matchesSearch(*existing);
+    if (existing != m_entries.cend() && (!fits || searchChanged)) {
+        removeEntry(entry.id);
         if (fits)
             place(conversation);
         return;
     }
     if (!fits)
         return;
-    const int to = placeFor(entry.activity, index);
-    if (index < 0) {
-        const bool shown = matchesSearch(entry);
-        int row = 0;
-        for (int i = 0; i < to; ++i)
-            row += matchesSearch(m_all.at(i)) ? 1 : 0;
-        if (shown)
-            beginInsertRows({}, row, row);
-        m_all.insert(to, entry);
-        applyFilter();
-        if (shown)
-            endInsertRows();
+    if (existing == m_entries.cend()) {
+        entry.place = nextPlace(entry.activity);
+        insertEntry(std::move(entry));
         return;
     }
-    m_all[index] = entry;
-    if (to == index)
-        return;
-    const int from = visibleRowOf(index);
-    if (from < 0) {
-        m_all.move(index, to);
-        applyFilter();
+    const ConversationOrder::Key from = existing->place;
+    if (from.activity == entry.activity) {
+        entry.place = from;
+        m_entries[entry.id] = entry;
         return;
     }
-    // The rows shown before the entry's new place, once it has left its old one.
-    int toRow = m_search.isEmpty() ? to : 0;
-    for (int i = 0, counted = 0; !m_search.isEmpty() && counted < to; ++i) {
-        if (i == index)
-            continue;
-        toRow += matchesSearch(m_all.at(i)) ? 1 : 0;
-        ++counted;
-    }
+    entry.place = nextPlace(entry.activity);
+    entry.place.id = entry.id;
+    const int fromRow = shownRowOf(*existing);
+    // The rows shown before the new place, once the row has left its old one.
+    const ConversationOrder &order = shown();
+    const int toRow = order.rankOf(entry.place) - (fromRow >= 0 && from < entry.place ? 1 : 0);
     // In the rows before the move, as Qt counts the destination.
-    const int destination = toRow > from ? toRow + 1 : toRow;
-    const bool moves = destination != from && destination != from + 1;
+    const int destination = toRow > fromRow ? toRow + 1 : toRow;
+    const bool moves = fromRow >= 0 && destination != fromRow && destination != fromRow + 1;
     if (moves)
-        beginMoveRows({}, from, from, {}, destination);
-    m_all.move(index, to);
-    applyFilter();
+        beginMoveRows({}, fromRow, fromRow, {}, destination);
+    m_all.erase(from);
+    m_all.insert(entry.place);
+    if (!m_search.isEmpty() && fromRow >= 0) {
+        m_matching.erase(from);
+        m_matching.insert(entry.place);
+    }
+    m_entries[entry.id] = entry;
     if (moves)
         endMoveRows();
 }
 
-void ConversationListModel::dropMissing(const QSet<qint64> &seen, qint64 since) {
-    for (int i = int(m_all.size()) - 1; i >= 0; --i) {
-        const Entry &entry = m_all.at(i);
-        if (seen.contains(entry.id) || entry.activity < since)
-            continue;
-        removeEntry(i);
-    }
+void ConversationListModel::insertEntry(Entry entry) {
+    entry.place.id = entry.id;
+    const bool visible = matchesSearch(entry);
+    const int row = visible ? shown().rankOf(entry.place) : -1;
+    if (visible)
+        beginInsertRows({}, row, row);
+    m_all.insert(entry.place);
+    if (visible && !m_search.isEmpty())
+        m_matching.insert(entry.place);
+    m_entries.insert(entry.id, std::move(entry));
+    if (visible)
+        endInsertRows();
 }
 
-void ConversationListModel::removeEntry(int index) {
-    const int row = visibleRowOf(index);
+void ConversationListModel::dropMissing(const QSet<qint64> &seen, qint64 since) {
+    QList<qint64> gone;
+    for (const Entry &entry : std::as_const(m_entries))
+        if (!seen.contains(entry.id) && entry.activity >= since)
+            gone.append(entry.id);
+    for (const qint64 id : std::as_const(gone))
+        removeEntry(id);
+}
+
+void ConversationListModel::removeEntry(qint64 id) {
+    const auto found = m_entries.constFind(id);
+    if (found == m_entries.cend())
+        return;
+    const ConversationOrder::Key place = found->place;
+    const int row = shownRowOf(*found);
     if (row >= 0)
         beginRemoveRows({}, row, row);
-    m_all.removeAt(index);
-    applyFilter();
+    m_all.erase(place);
+    m_matching.erase(place);
+    m_entries.erase(found);
     if (row >= 0)
         endRemoveRows();
 }
@@ -180,25 +179,46 @@ void ConversationListModel::setOrderFrozen(bool frozen) {
         place(conversation);
 }
 
+// A row goes after every row held, whatever its activity: the pages come in the server's
+// order, and the rows shown must not move under the agent's eyes.
+void ConversationListModel::appendEntry(Entry entry) {
+    const qint64 last = m_all.isEmpty() ? entry.activity : m_all.at(m_all.size() - 1).activity;
+    entry.place = nextPlace(std::min(last, entry.activity));
+    entry.place.id = entry.id;
+    m_all.insert(entry.place);
+    if (!m_search.isEmpty() && matchesSearch(entry))
+        m_matching.insert(entry.place);
+    m_entries.insert(entry.id, std::move(entry));
+}
+
 void ConversationListModel::appendConversations(const QList<QJsonObject> &conversations) {
-    QList<int> shown;
+    QList<Entry> fresh;
     for (const QJsonObject &conversation : conversations) {
-        m_all.append(entryOf(conversation));
-        if (matchesSearch(m_all.constLast()))
-            shown.append(int(m_all.size()) - 1);
+        Entry entry = entryOf(conversation);
+        // A row an event already brought in (or a page that overlaps the one before) is
+        // taken in place, never shown twice.
+        if (m_entries.contains(entry.id)) {
+            upsert(conversation);
+            continue;
+        }
+        fresh.append(std::move(entry));
     }
-    if (shown.isEmpty())
-        return;
-    const int first = int(m_visible.size());
-    beginInsertRows({}, first, first + int(shown.size()) - 1);
-    m_visible.append(shown);
-    endInsertRows();
+    const int first = shown().size();
+    int added = 0;
+    for (const Entry &entry : std::as_const(fresh))
+        added += matchesSearch(entry) ? 1 : 0;
+    if (added > 0)
+        beginInsertRows({}, first, first + added - 1);
+    for (Entry &entry : fresh)
+        appendEntry(std::move(entry));
+    if (added > 0)
+        endInsertRows();
 }
 
 void ConversationListModel::setChannels(const QHash<qint64, QString> &channelTypeByInboxId) {
     m_channels = channelTypeByInboxId;
-    if (!m_visible.isEmpty())
-        emit dataChanged(index(0), index(int(m_visible.size()) - 1), {ChannelTypeRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {ChannelTypeRole});
 }
 
 void ConversationListModel::setSelection(bool selecting, const QList<qint64> &selectedIds) {
@@ -207,8 +227,8 @@ void ConversationListModel::setSelection(bool selecting, const QList<qint64> &se
     // Only the rows whose mark changes are told, unless the mark column comes or goes.
     int first = -1;
     int last = -1;
-    for (int row = 0; row < m_visible.size(); ++row) {
-        const qint64 id = m_all.at(m_visible.at(row)).id;
+    for (int row = 0; row < rowCount(); ++row) {
+        const qint64 id = shown().at(row).id;
         if (modeChanged || m_selected.contains(id) != selected.contains(id)) {
             if (first < 0)
                 first = row;
@@ -230,50 +250,44 @@ void ConversationListModel::setOpenId(qint64 id) {
         return;
     const qint64 before = m_openId;
     m_openId = id;
-    for (int row = 0; row < m_visible.size(); ++row) {
-        const qint64 rowId = m_all.at(m_visible.at(row)).id;
-        if (rowId == before || rowId == id)
+    for (const qint64 changed : {before, id}) {
+        const auto found = m_entries.constFind(changed);
+        const int row = found == m_entries.cend() ? -1 : shownRowOf(*found);
+        if (row >= 0)
             emit dataChanged(index(row), index(row), {OpenRole, Qt::AccessibleDescriptionRole});
     }
 }
 
 void ConversationListModel::setSearchText(const QString &text) {
-    const QString search = text.trimmed().toLower();
+    const QString search = TextMatch::folded(text.trimmed());
     if (search == m_search)
         return;
     beginResetModel();
     m_search = search;
-    applyFilter();
+    m_searchDigits = TextMatch::phoneDigitsOf(text.trimmed());
+    rebuildMatching();
     endResetModel();
 }
 
-void ConversationListModel::applyFilter() {
-    // Without a search every row shows: the rows shown are 0, 1, … and only their number
-    // changes.
-    if (m_search.isEmpty()) {
-        const int before = int(m_visible.size());
-        if (before == m_all.size() && (before == 0 || m_visible.constLast() == before - 1))
-            return;
-        m_visible.resize(m_all.size());
-        std::iota(m_visible.begin(), m_visible.end(), 0);
+void ConversationListModel::rebuildMatching() {
+    m_matching.clear();
+    if (m_search.isEmpty())
         return;
-    }
-    m_visible.resize(0);
-    m_visible.reserve(m_all.size());
-    for (int i = 0; i < m_all.size(); ++i) {
-        if (matchesSearch(m_all.at(i)))
-            m_visible.append(i);
-    }
+    for (const Entry &entry : std::as_const(m_entries))
+        if (matchesSearch(entry))
+            m_matching.insert(entry.place);
 }
 
 bool ConversationListModel::matchesSearch(const Entry &entry) const {
-    return m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search);
+    return m_search.isEmpty() || entry.name.contains(m_search) || entry.phone.contains(m_search) ||
+           (!m_searchDigits.isEmpty() && TextMatch::digitsOf(entry.phone).contains(m_searchDigits));
 }
 
 const ConversationListModel::Entry *ConversationListModel::entryAt(int row) const {
-    if (row < 0 || row >= m_visible.size())
+    if (row < 0 || row >= rowCount())
         return nullptr;
-    return &m_all.at(m_visible.at(row));
+    const auto found = m_entries.constFind(shown().at(row).id);
+    return found == m_entries.cend() ? nullptr : &*found;
 }
 
 QJsonObject ConversationListModel::conversationAt(int row) const {
@@ -287,7 +301,7 @@ qint64 ConversationListModel::idAt(int row) const {
 }
 
 int ConversationListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_visible.size());
+    return parent.isValid() ? 0 : shown().size();
 }
 
 QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
@@ -313,6 +327,8 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const {
         return m_openId != 0 && entry->id == m_openId;
     case SelectingRole:
         return m_selecting;
+    case LabelsKeyRole:
+        return entry->labelsKey;
     default:
         return {};
     }

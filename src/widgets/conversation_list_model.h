@@ -8,23 +8,28 @@
 
 #include <functional>
 
+#include "conversation_order.h"
+
 // One row of a conversation list.
 struct ConversationListEntry {
     QJsonObject conversation;
     qint64 id = 0;
     qint64 inboxId = 0;
-    QString name;        // lower case, for the search
+    QString name;        // folded (TextMatch), for the search
     QString phone;       // lower case, for the search
     qint64 activity = 0; // what the order goes by, newest first
+    QString labelsKey;   // the labels joined, which alone change a row's height
+    // Where the row stands now; it lags `activity` while the order is frozen.
+    ConversationOrder::Key place;
 };
-// Only implicitly shared members and plain values: a row moves by its bytes.
-Q_DECLARE_TYPEINFO(ConversationListEntry, Q_RELOCATABLE_TYPE);
 
 // The conversations of one tab, in the server's order, narrowed by the local search. Rows
 // carry the server's objects unchanged; the tile reads what it shows from them. A changed
 // conversation updates its row in place, and comes in, goes out or moves to its place by its
 // last activity as it now fits the tab; while the order is frozen (the pointer is over the
-// list) rows only change in place, and the rest follows when it thaws.
+// list) rows only change in place, and the rest follows when it thaws. Finding, placing and
+// moving a row take logarithmic time, so a live event costs about the same in a list of ten
+// thousand rows as in one of a hundred.
 class ConversationListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -35,6 +40,7 @@ public:
         SelectedRole,                        // bool
         SelectingRole,                       // bool
         OpenRole,                            // bool: its chat is open beside the list
+        LabelsKeyRole,                       // QString: its labels, one string to key sizes by
     };
 
     explicit ConversationListModel(QObject *parent = nullptr);
@@ -49,7 +55,7 @@ public:
     // The rows read again (`seen`) reach back to activity `since`: a row as recent that was
     // not among them has left the tab.
     void dropMissing(const QSet<qint64> &seen, qint64 since);
-    bool contains(qint64 id) const { return indexOfId(id) >= 0; }
+    bool contains(qint64 id) const { return m_entries.contains(id); }
     bool isOrderFrozen() const { return m_frozen; }
     // Adds rows after the last ones (a next page), narrowed by the search as the others; the
     // rows already shown stay where they are.
@@ -64,7 +70,7 @@ public:
     // without regard to letter case; blank text keeps all. Sends no request.
     void setSearchText(const QString &text);
 
-    int totalCount() const { return int(m_all.size()); }
+    int totalCount() const { return int(m_entries.size()); }
     QJsonObject conversationAt(int row) const;
     qint64 idAt(int row) const;
 
@@ -77,20 +83,24 @@ private:
 
     static Entry entryOf(const QJsonObject &conversation);
     static qint64 activityOf(const QJsonObject &conversation);
-    int indexOfId(qint64 id) const;
-    int visibleRowOf(int index) const;
-    // Where an entry of that activity goes among the others, newest first.
-    int placeFor(qint64 activity, int skipping) const;
+    ConversationOrder::Key nextPlace(qint64 activity);
+    // The order of the rows shown: every row without a search, the matching ones with one.
+    const ConversationOrder &shown() const { return m_search.isEmpty() ? m_all : m_matching; }
+    int shownRowOf(const Entry &entry) const;
     void place(const QJsonObject &conversation);
-    void removeEntry(int index);
+    void insertEntry(Entry entry);
+    void removeEntry(qint64 id);
+    void appendEntry(Entry entry);
     const Entry *entryAt(int row) const;
-    void applyFilter();
+    void rebuildMatching();
     bool matchesSearch(const Entry &entry) const;
     QString accessibleText(const Entry &entry) const;
     QString accessibleDescription(const Entry &entry) const;
 
-    QList<Entry> m_all;
-    QList<int> m_visible; // indexes into m_all, in order
+    QHash<qint64, Entry> m_entries;
+    ConversationOrder m_all;
+    ConversationOrder m_matching; // the rows the search keeps; empty without a search
+    qint64 m_sequence = 0;        // orders rows of the same activity as they came
     QHash<qint64, QString> m_channels;
     QSet<qint64> m_selected;
     qint64 m_openId = 0;
@@ -98,5 +108,6 @@ private:
     Fits m_fits;
     bool m_frozen = false;
     QList<QJsonObject> m_thawing; // changes that move rows, kept while frozen
-    QString m_search;             // trimmed, lower case
+    QString m_search;             // trimmed, folded (TextMatch)
+    QString m_searchDigits;       // when the search reads as a phone number
 };

@@ -1,6 +1,8 @@
 #include "conversation_tile.h"
 
 #include "models/json_values.h"
+#include "models/mention_text.h"
+#include "models/text_match.h"
 #include "theme.h"
 
 #include <QCoreApplication>
@@ -56,10 +58,10 @@ Content content(const QJsonObject &conversation) {
                                     QCoreApplication::translate("ConversationTile", "Sem nome"));
     shown.thumbnail = JsonValues::text(contact.value(QLatin1String("thumbnail")));
     shown.online = contact.value(QLatin1String("availability_status")) == QLatin1String("online");
-    shown.lastMessage =
+    shown.lastMessage = MentionText::readable(
         JsonValues::text(conversation.value(QLatin1String("last_non_activity_message"))
                              .toObject()
-                             .value(QLatin1String("content")));
+                             .value(QLatin1String("content"))));
     shown.unreadCount =
         JsonValues::integer(conversation.value(QLatin1String("unread_count"))).value_or(0);
     // A fractional timestamp still names its second.
@@ -87,7 +89,7 @@ QString oneLine(const QString &message) {
 }
 
 QString searchableName(const QJsonObject &conversation) {
-    return JsonValues::text(sender(conversation).value(QLatin1String("name"))).toLower();
+    return TextMatch::folded(JsonValues::text(sender(conversation).value(QLatin1String("name"))));
 }
 
 QString searchablePhone(const QJsonObject &conversation) {

@@ -44,8 +44,9 @@ QString emptyMessageText();
 // A message as the tile's one line shows it: each run of line breaks becomes one space.
 QString oneLine(const QString &message);
 
-// The contact's name and phone number as the search matches them (lower case, "" when
-// absent); unlike the shown name, a missing name has no placeholder to match.
+// The contact's name and phone number as the search matches them (the name folded as
+// TextMatch does, the phone in lower case, "" when absent); unlike the shown name, a missing name
+// has no placeholder to match.
 QString searchableName(const QJsonObject &conversation);
 QString searchablePhone(const QJsonObject &conversation);
 

@@ -37,7 +37,9 @@ ConversationTileDelegate::ConversationTileDelegate(QAbstractItemView *view)
             [this] { m_view->viewport()->update(); });
     connect(Theme::instance(), &Theme::textScaleChanged, this, [this] {
         updateMetrics();
-        m_heights.clear();
+        m_heights[0].clear();
+        m_heights[1].clear();
+        m_last = {};
         m_pictures->clearCircles();
         // Row heights follow the fonts; the view asks for every size hint again.
         m_view->doItemsLayout();
@@ -201,20 +203,27 @@ QSize ConversationTileDelegate::sizeHint(const QStyleOptionViewItem &,
     // The chips wrap at the view's width, so the height is known only for that width.
     const int width = m_view->viewport()->width();
     const bool selecting = index.data(ConversationListModel::SelectingRole).toBool();
-    const QStringList labels = ConversationTile::labels(
-        index.data(ConversationListModel::ConversationRole).toJsonObject());
-    // Many rows share their labels; a long list is laid out from a handful of measurements.
-    const QString key = labels.join(QChar(0x1f)) + (selecting ? u'+' : u'-');
+    // Many rows share their labels; a long list is laid out from a handful of measurements,
+    // and a row is keyed without reading its conversation: every move lays out every row.
+    const QString key = index.data(ConversationListModel::LabelsKeyRole).toString();
     if (width != m_heightsWidth) {
-        m_heights.clear();
+        m_heights[0].clear();
+        m_heights[1].clear();
+        m_last = {};
         m_heightsWidth = width;
     }
-    auto height = m_heights.constFind(key);
-    if (height == m_heights.cend()) {
+    QHash<QString, int> &heights = m_heights[selecting ? 1 : 0];
+    // Neighbouring rows mostly share their labels (often none): the last answer is asked first.
+    if (m_last.height > 0 && m_last.selecting == selecting && m_last.labels == key)
+        return {width, m_last.height};
+    auto height = heights.constFind(key);
+    if (height == heights.cend()) {
+        const QStringList labels = ConversationTile::labels(
+            index.data(ConversationListModel::ConversationRole).toJsonObject());
         const Geometry g = geometry(QRect(0, 0, width, 1), selecting, labels);
-        height =
-            m_heights.insert(key, 2 * m_metrics.padV + qMax(m_metrics.avatar, g.text.height()));
+        height = heights.insert(key, 2 * m_metrics.padV + qMax(m_metrics.avatar, g.text.height()));
     }
+    m_last = {key, selecting, *height};
     return {width, *height};
 }
 

@@ -79,6 +79,13 @@ private:
     QPersistentModelIndex m_pressed;
     bool m_focusRing = false;
     QPointer<LabelPalette> m_palette;
-    mutable QHash<QString, int> m_heights; // row height by labels and selecting, at one width
+    // Row height by labels, at one width: [0] without the selection marks, [1] with them.
+    mutable QHash<QString, int> m_heights[2];
+    struct LastHeight {
+        QString labels;
+        bool selecting = false;
+        int height = 0; // 0: none yet
+    };
+    mutable LastHeight m_last;
     mutable int m_heightsWidth = -1;
 };

@@ -539,7 +539,8 @@ void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         const int maxInner = qMax(1, maxBubbleWidth(width) - 2 * m.padH);
         const TextBlock *block =
             textBlock(message, s.textColor, maxInner, signature(message, s.writer));
-        block->layout.draw(painter, bubble.topLeft() + l.text.topLeft());
+        block->layout.draw(painter, bubble.topLeft() + l.text.topLeft(),
+                           foundRanges(block->layout.text(), message.id));
     }
 
     const QRect meta = l.meta.translated(bubble.topLeft());

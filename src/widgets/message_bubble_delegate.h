@@ -88,6 +88,9 @@ public:
 
     // A ring around the current row's bubble while the agent moves with the keys.
     void setFocusRingVisible(bool visible);
+    // Marks where `text` occurs in the messages' text (as TextMatch finds it), more strongly in
+    // the message `current`; an empty text marks nothing.
+    void setFound(const QString &text, qint64 current);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -149,6 +152,7 @@ private:
     // A picture settled: rows that held a placeholder of another size are measured again.
     void pictureSettled(const QString &url, bool failed);
     QPixmap icon(const QString &name, const QColor &color, int size) const;
+    QList<QTextLayout::FormatRange> foundRanges(const QString &text, qint64 messageId) const;
     void paintBubble(QPainter *painter, const QRect &bubble, const Shown &shown) const;
     void paintAttachment(QPainter *painter, const QRect &box, const ShownAttachment &piece,
                          const QColor &color) const;
@@ -165,5 +169,7 @@ private:
     QTimer *m_refiner;
     mutable BubbleShape m_shape; // keeps the shadow's picture
     bool m_focusRing = false;
+    QString m_found;
+    qint64 m_foundCurrent = 0;
     QHash<QString, qreal> m_downloads;
 };

@@ -1,5 +1,6 @@
 #include "whatsapp_text_layout.h"
 
+#include "models/mention_text.h"
 #include "whatsapp_text.h"
 
 #include <QGuiApplication>
@@ -19,6 +20,24 @@ qreal dotsPerInch() {
 
 qreal pointsFor(qreal pixels) {
     return pixels * 72.0 / dotsPerInch();
+}
+
+// The parser works in unscaled pixel units; sizes are converted here once per run.
+void appendRuns(Styled &styled, const WhatsAppText &source, qreal scale) {
+    const QTextCharFormat base = source.baseStyle();
+    for (const TextRun &run : source.runs()) {
+        QTextCharFormat format = run.isPlain() ? base : run.format;
+        format.setFontPointSize(pointsFor(format.fontPointSize() * scale));
+        if (!format.fontFamilies().toStringList().isEmpty())
+            format.setFontStyleHint(QFont::Monospace);
+        // QTextLayout breaks lines only at Unicode line separators; a typed line feed would
+        // vanish and glue its lines together. Runs never hold a marker pair across a line, so
+        // each range keeps its length and place.
+        QString text = run.text;
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        styled.formats.append({int(styled.text.size()), int(text.size()), format});
+        styled.text += text;
+    }
 }
 
 } // namespace
@@ -43,23 +62,22 @@ Styled style(const QString &raw, const QColor &color, qreal scale) {
     styled.font = fontOfPixels(BaseSize * scale);
     styled.lineAdvance = BaseSize * scale * LineHeight;
 
-    // The parser works in unscaled pixel units; sizes are converted here once per run.
-    const WhatsAppText source(lineFeedsOnly(raw), color, BaseSize);
-    const QTextCharFormat base = source.baseStyle();
-    const QList<TextRun> runs = source.runs();
-    styled.formats.reserve(runs.size());
-    for (const TextRun &run : runs) {
-        QTextCharFormat format = run.isPlain() ? base : run.format;
-        format.setFontPointSize(pointsFor(format.fontPointSize() * scale));
-        if (!format.fontFamilies().toStringList().isEmpty())
-            format.setFontStyleHint(QFont::Monospace);
-        // QTextLayout breaks lines only at Unicode line separators; a typed line feed would
-        // vanish and glue its lines together. Runs never hold a marker pair across a line, so
-        // each range keeps its length and place.
-        QString text = run.text;
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        styled.formats.append({int(styled.text.size()), int(text.size()), format});
-        styled.text += text;
+    // A mention of a colleague reads as "@Name" on a tint of the text's colour, never as the
+    // link the server reads; markers around or inside it do not apply.
+    for (const MentionText::Piece &piece : MentionText::split(lineFeedsOnly(raw))) {
+        if (piece.mention) {
+            QTextCharFormat format = WhatsAppText(QString(), color, BaseSize).baseStyle();
+            format.setFontPointSize(pointsFor(BaseSize * scale));
+            format.setFontWeight(QFont::DemiBold);
+            QColor tint = color;
+            tint.setAlphaF(0.16);
+            format.setBackground(tint);
+            const QString text = MentionText::shown(*piece.mention);
+            styled.formats.append({int(styled.text.size()), int(text.size()), format});
+            styled.text += text;
+            continue;
+        }
+        appendRuns(styled, WhatsAppText(piece.text, color, BaseSize), scale);
     }
     return styled;
 }

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +107,24 @@ private:
     std::shared_ptr<PickerScript> m_script;
 };
 
+// The columns of a table of keys typed into the composer: the text typed first, the keys (as
+// QKeySequence writes them: "Return", "Shift+Return", "Down"), the field afterwards, and what
+// was sent ("-": nothing).
+inline void addKeyTableColumns() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("posted");
+}
+
+// Presses each key in turn, as the keyboard does (shortcuts get their chance first).
+inline void press(QWidget *widget, const QStringList &keys) {
+    for (const QString &key : keys) {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+    }
+}
+
 inline QJsonObject canned(const QString &shortCode, const QString &content) {
     return {{"id", shortCode.size()}, {"short_code", shortCode}, {"content", content}};
 }
@@ -136,12 +155,12 @@ struct Host {
     std::shared_ptr<RecorderScript> recorder = std::make_shared<RecorderScript>();
     std::shared_ptr<PickerScript> picker = std::make_shared<PickerScript>();
 
-    explicit Host(ChatwootApi *api) {
+    explicit Host(ChatwootApi *api, qint64 conversation = conversationId) {
         auto *screen = new QWidget;
         auto *layout = new QVBoxLayout(screen);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addStretch(1);
-        composer = new ChatComposer(api, conversationId, screen);
+        composer = new ChatComposer(api, conversation, screen);
         composer->setRecorder(std::make_unique<FakeRecorder>(recorder));
         composer->setPicker(std::make_unique<FakePicker>(picker));
         layout->addWidget(composer);

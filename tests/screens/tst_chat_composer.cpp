@@ -66,6 +66,17 @@ private:
         return form;
     }
 
+    // The server answers the eight responses of cannedList(); the composer loads them.
+    bool loadCannedList(Host &host) {
+        answer("GET", accountPath + "/canned_responses", 200,
+               QJsonDocument(QJsonArray::fromVariantList(
+                                 QVariant(QVariant::fromValue(cannedList())).toList()))
+                   .toJson());
+        QSignalSpy loaded(host.composer, &ChatComposer::cannedLoaded);
+        host.composer->loadCanned();
+        return loaded.wait(5000);
+    }
+
     QString writeFile(const QString &name, const QByteArray &bytes) {
         return ComposerTest::writeFile(m_files.filePath(name), bytes);
     }
@@ -421,14 +432,8 @@ private slots:
         QFETCH(QStringList, codes);
         QCOMPARE(codesOf(CannedPanel::candidates(cannedList(), typed)), codes);
 
-        answer("GET", accountPath + "/canned_responses", 200,
-               QJsonDocument(QJsonArray::fromVariantList(
-                                 QVariant(QVariant::fromValue(cannedList())).toList()))
-                   .toJson());
         Host host(m_api.get());
-        QSignalSpy loaded(host.composer, &ChatComposer::cannedLoaded);
-        host.composer->loadCanned();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loadCannedList(host));
         QCOMPARE(host.composer->canned().size(), 8);
         host.type(typed);
         CannedPanel *panel = host.composer->cannedPanel();
@@ -463,6 +468,58 @@ private slots:
         host.type("/nulo");
         QCOMPARE(panel->entries().size(), 1);
         QCOMPARE(panel->entries().first()->content(), QString());
+    }
+
+    // Keys typed into the field while the "/" list shows: the list takes Up, Down, Enter, Tab
+    // and Escape; a key closing it leaves the rest to the field.
+    void cannedListFromTheKeyboard_data() {
+        addKeyTableColumns();
+
+        QTest::newRow("Enter takes the only match, sends nothing")
+            << "/hor" << QStringList{"Return"} << "Atendemos das 8h às 18h."
+            << "-";
+        QTest::newRow("Shift+Enter takes it too")
+            << "/pra" << QStringList{"Shift+Return"} << "O prazo de entrega é de 5 dias úteis."
+            << "-";
+        QTest::newRow("Down moves to the second, keypad Enter takes it")
+            << "/bom" << QStringList{"Down", "Enter"} << "Obrigado pelo contato, tenha um BOM dia."
+            << "-";
+        QTest::newRow("Up from the first wraps to the last, Tab takes it")
+            << "/bom" << QStringList{"Up", "Tab"} << "Fim de semana bom para você!"
+            << "-";
+        QTest::newRow("Escape closes the list, then Enter sends what is typed")
+            << "/hor" << QStringList{"Escape", "Return"} << ""
+            << "/hor";
+        QTest::newRow("no match, no list: Enter sends") << "/zzz" << QStringList{"Return"} << ""
+                                                        << "/zzz";
+    }
+
+    void cannedListFromTheKeyboard() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, field);
+        QFETCH(QString, posted);
+        Host host(m_api.get());
+        QVERIFY(loadCannedList(host));
+        QVERIFY(host.nav.waitForActive());
+        host.type(typed);
+        ComposerField *input = host.composer->field();
+        QSignalSpy finished(host.composer, &ChatComposer::sendFinished);
+        press(input, keys);
+        if (posted != "-")
+            QVERIFY(finished.count() > 0 || finished.wait(5000));
+        QCOMPARE(input->toPlainText(), field);
+        // Escape closed the list, not the screen behind it.
+        QCOMPARE(host.nav.navigator->depth(), 1);
+        const QList<RecordedRequest> requests = sent();
+        if (posted == "-") {
+            QCOMPARE(requests.size(), 0);
+            QVERIFY(!host.composer->cannedPanel()->isVisibleTo(host.nav.window));
+        } else {
+            QCOMPARE(requests.size(), 1);
+            QCOMPARE(QJsonDocument::fromJson(requests[0].body).object()["content"].toString(),
+                     posted);
+        }
     }
 
     void cannedEntryCutsTheContentToTwoLines() {

@@ -6,6 +6,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_window.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/message_actions_sheet.h"
 #include "screens/conversations/chat_pane.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_screen.h"
@@ -20,12 +21,14 @@
 #include "standin_cable.h"
 #include "standin_server.h"
 #include "ui/load_error_view.h"
+#include "ui/sheet_menu_row.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +45,7 @@ private slots:
 
     void aSendShowsAtOnceAndOutlivesItsWindows();
     void anErrorPageLoadsAgainWhenTheConnectionIsBack();
+    void aRefusedSendSaysWhyAndAClickSendsItAgain();
 
 private:
     ConversationsScreen *open();
@@ -79,7 +83,6 @@ void ChatSendingTest::cleanup() {
     Notifications::resetNotifier();
     Storage::resetBackends();
     m_standin.reset();
-    OutboxFile::setFolder({});
 }
 
 ConversationsScreen *ChatSendingTest::open() {
@@ -183,6 +186,47 @@ void ChatSendingTest::anErrorPageLoadsAgainWhenTheConnectionIsBack() {
     QTRY_VERIFY_WITH_TIMEOUT(chat->isConnected(), 10000);
     QTRY_VERIFY(chat->currentPage() == static_cast<QWidget *>(chat->timeline()));
     QVERIFY(!chat->messages().isEmpty());
+}
+
+// The server refuses a reply: its row says why to a screen reader as in the sheet, and a plain
+// click on it offers "Tentar de novo", which sends it once the server takes it.
+void ChatSendingTest::aRefusedSendSaysWhyAndAClickSendsItAgain() {
+    ConversationsScreen *list = open();
+    QTRY_VERIFY(list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    ChatScreen *chat = openChat(list, id);
+    QVERIFY(chat);
+    RouteOverride refusal;
+    refusal.status = 422;
+    refusal.body = R"({"error":"Contato bloqueado"})";
+    m_standin->overrideRoute("POST", messagesPath(id), refusal);
+    ComposerField *field = chat->composer()->field();
+    QTest::keyClicks(field, QStringLiteral("recusada"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ChatTimelineModel *model = chat->model();
+    const auto lastRow = [model] { return model->index(model->rowCount() - 1); };
+    QTRY_COMPARE(lastRow().data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Falhou: Contato bloqueado"));
+
+    m_standin->clearOverrides();
+    ChatTimelineView *view = chat->timeline();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(lastRow()).center());
+    MessageActionsSheet *sheet = nullptr;
+    QTRY_VERIFY((sheet = m_window->window->findChild<MessageActionsSheet *>()));
+    QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("failureReason"))->text(),
+             QStringLiteral("Não entregue: Contato bloqueado"));
+    SheetMenuRow *again = sheet->findChild<SheetMenuRow *>();
+    QCOMPARE(again->text(), QStringLiteral("Tentar de novo"));
+    again->click();
+    const auto sent = [&] {
+        int count = 0;
+        for (const QJsonObject &message : serverMessages(id))
+            count += message.value("content").toString() == QStringLiteral("recusada");
+        return count;
+    };
+    QTRY_COMPARE(sent(), 1);
+    QTRY_COMPARE(lastRow().data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Enviada"));
 }
 
 QTEST_MAIN(ChatSendingTest)

@@ -294,8 +294,9 @@ void TestServersScreen::removeAsksFirst() {
     QFETCH(QStringList, remaining);
     QFETCH(int, unsent);
     QTemporaryDir outbox;
+    const auto restoreFolder =
+        qScopeGuard([previous = OutboxFile::folder()] { OutboxFile::setFolder(previous); });
     OutboxFile::setFolder(outbox.path());
-    const auto restoreFolder = qScopeGuard([] { OutboxFile::setFolder({}); });
     QList<OutboxEntry> waiting;
     for (int i = 0; i < unsent; ++i) {
         OutboxEntry entry;

@@ -61,7 +61,6 @@ void OutboxTest::init() {
 void OutboxTest::cleanup() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_standin.reset();
-    OutboxFile::setFolder({});
 }
 
 QString OutboxTest::messagesPath() const {
@@ -189,8 +188,11 @@ void OutboxTest::withoutAnAnswerItWaitsForTheConnection() {
 
 void OutboxTest::aRestartSendsWhatWaitedExactlyOnce_data() {
     QTest::addColumn<bool>("reachedServer");
-    QTest::addRow("no answer, never arrived") << false;
-    QTest::addRow("arrived, the app stopped before the answer") << true;
+    QTest::addColumn<int>("laterMessages");
+    QTest::addRow("no answer, never arrived") << false << 0;
+    QTest::addRow("arrived, the app stopped before the answer") << true << 0;
+    // More than a page of the customer's came after it: the look-up reads further back.
+    QTest::addRow("arrived, then 45 messages of the customer") << true << 45;
 }
 
 // The app stops (nothing more is written) while a send waits for the connection, or while its
@@ -198,6 +200,7 @@ void OutboxTest::aRestartSendsWhatWaitedExactlyOnce_data() {
 // not have it.
 void OutboxTest::aRestartSendsWhatWaitedExactlyOnce() {
     QFETCH(bool, reachedServer);
+    QFETCH(int, laterMessages);
     const Outbox::Account account{m_record.id, m_record.accounts.first().id, m_record.agentId};
     auto api = std::make_unique<ChatwootApi>(m_record.baseUrl(), m_record.token, account.accountId);
     auto outbox = std::make_unique<Outbox>(api.get(), account);
@@ -222,6 +225,12 @@ void OutboxTest::aRestartSendsWhatWaitedExactlyOnce() {
     QCOMPARE(sentContents().count("só uma vez"), reachedServer ? 1 : 0);
     outbox.reset();
     api.reset();
+    StandinData &data = m_standin->data();
+    for (int i = 0; i < laterMessages; ++i)
+        data.addMessage(*data.account(account.accountId), conversationId,
+                        {{"content", QStringLiteral("e mais %1").arg(i)},
+                         {"message_type", ChatMessage::Incoming},
+                         {"created_at", QDateTime::currentSecsSinceEpoch()}});
 
     m_standin->clearOverrides();
     api = std::make_unique<ChatwootApi>(m_record.baseUrl(), m_record.token, account.accountId);

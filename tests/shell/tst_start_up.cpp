@@ -15,6 +15,9 @@
 #include "services/draft_store.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "session/account_session.h"
+#include "session/outbox.h"
+#include "session/outbox_file.h"
 #include "shell/keep_running_tray.h"
 #include "shell/start_up.h"
 #include "standin_cable.h"
@@ -25,6 +28,7 @@
 #include "widgets/conversation_list_model.h"
 
 #include <QAction>
+#include <QDir>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -42,6 +46,7 @@ private slots:
     void aReturningAgentGetsTheWholeWorkspace();
     void closingTheMainWindowEndsTheSession();
     void keptInTheTrayClosingOnlyHides();
+    void aReplyLeftUnsentGoesOnceAfterARestart();
 
 private:
     // Starts the app in the window and pops the first conversation's chat out once the list is
@@ -185,6 +190,65 @@ void StartUpTest::keptInTheTrayClosingOnlyHides() {
     tray->quitAction()->trigger();
     QVERIFY(!ChatWindow::find(m_record.id, m_record.accounts.first().id, id));
     QTRY_VERIFY(m_standin->cable().openConnections().isEmpty());
+}
+
+// Offline, the agent sends a reply from the chat beside the list, and the app is killed while it
+// waits: its memory is gone, its outbox on disk as it stood. Started again from what is
+// stored, the app sends that reply, once.
+void StartUpTest::aReplyLeftUnsentGoesOnceAfterARestart() {
+    const qint64 accountId = m_record.accounts.first().id;
+    auto window = std::make_unique<QWidget>();
+    StartUp::run(window.get());
+    ConversationsScreen *list = nullptr;
+    QTRY_VERIFY(Navigator::current() &&
+                (list = qobject_cast<ConversationsScreen *>(Navigator::current()->top())) &&
+                list->isLive());
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    const QString messages =
+        QStringLiteral("/api/v1/accounts/%1/conversations/%2/messages").arg(accountId).arg(id);
+    RouteOverride offline;
+    offline.drop = true;
+    m_standin->overrideRoute("POST", messages, offline);
+    list->openConversation(id);
+    QTRY_VERIFY(list->chatPane()->chat());
+    ComposerField *field = list->chatPane()->chat()->composer()->field();
+    QTest::keyClicks(field, QStringLiteral("volto logo"));
+    QTest::keyClick(field, Qt::Key_Return);
+    std::shared_ptr<AccountSession> session =
+        AccountSession::open(m_record, m_record.accounts.first());
+    QTRY_COMPARE(session->outbox()->waitingCount(id), 1);
+    const std::weak_ptr<AccountSession> killed = session;
+    const auto repliesHeld = [&] {
+        int count = 0;
+        for (const QJsonObject &message : m_standin->data().account(accountId)->messages.value(id))
+            count += message.value("content").toString() == QStringLiteral("volto logo");
+        return count;
+    };
+    QCOMPARE(repliesHeld(), 0);
+
+    const QDir folder(OutboxFile::folder());
+    QCOMPARE(folder.entryList(QDir::Files).size(), 1);
+    const QString file = folder.filePath(folder.entryList(QDir::Files).first());
+    QFile left(file);
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    const QByteArray asLeft = left.readAll();
+    left.close();
+    window.reset();
+    session->outbox()->dropAll();
+    session.reset();
+    QTRY_VERIFY(killed.expired());
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(asLeft);
+    left.close();
+    m_standin->clearOverrides();
+
+    auto again = std::make_unique<QWidget>();
+    StartUp::run(again.get());
+    QTRY_COMPARE(repliesHeld(), 1);
+    session = AccountSession::open(m_record, m_record.accounts.first());
+    QTRY_COMPARE(session->outbox()->entries().size(), 0);
+    QTest::qWait(300);
+    QCOMPARE(repliesHeld(), 1);
 }
 
 QTEST_MAIN(StartUpTest)

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +48,8 @@ class TestConversationListModel : public QObject {
 private slots:
     void staysConsistentThroughEveryChange();
     void changedConversationsMoveOnlyWhenThawed();
+    void followsAPlainListThroughManyEvents();
+    void aRowAPageRepeatsIsShownOnce();
     void searchKeepsNameOrPhoneMatches_data();
     void searchKeepsNameOrPhoneMatches();
     void rowsAnswerTheirRoles();
@@ -81,6 +84,10 @@ void TestConversationListModel::searchKeepsNameOrPhoneMatches_data() {
     QTest::newRow("inside the name") << QStringLiteral("souz") << QList<qint64>{1};
     QTest::newRow("case and blanks ignored") << QStringLiteral("  bRuNo ") << QList<qint64>{2};
     QTest::newRow("accented capital") << QString::fromUtf8("ÉLI") << QList<qint64>{4};
+    QTest::newRow("accent left out") << QStringLiteral("elida") << QList<qint64>{4};
+    QTest::newRow("phone digits alone") << QStringLiteral("21977770002") << QList<qint64>{2};
+    QTest::newRow("phone punctuated otherwise")
+        << QStringLiteral("(11) 98888 0001") << QList<qint64>{1};
     QTest::newRow("inside the phone") << QStringLiteral("97777") << QList<qint64>{2};
     QTest::newRow("name or phone") << QStringLiteral("+55") << QList<qint64>{1, 2};
     QTest::newRow("placeholder is not a name") << QStringLiteral("sem nome") << QList<qint64>{};
@@ -260,6 +267,85 @@ void TestConversationListModel::changedConversationsMoveOnlyWhenThawed() {
     model.setOrderFrozen(false);
     QCOMPARE(visibleIds(model), (QList<qint64>{4, 3, 5, 2}));
     QCOMPARE(model.conversationAt(0).value("last_activity_at").toInteger(), 70);
+}
+
+// Hundreds of events that move rows to the top, in and out of the tab, with and without a
+// search, against the plainest list that does the same: the same rows in the same order, the
+// views told consistently, and a row the view holds still the same conversation.
+void TestConversationListModel::followsAPlainListThroughManyEvents() {
+    struct Row {
+        qint64 id;
+        qint64 activity;
+        bool open;
+    };
+    const auto object = [](const Row &row) {
+        return conversation(
+            row.id, 10, contact(QStringLiteral("C%1").arg(row.id % 7), {}),
+            {{"last_activity_at", row.activity}, {"status", row.open ? "open" : "resolved"}});
+    };
+    ConversationListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setFits([](const QJsonObject &c) { return c.value("status").toString() == "open"; });
+    QList<Row> plain; // in order, the open ones only
+    QList<QJsonObject> page;
+    for (qint64 id = 1; id <= 200; ++id) {
+        plain.append({id, 10'000 - id, true});
+        page.append(object(plain.constLast()));
+    }
+    model.setConversations(page);
+    QRandomGenerator random(11);
+    qint64 newest = 10'000;
+    for (int step = 0; step < 600; ++step) {
+        if (step % 150 == 75)
+            model.setSearchText(QStringLiteral("c3"));
+        else if (step % 150 == 0)
+            model.setSearchText(QString());
+        const Row row{1 + qint64(random.bounded(220)),
+                      random.bounded(3) == 0 ? ++newest : 10'000 - random.bounded(250),
+                      random.bounded(5) != 0};
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            if (plain.at(i).id == row.id) {
+                plain.removeAt(i);
+                break;
+            }
+        if (row.open) {
+            qsizetype at = 0;
+            while (at < plain.size() && plain.at(at).activity >= row.activity)
+                ++at;
+            plain.insert(at, row);
+        }
+        const QPersistentModelIndex held = model.index(model.rowCount() / 2);
+        const qint64 heldId = model.idAt(held.row());
+        QPersistentModelIndex moved;
+        for (int shown = 0; shown < model.rowCount(); ++shown)
+            if (model.idAt(shown) == row.id)
+                moved = model.index(shown);
+        model.upsert(object(row));
+        if (held.isValid())
+            QCOMPARE(model.idAt(held.row()), heldId);
+        if (moved.isValid())
+            QCOMPARE(model.idAt(moved.row()), row.id);
+        QList<qint64> expected;
+        for (const Row &open : std::as_const(plain))
+            if (step % 150 < 75 || open.id % 7 == 3)
+                expected.append(open.id);
+        QCOMPARE(visibleIds(model), expected);
+    }
+}
+
+// A page read after an event brought its row in, or one that overlaps the page before it,
+// updates that row instead of listing it twice.
+void TestConversationListModel::aRowAPageRepeatsIsShownOnce() {
+    const QList<QJsonObject> all = fixture();
+    ConversationListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setConversations(all.mid(0, 2));
+    QJsonObject renamed = all.at(1);
+    renamed.insert(QStringLiteral("unread_count"), 3);
+    model.appendConversations({renamed, all.at(2)});
+    QCOMPARE(visibleIds(model), (QList<qint64>{1, 2, 3}));
+    QCOMPARE(model.conversationAt(1).value("unread_count").toInt(), 3);
+    QCOMPARE(model.totalCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestConversationListModel)

@@ -189,6 +189,13 @@ void TestConversationTile::tileShowsWhatTheConversationHolds_data() {
         << QString() << "A"
         << "Ana"
         << "chat_bubble" << false << "Linha 1 Linha 2 Linha 3" << QString() << QStringList();
+    QTest::newRow("a note's mention reads as a name")
+        << conversation(9, contact(QStringLiteral("Ana")),
+                        {{QStringLiteral("last_non_activity_message"),
+                          lastMessage("[@Bruno Souza](mention://user/3/Bruno%20Souza) veja")}})
+        << QString() << "A"
+        << "Ana"
+        << "chat_bubble" << false << "@Bruno Souza veja" << QString() << QStringList();
     QTest::newRow("null message, many unread")
         << conversation(6, contact(QStringLiteral("Ana")),
                         {{QStringLiteral("last_non_activity_message"), lastMessage(QJsonValue())},

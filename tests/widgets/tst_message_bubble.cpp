@@ -130,6 +130,10 @@ void TestMessageBubble::modelSpeaksForTheRows_data() {
     ChatMessage note = outgoing;
     note.isPrivate = true;
     QTest::newRow("note") << note << "Nota privada de Você, Oi" << QString();
+    ChatMessage mention = note;
+    mention.body = QStringLiteral("[@Ana Diaz](mention://user/7/Ana%20Diaz) pode ver?");
+    QTest::newRow("a note with a mention")
+        << mention << "Nota privada de Você, @Ana Diaz pode ver?" << QString();
     QTest::newRow("picture only") << message(3, {}, ChatMessage::Incoming,
                                              {attachment("image", "u")})
                                   << "Contato, Imagem" << QString();
@@ -163,6 +167,14 @@ void TestMessageBubble::formattedRunsCarryTheirStyles_data() {
                            << "";
     QTest::newRow("a style per line") << "*a*\n_b_ x\r\n`c`" << 1.0 << "a\u2028b x\u2028c"
                                       << "bpipm";
+    // c: a colleague's mention, read as "@" and the name on a tint, never as its link.
+    QTest::newRow("a mention") << "Oi [@Ana Diaz](mention://user/7/Ana%20Diaz), *já* viu?" << 1.0
+                               << "Oi @Ana Diaz, já viu?"
+                               << "pcpbp";
+    QTest::newRow("markers in a mentioned name stay")
+        << "[@ana_b_c](mention://user/9/ana_b_c) [@Time](mention://team/2/Time)" << 1.0
+        << "@ana_b_c @Time"
+        << "cpc";
 }
 
 void TestMessageBubble::formattedRunsCarryTheirStyles() {
@@ -186,6 +198,7 @@ void TestMessageBubble::formattedRunsCarryTheirStyles() {
         QCOMPARE(range.format.fontWeight() == QFont::Bold, style == u'b');
         QCOMPARE(range.format.fontItalic(), style == u'i');
         QCOMPARE(range.format.fontStrikeOut(), style == u's');
+        QCOMPARE(range.format.background().style() != Qt::NoBrush, style == u'c');
         const bool mono = style == u'm';
         QCOMPARE(range.format.fontFamilies().toStringList().contains(QStringLiteral("monospace")),
                  mono);

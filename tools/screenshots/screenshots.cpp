@@ -4,10 +4,13 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/chat/chat_context_panel.h"
+#include "screens/chat/chat_find_bar.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/conversations/conversation_tab.h"
+#include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_screen.h"
 #include "screens/conversations/quick_switcher.h"
+#include "screens/conversations/server_search_panel.h"
 #include "screens/servers/add_server_screen.h"
 #include "screens/servers/servers_screen.h"
 #include "screens/settings/settings_screen.h"
@@ -26,7 +29,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -81,6 +86,37 @@ private:
     QWidget m_window;
     Navigator *m_navigator;
 };
+
+// Key presses into a field, as typing them would send.
+void type(QWidget *field, const QString &text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+    }
+}
+
+// A customer's message of today in the conversation of the contact with this name (the
+// account-wide search reads recent messages only); its id, 0 when there is no such
+// conversation.
+qint64 addRecentMessage(StandinServer &server, const QString &contact, const QString &text) {
+    StandinAccount &account = *server.data().account(1);
+    for (const QJsonObject &conversation : std::as_const(account.conversations)) {
+        const qint64 id = conversation["id"].toInteger();
+        if (conversation["meta"]["sender"]["name"].toString() != contact ||
+            account.messages.value(id).isEmpty())
+            continue;
+        QJsonObject message;
+        for (const QJsonObject &earlier : account.messages.value(id))
+            if (earlier["message_type"].toInt() == 0)
+                message = earlier;
+        message.remove(QStringLiteral("id"));
+        message.remove(QStringLiteral("attachments"));
+        message[QStringLiteral("content")] = text;
+        message[QStringLiteral("created_at")] = StandinData::now();
+        return server.data().addMessage(account, id, message)["id"].toInteger();
+    }
+    return 0;
+}
 
 template <typename T> T *child(QWidget *parent, const char *name) {
     return parent->findChild<T *>(QString::fromLatin1(name));
@@ -183,13 +219,42 @@ int main(int argc, char *argv[]) {
         if (switcher)
             switcher->field()->setText(QStringLiteral("ma"));
         ok &= window.save(folder, QStringLiteral("switcher"));
+        window.navigator()->pop();
+
+        // The list searched on the server, its message hit opened beside it, and find in that
+        // conversation.
+        ok &= addRecentMessage(server, QString::fromUtf8("Sérgio Ramos"),
+                               QString::fromUtf8("Aqui é da Transportadora Ramos: o Pix do "
+                                                 "frete já foi feito, segue o comprovante.")) != 0;
+        list->appBar()->setSearchOpen(true);
+        type(list->appBar()->searchField(), QStringLiteral("ramos"));
+        ServerSearchPanel *found = list->serverSearch();
+        ok &= waitUntil([found] { return found->shownQuery() == QLatin1String("ramos"); });
+        for (int row = 0; row < found->results()->count(); ++row)
+            if (found->results()->item(row)->text().contains(QStringLiteral("Pix do frete")))
+                emit found->results()->itemClicked(found->results()->item(row));
+        ok &= waitUntil([list] {
+            return list->openChat() &&
+                   list->openChat()->inputs().contactName == QString::fromUtf8("Sérgio Ramos") &&
+                   !list->openChat()->isLoading();
+        });
+        if (ChatScreen *opened = list->openChat()) {
+            // The hit opens with its text marked; the agent then looks for another word.
+            auto *bar = opened->findChild<ChatFindBar *>();
+            ok &= waitUntil([bar] { return bar->isVisible(); });
+            bar->open();
+            type(bar->field(), QStringLiteral("entrega"));
+            ok &= waitUntil([bar] { return bar->currentMessage() != 0; });
+        }
+        ok &= window.save(folder, QStringLiteral("search"));
 
         // Wider still, the customer and the conversation beside the chat.
-        window.navigator()->pop();
+        list->appBar()->setSearchOpen(false);
+        list->openConversation(shownId);
         window.resize(QSize(1600, 900));
-        ok &= waitUntil([list] {
+        ok &= waitUntil([list, shownId] {
             const ChatScreen *open = list->openChat();
-            return open && open->contextPanel()->isVisible() &&
+            return open && open->conversationId() == shownId && open->contextPanel()->isVisible() &&
                    !open->contextPanel()->contact().isEmpty() &&
                    !open->contextPanel()->previousButtons().isEmpty();
         });

@@ -3,6 +3,7 @@
 #include "standin_delivery.h"
 #include "standin_events.h"
 #include "standin_media.h"
+#include "standin_mentions.h"
 #include "standin_multipart.h"
 #include "standin_router.h"
 #include "standin_routes.h"
@@ -170,6 +171,7 @@ StandinReply createMessage(StandinCall &call) {
         message["attachments"] = attachments;
     const bool refused = StandinDelivery::refuses(*conversation, message);
     const QJsonObject stored = StandinEvents::postMessage(call.data, account, call.id(1), message);
+    StandinMentions::notify(call.data, account, call.id(1), stored, call.userId());
     if (refused)
         StandinDelivery::failLater(call.data, account.id, call.id(1), id);
     return StandinReply::json(stored);

@@ -14,3 +14,4 @@ void addLabelRoutes(StandinRouter &router);              // standin_label_routes
 void addCannedRoutes(StandinRouter &router);             // standin_canned_routes.cpp
 void addNotificationRoutes(StandinRouter &router);       // standin_notification_routes.cpp
 void addTypingRoutes(StandinRouter &router);             // standin_typing_routes.cpp
+void addSearchRoutes(StandinRouter &router);             // standin_search_routes.cpp

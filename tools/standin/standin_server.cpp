@@ -40,6 +40,7 @@ StandinServer::StandinServer(QObject *parent)
     addReachRoutes(m_router);
     addNotificationRoutes(m_router);
     addTypingRoutes(m_router);
+    addSearchRoutes(m_router);
 }
 
 StandinServer::~StandinServer() = default;

@@ -5,9 +5,15 @@
 #include "composer/canned_sheet.h"
 #include "composer/composer_field.h"
 #include "composer/composer_icon_button.h"
+#include "composer/emoji_picker.h"
+#include "composer/emoji_suggestions.h"
+#include "composer/mention_format.h"
+#include "composer/note_mentions.h"
 #include "composer/recording_bar.h"
 #include "composer/reply_window_notice.h"
 #include "composer/round_send_button.h"
+#include "composer/suggestion_panel.h"
+#include "composer/typed_suggestions.h"
 #include "models/message_template.h"
 #include "platform/attachment_picker.h"
 #include "platform/voice_recorder.h"
@@ -44,6 +50,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     , m_noteBanner(new QLabel(tr("📝 Nota interna (privada)"), this))
     , m_windowNotice(new ReplyWindowNotice(this))
     , m_cannedPanel(new CannedPanel(this))
+    , m_typedPanel(new SuggestionPanel(this))
     , m_row(new QWidget(this))
     , m_attach(
           new ComposerIconButton(QStringLiteral("add_circle"), Theme::primary, tr("Anexar"), m_row))
@@ -51,6 +58,8 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
                                             tr("Respostas prontas"), m_row))
     , m_noteToggle(new ComposerIconButton(QStringLiteral("lock_open"), Theme::mutedGrey,
                                           tr("Nota interna"), m_row))
+    , m_emojiButton(
+          new ComposerIconButton(QStringLiteral("mood"), Theme::primary, tr("Emoji"), m_row))
     , m_field(new ComposerField(m_row))
     , m_action(new RoundSendButton(m_row))
     , m_recordingBar(new RecordingBar(this))
@@ -72,6 +81,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     row->addWidget(m_attach, 0, Qt::AlignBottom);
     row->addWidget(m_cannedButton, 0, Qt::AlignBottom);
     row->addWidget(m_noteToggle, 0, Qt::AlignBottom);
+    row->addWidget(m_emojiButton, 0, Qt::AlignBottom);
     row->addSpacing(4);
     row->addWidget(m_field, 1, Qt::AlignBottom);
     row->addSpacing(6);
@@ -82,6 +92,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     inner->setContentsMargins(10, 8, 10, 10);
     inner->setSpacing(8);
     inner->addWidget(m_cannedPanel);
+    inner->addWidget(m_typedPanel);
     inner->addWidget(m_row);
     inner->addWidget(m_recordingBar);
     auto *layout = new QVBoxLayout(this);
@@ -100,6 +111,14 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     connect(m_field, &QPlainTextEdit::textChanged, this, &ChatComposer::onTextChanged);
     connect(m_action, &RoundSendButton::clicked, this, &ChatComposer::onAction);
     connect(m_cannedPanel, &CannedPanel::chosen, this, &ChatComposer::_insertCanned);
+    m_cannedPanel->listenTo(m_field);
+    m_typed = new TypedSuggestions(m_field, m_typedPanel, this);
+    m_typed->addTrigger(u':', EmojiSuggestions::minimumLength, EmojiSuggestions::forWord);
+    // The "/" list, once open, answers the keys alone.
+    m_typed->setBlocked([this] { return !m_cannedPanel->isHidden(); });
+    m_mentions = new NoteMentions(api, m_typed, this);
+    connect(this, &ChatComposer::privateModeChanged, m_mentions, &NoteMentions::setNoteMode);
+    connect(m_emojiButton, &QToolButton::clicked, this, &ChatComposer::openEmojiPicker);
     connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
     connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
     refreshAction();
@@ -244,6 +263,15 @@ void ChatComposer::onAction() {
         _sendText();
 }
 
+void ChatComposer::openEmojiPicker() {
+    auto *picker = new EmojiPicker(this);
+    connect(picker, &EmojiPicker::chosen, this, [this](const QString &glyph) {
+        m_field->insertPlainText(glyph);
+        m_field->setFocus();
+    });
+    picker->popUpAbove(m_emojiButton);
+}
+
 void ChatComposer::_insertCanned(const QString &text) {
     m_field->setTextWithCursorAtEnd(text);
     m_field->setFocus();
@@ -297,7 +325,8 @@ void ChatComposer::handOff(const std::function<void(Outbox *)> &send) {
 }
 
 QCoro::Task<> ChatComposer::_sendText() {
-    const QString typed = m_field->toPlainText();
+    // Mentions go as the server reads them in a note; a reply shows the customer names only.
+    const QString typed = MentionFormat::content(m_field->document(), _privateMode);
     const QString text = typed.trimmed();
     QPointer<ChatwootApi> api = m_api;
     if (text.isEmpty() || _sending || !api || refusesReply())
@@ -321,7 +350,7 @@ QCoro::Task<> ChatComposer::_sendText() {
     if (!sent) {
         // The text comes back unless the agent has started writing another one meanwhile.
         if (m_field->toPlainText().isEmpty())
-            m_field->setTextWithCursorAtEnd(typed);
+            MentionFormat::setContent(m_field, typed);
         _toast(tr("Falha ao enviar mensagem"));
     }
     endSend();

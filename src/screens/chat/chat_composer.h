@@ -15,6 +15,7 @@ class ChatwootApi;
 class ComposerField;
 class ComposerIconButton;
 class Navigator;
+class NoteMentions;
 class Outbox;
 class QLabel;
 class QTimer;
@@ -22,6 +23,8 @@ class RecordingBar;
 class ReplyWindowNotice;
 struct MessageTemplate;
 class RoundSendButton;
+class SuggestionPanel;
+class TypedSuggestions;
 class VoiceRecorder;
 
 // The lower area of the chat: the text field with its buttons, where the agent writes a reply
@@ -71,6 +74,9 @@ public:
     ComposerIconButton *attachButton() const { return m_attach; }
     ComposerIconButton *cannedButton() const { return m_cannedButton; }
     ComposerIconButton *noteToggle() const { return m_noteToggle; }
+    ComposerIconButton *emojiButton() const { return m_emojiButton; }
+    // Suggestions for the word being typed: emoji after ":", colleagues after "@" in a note.
+    SuggestionPanel *typedPanel() const { return m_typedPanel; }
     RoundSendButton *actionButton() const { return m_action; }
 
     QCoro::Task<> _sendText();
@@ -117,6 +123,7 @@ private:
     void onAction();
     void refreshAction();
     void tick();
+    void openEmojiPicker();
     void refreshWindowNotice();
     // A reply, not a note, while the window is closed: said, and nothing sent.
     bool refusesReply();
@@ -131,10 +138,14 @@ private:
     QLabel *m_noteBanner;
     ReplyWindowNotice *m_windowNotice;
     CannedPanel *m_cannedPanel;
+    SuggestionPanel *m_typedPanel;
+    TypedSuggestions *m_typed = nullptr;
+    NoteMentions *m_mentions = nullptr;
     QWidget *m_row;
     ComposerIconButton *m_attach;
     ComposerIconButton *m_cannedButton;
     ComposerIconButton *m_noteToggle;
+    ComposerIconButton *m_emojiButton;
     ComposerField *m_field;
     RoundSendButton *m_action;
     RecordingBar *m_recordingBar;

@@ -2,6 +2,7 @@
 
 #include "chat_actions.h"
 #include "chat_composer.h"
+#include "chat_find_bar.h"
 #include "chat_shortcuts.h"
 #include "chat_title_bar.h"
 #include "chat_typing.h"
@@ -168,6 +169,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     m_composer->setReload([this]() -> QCoro::Task<> { return _load(); });
     m_composer->setLiveCheck([this] { return isConnected(); });
     m_typing = new ChatTyping(m_composer, m_inputs.api, m_inputs.conversationId);
+    ChatFindBar::attach(this);
     m_draft = std::make_unique<DraftKeeper>(
         m_composer->field(),
         DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});

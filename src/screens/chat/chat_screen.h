@@ -107,6 +107,8 @@ public:
     QCoro::Task<> _load();
     // Messages of a reply, sorted by id; those without text and attachments left out.
     static QList<ChatMessage> _parse(const QList<QJsonObject> &list);
+    // One page older than the oldest held, as scrolling to the top asks for.
+    QCoro::Task<> _loadOlder();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -119,7 +121,6 @@ signals:
     void olderLoaded();
 
 private:
-    QCoro::Task<> _loadOlder();
     QCoro::Task<> _markRead();
     void _connectCable();
     void _onCableEvent(const CableEvent &event);

@@ -3,6 +3,7 @@
 #include "chat_pane.h"
 #include "conversation_tab.h"
 #include "conversations_app_bar.h"
+#include "empty_tab.h"
 #include "fila_bar.h"
 #include "models/json_values.h"
 #include "screens/chat/chat_placement.h"
@@ -146,6 +147,7 @@ ConversationsScreen::ConversationsScreen(const ServerConfig &server, const ChatA
     layout->addWidget(m_bars);
     layout->addWidget(m_filaBar);
     layout->addWidget(m_tabPages, 1);
+    bindServerSearch(layout);
     m_split->addWidget(m_listSide);
     m_split->addWidget(m_pane);
     m_split->setChildrenCollapsible(false);

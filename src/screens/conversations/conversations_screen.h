@@ -34,6 +34,8 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class SelectionAppBar;
+class ServerSearchPanel;
+class QBoxLayout;
 
 // The agent's working screen for one account of one server: the conversations
 // in three tabs (the agent's own, the unassigned ones, all), filtered by status
@@ -96,6 +98,10 @@ public:
     ChatScreen *openChat() const;
     // Opens the conversation's chat where the window has room for it.
     void openConversation(qint64 conversationId) { _open(conversationId); }
+    // The same, scrolled to one of its messages (messageId > 0), older pages read as needed,
+    // with the text that found it marked as find in the conversation does.
+    QCoro::Task<> openAt(qint64 conversationId, qint64 messageId, QString text = {});
+    ServerSearchPanel *serverSearch() const { return m_serverSearch; }
     // The agent's availability in the open account (the sheet, the tray's menu).
     QCoro::Task<> chooseAvailability(QString availability);
     // Ctrl+K: the quick switcher over the window.
@@ -140,6 +146,7 @@ private:
     QJsonObject shownConversation(qint64 conversationId) const;
     void _newConversation();
     void applySearch(const QString &text);
+    void bindServerSearch(QBoxLayout *listSide);
     void showTeams();
     void disposeCable();
 
@@ -193,6 +200,7 @@ private:
     ConversationsAppBar *m_appBar = nullptr;
     SelectionAppBar *m_selectionBar = nullptr;
     FilaBar *m_filaBar = nullptr;
+    ServerSearchPanel *m_serverSearch = nullptr;
     std::array<ConversationTab *, 3> m_tabs{};
     NewestLoad m_allLoads;
     FloatingButton *m_newConversation = nullptr;

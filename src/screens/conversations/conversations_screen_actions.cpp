@@ -20,6 +20,7 @@
 #include "screens/servers/servers_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "selection_app_bar.h"
+#include "server_search_panel.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 #include "ui/floating_button.h"
@@ -280,6 +281,8 @@ QCoro::Task<> ConversationsScreen::switchAccount(ChatAccount account) {
     m_filaBar->setSelectedTeam(m_team);
     showTeams();
     setAvailability(QString());
+    // What the server found was the old account's; the same text is asked of the new one.
+    m_serverSearch->searchAgain();
     co_await _bind();
 }
 

@@ -1,5 +1,6 @@
 #include "quick_switcher.h"
 
+#include "models/text_match.h"
 #include "theme.h"
 #include "ui/navigator.h"
 
@@ -14,42 +15,22 @@ namespace {
 
 constexpr int maxShown = 30;
 
-// Lower case without accents: "João" is found by "joao".
-QString folded(const QString &text) {
-    QString out;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            out.append(c.toLower());
-    return out;
-}
-
-QString digitsOf(const QString &text) {
-    QString out;
-    for (const QChar c : text)
-        if (c.isDigit())
-            out.append(c);
-    return out;
-}
-
 } // namespace
 
 QList<int> QuickSwitcher::matches(const QList<Target> &targets, const QString &query) {
-    const QStringList words = folded(query).split(u' ', Qt::SkipEmptyParts);
-    const QString digits = digitsOf(query);
-    const bool numeric = std::all_of(query.cbegin(), query.cend(), [](QChar c) {
-        return c.isDigit() || c.isSpace() || QStringView(u"+-().").contains(c);
-    });
+    const QStringList words = TextMatch::folded(query).split(u' ', Qt::SkipEmptyParts);
+    const QString digits = TextMatch::phoneDigitsOf(query);
     QList<int> first;
     QList<int> rest;
     for (int i = 0; i < int(targets.size()); ++i) {
         const Target &target = targets.at(i);
-        const QString title = folded(target.title);
-        const QString haystack = title + u' ' + folded(target.detail);
+        const QString title = TextMatch::folded(target.title);
+        const QString haystack = title + u' ' + TextMatch::folded(target.detail);
         bool found = std::all_of(words.cbegin(), words.cend(),
                                  [&](const QString &word) { return haystack.contains(word); });
         // A number typed with or without its punctuation finds a phone.
-        if (!found && numeric && digits.size() >= 3)
-            found = digitsOf(target.phone).contains(digits);
+        if (!found && !digits.isEmpty())
+            found = TextMatch::digitsOf(target.phone).contains(digits);
         if (!found)
             continue;
         // Names that start with what is typed come first.

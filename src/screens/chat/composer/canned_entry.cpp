@@ -29,7 +29,7 @@ QFont contentFont() {
 } // namespace
 
 CannedEntry::CannedEntry(const QJsonObject &response, QWidget *parent)
-    : QAbstractButton(parent)
+    : SuggestionRow(parent)
     , m_shortCode(JsonValues::text(response.value(QStringLiteral("short_code"))))
     , m_content(JsonValues::text(response.value(QStringLiteral("content")))) {
     setText(QStringLiteral("/") + m_shortCode);
@@ -66,7 +66,7 @@ QSize CannedEntry::sizeHint() const {
 
 void CannedEntry::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (isDown() || underMouse() || hasFocus())
+    if (isHighlighted())
         painter.fillRect(rect(), Theme::softLavender);
 
     const QFont title = titleFont();

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "suggestion_row.h"
+
 #include <QJsonObject>
 
 // One canned response as the agent picks it: a violet lightning bolt, "/" and the short code
 // in bold, and below it the content on at most two lines, cut with an ellipsis. Its text is
 // the title; screen readers hear the content as its description.
-class CannedEntry : public QAbstractButton {
+class CannedEntry : public SuggestionRow {
     Q_OBJECT
 public:
     // The response's "short_code" and "content"; missing or null values count as "".

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QFrame>
+#include "suggestion_panel.h"
+
 #include <QJsonObject>
 #include <QList>
 
 class CannedEntry;
-class QScrollArea;
-class QVBoxLayout;
 
-// The canned responses that match what the agent types after a "/", shown above the composer
-// row: a bordered, rounded panel at most 200 px high that scrolls. Hidden when nothing
-// matches or the text does not start with "/".
-class CannedPanel : public QFrame {
+// The canned responses that match what the agent types after a "/", as a suggestion panel
+// above the composer row. Hidden when nothing matches or the text does not start with "/".
+class CannedPanel : public SuggestionPanel {
     Q_OBJECT
 public:
     static constexpr int maxShown = 6;
-    static constexpr int maxPanelHeight = 200;
 
     explicit CannedPanel(QWidget *parent = nullptr);
 
@@ -29,17 +26,9 @@ public:
     QList<CannedEntry *> entries() const { return m_entries; }
 
 signals:
-    // An entry was pressed; its content.
+    // An entry was taken; its content.
     void chosen(const QString &content);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void fitHeight();
-
-    QScrollArea *m_scroll;
-    QWidget *m_body;
-    QVBoxLayout *m_rows;
     QList<CannedEntry *> m_entries;
 };

@@ -1,5 +1,7 @@
 #include "draft_keeper.h"
 
+#include "mention_format.h"
+
 #include <QPlainTextEdit>
 
 DraftKeeper::DraftKeeper(QPlainTextEdit *field, const DraftStore::Key &key)
@@ -10,8 +12,7 @@ DraftKeeper::DraftKeeper(QPlainTextEdit *field, const DraftStore::Key &key)
     connect(&m_quiet, &QTimer::timeout, this, &DraftKeeper::write);
     m_written = DraftStore::load(m_key);
     if (!m_written.text.isEmpty() && m_field->toPlainText().isEmpty()) {
-        m_field->setPlainText(m_written.text);
-        m_field->moveCursor(QTextCursor::End);
+        MentionFormat::setContent(m_field, m_written.text);
         m_note = m_written.note;
     }
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
@@ -44,7 +45,8 @@ void DraftKeeper::write() {
     m_quiet.stop();
     if (!m_field)
         return;
-    const DraftStore::Draft draft{m_field->toPlainText(), m_note};
+    // Mentions stay mentions when the draft comes back.
+    const DraftStore::Draft draft{MentionFormat::content(m_field->document(), true), m_note};
     // An empty field is no draft, whatever the mode.
     if (draft == m_written || (draft.text.isEmpty() && m_written.text.isEmpty()) ||
         (draft.text.isEmpty() && m_isSending && m_isSending()))
