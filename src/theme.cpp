@@ -145,9 +145,11 @@ QString Theme::styleSheet() {
                  "*[routeKind=\"dialog\"] { background: white; border-radius: 28px; }\n"
                  "*[routeKind=\"sheet\"] { background: white; border-top-left-radius: 22px;"
                  " border-top-right-radius: 22px; }\n"
+                 "*[routeKind=\"popover\"] { background: white; border: 1px solid %3;"
+                 " border-radius: 12px; }\n"
                  "*[routeKind=\"drawer\"] { background: white; }\n"
                  "*[routeKind=\"screen\"] { background: %2; }\n")
-                 .arg(css(softLavender), css(pageBackground));
+                 .arg(css(softLavender), css(pageBackground), css(borderLavender));
     sheet += QStringLiteral(
                  // App bars paint their own background; their content is white.
                  "AppBar QLabel { color: %1; }\n"

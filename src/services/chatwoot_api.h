@@ -151,6 +151,9 @@ public:
 
     // Contacts and custom attributes.
     QCoro::Task<QJsonObject> contact(qint64 contactId);
+    // The contact's conversations that the agent may see, newest activity first (the server
+    // gives at most 20).
+    QCoro::Task<QList<QJsonObject>> contactConversations(qint64 contactId);
     // The inboxes the agent may write to the contact on, each with the contact's source id
     // there. A server without the endpoint (404) gives the agent's inboxes with no source id.
     QCoro::Task<QList<ContactableInbox>> contactableInboxes(qint64 contactId);

@@ -32,6 +32,14 @@ QCoro::Task<QJsonObject> ChatwootApi::contact(qint64 contactId) {
     co_return contactOf(decode(result));
 }
 
+QCoro::Task<QList<QJsonObject>> ChatwootApi::contactConversations(qint64 contactId) {
+    auto pending =
+        send(get(contactPath(_acc(), contactId) + QStringLiteral("/conversations"),
+                 Failure::fixed(QStringLiteral("Erro ao listar conversas do contato."))));
+    const HttpResult result = co_await pending;
+    co_return payloadOf(decode(result));
+}
+
 QCoro::Task<QList<ContactableInbox>> ChatwootApi::contactableInboxes(qint64 contactId) {
     const Failure failure = Failure::coded(QStringLiteral("Erro ao listar canais do contato ("));
     Call call = get(contactPath(_acc(), contactId) + QStringLiteral("/contactable_inboxes"), {});

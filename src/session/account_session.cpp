@@ -3,6 +3,7 @@
 #include "account_alerts.h"
 #include "account_directory.h"
 #include "conversation_store.h"
+#include "label_palette.h"
 #include "message_store.h"
 #include "open_chats.h"
 #include "outbox.h"
@@ -82,9 +83,15 @@ AccountSession::AccountSession(const ServerConfig &server, qint64 accountId, Tun
     , m_conversations(new ConversationStore(this))
     , m_alerts(new AccountAlerts(server.id, accountId, server.agentId, m_chats, this))
     , m_unread(new UnreadConversations(m_chats, this))
-    , m_directory(new AccountDirectory(m_api.get(), this)) {
+    , m_directory(new AccountDirectory(m_api.get(), this))
+    , m_labels(new LabelPalette(m_api.get(), this)) {
     m_outbox->setStoreLookup(
         [this](qint64 conversationId) { return m_messages.value(conversationId).lock().get(); });
+}
+
+LabelPalette *AccountSession::labelPalette() {
+    m_labels->readOnce();
+    return m_labels;
 }
 
 void AccountSession::holdWhileSending(bool busy) {

@@ -14,6 +14,7 @@ class AccountAlerts;
 class AccountDirectory;
 class ChatwootCable;
 class ConversationStore;
+class LabelPalette;
 class MessageStore;
 class OpenChats;
 class Outbox;
@@ -63,6 +64,8 @@ public:
     UnreadConversations *unread() const { return m_unread; }
     // The account's agents and teams, read on the first ask.
     AccountDirectory *directory() const { return m_directory; }
+    // The account's label colours, read on the first ask.
+    LabelPalette *labelPalette();
 
     // The record changed on disk (a pubsub token learnt): a connection opened from now uses it.
     void setServer(const ServerConfig &server);
@@ -87,4 +90,5 @@ private:
     AccountAlerts *m_alerts;
     UnreadConversations *m_unread;
     AccountDirectory *m_directory;
+    LabelPalette *m_labels;
 };

@@ -40,6 +40,13 @@ bool OpenChats::isSeen(qint64 conversationId) const {
     return entry.chat && entry.seen;
 }
 
+bool OpenChats::requestOpen(qint64 conversationId) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&OpenChats::openRequested)))
+        return false;
+    emit openRequested(conversationId);
+    return true;
+}
+
 bool OpenChats::sendHome(QObject *chat) {
     if (!isSignalConnected(QMetaMethod::fromSignal(&OpenChats::homeRequested)))
         return false;

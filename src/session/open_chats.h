@@ -29,9 +29,13 @@ public:
     // A chat in a window of its own asks to go back beside (or over) the account's list. False
     // when no list of the account is there to take it (the main window shows another account).
     bool sendHome(QObject *chat);
+    // Asks the account's list to open the conversation where it opens its chats. False when no
+    // list of the account is there.
+    bool requestOpen(qint64 conversationId);
 
 signals:
     void homeRequested(QObject *chat);
+    void openRequested(qint64 conversationId);
     // The conversation's chat became visible (true) or stopped being so.
     void seenChanged(qint64 conversationId, bool seen);
 

@@ -29,13 +29,28 @@ void Chip::setIconName(const QString &name) {
     update();
 }
 
+void Chip::setDotColor(const QColor &color) {
+    m_dot = color;
+    updateGeometry();
+    update();
+}
+
+void Chip::paintDot(QPainter &painter, const QRect &area) const {
+    const int side = std::max(6, area.height() * 2 / 3);
+    const QRectF dot(area.center().x() - side / 2.0 + 0.5, area.center().y() - side / 2.0 + 0.5,
+                     side, side);
+    painter.setPen(QPen(m_dot.darker(130), 1));
+    painter.setBrush(m_dot);
+    painter.drawEllipse(dot);
+}
+
 int Chip::iconSize() const {
     return QFontMetrics(font()).height();
 }
 
 QSize Chip::sizeHint() const {
     const QFontMetrics metrics(font());
-    const int icon = m_iconName.isEmpty() ? 0 : iconSize() + iconGap;
+    const int icon = m_iconName.isEmpty() && !m_dot.isValid() ? 0 : iconSize() + iconGap;
     return {icon + metrics.horizontalAdvance(text()) + 2 * paddingX,
             metrics.height() + 2 * paddingY};
 }
@@ -58,7 +73,11 @@ void Chip::paintEvent(QPaintEvent *) {
     painter.setBrush(isChecked() ? Theme::primary : Theme::softLavender);
     painter.drawRoundedRect(area, radius, radius);
     QRect content = rect().adjusted(paddingX, 0, -paddingX, 0);
-    if (!m_iconName.isEmpty()) {
+    if (m_iconName.isEmpty() && m_dot.isValid()) {
+        const int size = iconSize();
+        paintDot(painter, QRect(content.left(), (height() - size) / 2, size, size));
+        content.setLeft(content.left() + size + iconGap);
+    } else if (!m_iconName.isEmpty()) {
         const int size = iconSize();
         const QColor iconColor = isChecked() ? Theme::onPrimary : Theme::primary;
         const QPixmap icon = Icons::pixmap(m_iconName, iconColor, size, devicePixelRatioF());

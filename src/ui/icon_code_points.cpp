@@ -56,6 +56,7 @@ const QHash<QString, char16_t> &all() {
         {QStringLiteral("https"), 0xE88D},
         {QStringLiteral("image"), 0xE3F4},
         {QStringLiteral("inbox"), 0xE156},
+        {QStringLiteral("info_outline"), 0xE88F},
         {QStringLiteral("iso"), 0xE3F6},
         {QStringLiteral("keyboard_arrow_down"), 0xE313},
         {QStringLiteral("label"), 0xE892},

@@ -211,6 +211,10 @@ Route *Navigator::addRoute(Route::Kind kind, QWidget *content, bool dismissible,
     } else {
         overlay = new RouteOverlay(kind, content, maxHeight, this);
         host = overlay;
+        if (kind == Route::Kind::Sheet && m_sheetAnchor && m_sheetAnchor->isVisible() &&
+            isAncestorOf(m_sheetAnchor) && window()->width() >= popoverWindowWidth)
+            overlay->setAnchor(
+                QRect(m_sheetAnchor->mapTo(this, QPoint(0, 0)), m_sheetAnchor->size()));
     }
     auto *route = new Route(kind, content, host, dismissible, this);
     if (overlay) {

@@ -52,6 +52,12 @@ public:
     // A sheet along the bottom edge, at most the given fraction of the window high; it closes
     // with no value on Escape or a click outside it.
     QCoro::Task<QVariant> showSheet(QWidget *sheet, qreal maxHeightFraction = 0.9);
+    // While set, sheets open as popovers at `anchor` (the button that asked for them) when the
+    // window is at least `popoverWindowWidth` wide; narrower windows keep bottom sheets. Null
+    // ends it.
+    void setSheetAnchor(QWidget *anchor) { m_sheetAnchor = anchor; }
+    QWidget *sheetAnchor() const { return m_sheetAnchor; }
+    static constexpr int popoverWindowWidth = 900;
 
     // Closes the top route with `result`. The first screen is never closed: false then.
     bool pop(const QVariant &result = {});
@@ -94,4 +100,5 @@ private:
 
     QList<Route *> m_routes;
     QPointer<QWidget> m_drawer;
+    QPointer<QWidget> m_sheetAnchor;
 };

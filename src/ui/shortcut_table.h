@@ -18,6 +18,12 @@ enum class Action {
     FindInChat,
     CloseChat,
     PopOutChat,
+    NextConversation,
+    PreviousConversation,
+    ResolveOrReopen,
+    AssignToMe,
+    ChatLabels,
+    SnoozeChat,
     Help,
 };
 

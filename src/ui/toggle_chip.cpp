@@ -42,8 +42,12 @@ void ToggleChip::paintEvent(QPaintEvent *) {
     // so that a chip keeps its size, but the text alone is centred then.
     const int tick = tickSize();
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    const int group = chosen ? tick + tickGap + textWidth : textWidth;
+    // A label's dot stands where the tick goes, until the tick replaces it.
+    const bool dot = !chosen && dotColor().isValid();
+    const int group = chosen || dot ? tick + tickGap + textWidth : textWidth;
     const int left = (width() - group) / 2;
+    if (dot)
+        paintDot(painter, QRect(left, (height() - tick) / 2, tick, tick));
     if (chosen) {
         const QPixmap icon =
             Icons::pixmap(QStringLiteral("check"), Theme::onPrimary, tick, devicePixelRatioF());

@@ -2,6 +2,7 @@
 
 #include "models/json_values.h"
 #include "ui/avatar.h"
+#include "ui/phone_format.h"
 
 #include <QCoreApplication>
 
@@ -10,8 +11,8 @@ ContactRow ContactRow::of(const QJsonObject &contact) {
     row.name = JsonValues::textOr(contact.value(QLatin1String("name")),
                                   QCoreApplication::translate("ContactRow", "Sem nome"));
     const QString phone = JsonValues::text(contact.value(QLatin1String("phone_number")));
-    row.subtitle =
-        phone.isEmpty() ? QCoreApplication::translate("ContactRow", "sem telefone") : phone;
+    row.subtitle = phone.isEmpty() ? QCoreApplication::translate("ContactRow", "sem telefone")
+                                   : PhoneFormat::display(phone);
     row.thumbnail = JsonValues::text(contact.value(QLatin1String("thumbnail")));
     row.letter = Avatar::letterFor(row.name);
     return row;

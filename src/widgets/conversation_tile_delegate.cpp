@@ -3,9 +3,11 @@
 #include "conversation_list_model.h"
 #include "conversation_picture_cache.h"
 #include "conversation_tile.h"
+#include "session/label_palette.h"
 #include "theme.h"
 #include "ui/avatar.h"
 #include "ui/icons.h"
+#include "ui/label_colour.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -134,6 +136,15 @@ void ConversationTileDelegate::setFocusRingVisible(bool visible) {
     if (visible == m_focusRing)
         return;
     m_focusRing = visible;
+    m_view->viewport()->update();
+}
+
+void ConversationTileDelegate::setLabelPalette(LabelPalette *palette) {
+    if (m_palette)
+        disconnect(m_palette, nullptr, this, nullptr);
+    m_palette = palette;
+    if (palette)
+        connect(palette, &LabelPalette::changed, this, [this] { m_view->viewport()->update(); });
     m_view->viewport()->update();
 }
 
@@ -340,10 +351,12 @@ void ConversationTileDelegate::paintLines(QPainter *painter, const Geometry &g,
     painter->setFont(m.chip);
     for (int i = 0; i < chips.size(); ++i) {
         const QRect chip = chips.at(i).translated(text.left(), g.chipsTop);
+        const LabelColour::Chip colours =
+            LabelColour::chip(m_palette ? m_palette->colourOf(tile.labels.at(i)) : QString());
         painter->setPen(Qt::NoPen);
-        painter->setBrush(Theme::softLavender);
+        painter->setBrush(colours.background);
         painter->drawRoundedRect(chip, m.chipRadius, m.chipRadius);
-        painter->setPen(Theme::deepPrimary);
+        painter->setPen(colours.text);
         painter->drawText(chip.adjusted(m.chipPadH, 0, -m.chipPadH, 0), Qt::AlignCenter,
                           chipMetrics.elidedText(tile.labels.at(i), Qt::ElideRight,
                                                  chip.width() - 2 * m.chipPadH));

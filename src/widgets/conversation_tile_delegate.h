@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
 class ConversationPictureCache;
+class LabelPalette;
 
 // Paints one conversation of a ConversationListModel: selection mark, avatar with channel
 // badge and online dot, name and time, last message and unread badge, and up to three label
@@ -43,6 +45,8 @@ public:
     void setPressedIndex(const QModelIndex &index);
     // The current row is outlined while the keyboard is in use, not after a click.
     void setFocusRingVisible(bool visible);
+    // Label chips in the account's label colours; without a palette, in the app's own.
+    void setLabelPalette(LabelPalette *palette);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -74,6 +78,7 @@ private:
     Metrics m_metrics;
     QPersistentModelIndex m_pressed;
     bool m_focusRing = false;
+    QPointer<LabelPalette> m_palette;
     // Row height by labels, at one width: [0] without the selection marks, [1] with them.
     mutable QHash<QString, int> m_heights[2];
     struct LastHeight {

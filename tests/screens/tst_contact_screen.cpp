@@ -130,7 +130,7 @@ void ContactScreenTest::showsTheLoadedContact() {
     QCOMPARE(m_screen->startButton() != nullptr, startButton);
     QCOMPARE(m_screen->deleteButton() != nullptr, deleteButton);
     QCOMPARE(m_screen->nameField()->text(), QStringLiteral("Ana Souza"));
-    QCOMPARE(m_screen->phoneField()->text(), QStringLiteral("+5511999990001"));
+    QCOMPARE(m_screen->phoneField()->text(), QStringLiteral("+55 11 99999-0001"));
     QCOMPARE(m_screen->emailField()->text(), QStringLiteral("ana@example.com"));
     QCOMPARE(m_screen->avatar()->letter(), QStringLiteral("A"));
     // The account's labels as chips; "legado" is not among them but stays chosen.
@@ -340,14 +340,16 @@ void ContactScreenTest::failuresToStartAConversation() {
     QCOMPARE(m_window->navigator->depth(), 2);
 }
 
-// The server takes "+", the country code and the number; anything else is said at once.
+// The server takes "+", the country code and the number, which a number grouped as Brazilians
+// write it becomes; anything else is said at once.
 void ContactScreenTest::aPhoneTheServerRefusesIsNotSent_data() {
     QTest::addColumn<QString>("phone");
     QTest::addColumn<bool>("sent");
     QTest::newRow("international") << " +5511988887777 " << true;
     QTest::newRow("cleared") << "" << true;
     QTest::newRow("without the country") << "11988887777" << false;
-    QTest::newRow("formatted") << "+55 (11) 98888-7777" << false;
+    QTest::newRow("grouped") << "+55 (11) 98888-7777" << true;
+    QTest::newRow("letters") << "+55 11 9888A-7777" << false;
 }
 
 void ContactScreenTest::aPhoneTheServerRefusesIsNotSent() {
@@ -360,6 +362,10 @@ void ContactScreenTest::aPhoneTheServerRefusesIsNotSent() {
     if (sent) {
         QTRY_COMPARE(m_window->navigator->top(), m_below);
         QCOMPARE(requestsTo(m_server, "PUT", contactPath).size(), 1);
+        if (!phone.isEmpty())
+            QVERIFY(requestsTo(m_server, "PUT", contactPath)
+                        .first()
+                        .body.contains(R"("phone_number":"+5511988887777")"));
         return;
     }
     QTRY_COMPARE(

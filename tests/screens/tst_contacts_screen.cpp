@@ -121,6 +121,10 @@ void ContactsScreenTest::rowsReadTheContact_data() {
     QTest::newRow("no name") << QJsonObject{{"phone_number", "+5511"}} << "Sem nome"
                              << "+5511"
                              << "S";
+    QTest::newRow("Brazilian mobile, grouped")
+        << QJsonObject{{"name", "Sérgio"}, {"phone_number", "+5515987678959"}} << "Sérgio"
+        << "+55 15 98767-8959"
+        << "S";
     QTest::newRow("null name") << QJsonObject{{"name", QJsonValue()}} << "Sem nome"
                                << "sem telefone"
                                << "S";

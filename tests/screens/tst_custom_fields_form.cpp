@@ -74,7 +74,7 @@ private slots:
             << QJsonObject{{"plan", "ouro"},  {"site", "https://a.b"}, {"seats", 12.5},
                            {"tier", "prata"}, {"vip", true},           {"since", "2024-05-01"},
                            {"price", "R$ 10"}}
-            << QStringList{"ouro", "https://a.b", "12.5", "", "2024-05-01"} << 1 << true;
+            << QStringList{"ouro", "https://a.b", "12.5", "", "01/05/2024"} << 1 << true;
         QTest::newRow("nothing stored")
             << QJsonObject{} << QStringList{"", "", "", "", "Selecionar data"} << -1 << false;
         QTest::newRow("values the controls do not offer")
@@ -266,7 +266,7 @@ private slots:
         window.navigator->push(form);
         QSignalSpy changed(form, &CustomFieldsForm::valuesChanged);
         auto *button = qobject_cast<QPushButton *>(form->controlFor("since"));
-        QCOMPARE(button->text(), QStringLiteral("1990-03-04T10:00:00Z"));
+        QCOMPARE(button->text(), QStringLiteral("04/03/1990"));
 
         // Cancelled: nothing changes.
         QTest::mouseClick(button, Qt::LeftButton);
@@ -287,7 +287,7 @@ private slots:
         QTest::mouseClick(buttonNamed(window.navigator->top(), "OK"), Qt::LeftButton);
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed.last().first().toJsonObject(), (QJsonObject{{"since", "2024-02-09"}}));
-        QCOMPARE(button->text(), QStringLiteral("2024-02-09"));
+        QCOMPARE(button->text(), QStringLiteral("09/02/2024"));
     }
 };
 

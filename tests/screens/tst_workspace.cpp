@@ -21,6 +21,7 @@
 #include "screens/servers/server_card.h"
 #include "screens/servers/servers_screen.h"
 #include "screens/standin_record.h"
+#include "screens/stored_standin.h"
 #include "services/draft_store.h"
 #include "services/notifications.h"
 #include "services/storage.h"
@@ -86,15 +87,9 @@ private:
 };
 
 void WorkspaceTest::init() {
-    m_standin = std::make_unique<StandinServer>();
-    QVERIFY(m_standin->listen());
-    Storage::useBackends(std::make_shared<MemorySecureStore>(),
-                         std::make_shared<MemoryPreferences>());
-    Notifications::useNotifier(std::make_shared<SilentNotifier>());
-    m_drafts = std::make_unique<QTemporaryDir>();
-    DraftStore::setFolder(m_drafts->path());
-    m_record = standinRecord(*m_standin);
-    TestAwait::await(Storage::upsertServer(m_record));
+    const std::optional<ServerConfig> record = startStoredStandin(m_standin, m_drafts);
+    QVERIFY(record);
+    m_record = *record;
     m_window = std::make_unique<NavigatorWindow>();
 }
 
@@ -596,6 +591,44 @@ void WorkspaceTest::everyShortcutActs() {
     QCOMPARE(switcher->list()->count(), 1);
     QTest::keyClick(switcher->field(), Qt::Key_Escape);
     QTRY_COMPARE(m_window->navigator->top(), list);
+
+    // From the chat beside it, the list's next and previous conversations open in its place.
+    list->chatPane()->chat()->composer()->field()->setFocus();
+    press(Action::ThirdTab);
+    QCOMPARE(list->appBar()->tabBar()->currentIndex(), 2);
+    press(Action::NextConversation);
+    QTRY_VERIFY(list->chatPane()->chat() &&
+                list->chatPane()->chat()->conversationId() == list->tab(2)->model()->idAt(4));
+    list->chatPane()->chat()->composer()->field()->setFocus();
+    press(Action::PreviousConversation);
+    QTRY_VERIFY(list->chatPane()->chat() && list->chatPane()->chat()->conversationId() == wantedId);
+
+    // The daily actions on the open chat, with the requests and sheets of its menu.
+    const auto sent = [this](const QByteArray &method, const QString &path, const char *body) {
+        for (const RecordedRequest &request : m_standin->requests())
+            if (request.method == method && request.path.endsWith(path) &&
+                request.body.contains(body))
+                return true;
+        return false;
+    };
+    const QString conversationPath = QStringLiteral("/conversations/%1").arg(wantedId);
+    Navigator *paneNavigator = list->chatPane()->navigator();
+    QWidget *chatPage = paneNavigator->top();
+    list->chatPane()->chat()->composer()->field()->setFocus();
+    press(Action::ResolveOrReopen);
+    QTRY_VERIFY(sent("POST", conversationPath + "/toggle_status", "resolved"));
+    // Pressed again, the key reopens what it resolved.
+    press(Action::ResolveOrReopen);
+    QTRY_VERIFY(sent("POST", conversationPath + "/toggle_status", "\"open\""));
+    press(Action::AssignToMe);
+    QTRY_VERIFY(sent("POST", conversationPath + "/assignments", "assignee_id"));
+    for (const Action sheet : {Action::ChatLabels, Action::SnoozeChat}) {
+        list->chatPane()->chat()->composer()->field()->setFocus();
+        press(sheet);
+        QTRY_VERIFY(paneNavigator->top() != chatPage);
+        QTest::keyClick(paneNavigator->top(), Qt::Key_Escape);
+        QTRY_COMPARE(paneNavigator->top(), chatPage);
+    }
 
     // Ctrl+W in the chat closes it.
     list->chatPane()->chat()->composer()->field()->setFocus();

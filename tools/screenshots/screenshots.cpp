@@ -4,6 +4,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secure_store.h"
 #include "screens/chat/chat_composer.h"
+#include "screens/chat/chat_context_panel.h"
 #include "screens/chat/chat_find_bar.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/composer/attachment_tray.h"
@@ -276,6 +277,21 @@ int main(int argc, char *argv[]) {
             ok &= waitUntil([bar] { return bar->currentMessage() != 0; });
         }
         ok &= window.save(folder, QStringLiteral("search"));
+
+        // Wider still, the customer and the conversation beside the chat.
+        list->appBar()->setSearchOpen(false);
+        list->openConversation(shownId);
+        window.resize(QSize(1600, 900));
+        ok &= waitUntil([list, shownId] {
+            const ChatScreen *open = list->openChat();
+            return open && open->conversationId() == shownId && open->contextPanel()->isVisible() &&
+                   !open->contextPanel()->contact().isEmpty() &&
+                   !open->contextPanel()->previousButtons().isEmpty();
+        });
+        settle.restart();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ok &= window.save(folder, QStringLiteral("context-panel"));
     }
     {
         Window window;

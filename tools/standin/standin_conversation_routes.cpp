@@ -134,6 +134,19 @@ StandinReply filterConversations(StandinCall &call) {
                                           {"payload", pageOf(matching, call)}});
 }
 
+// A contact's conversations in the caller's inboxes, newest activity first, at most 20: the
+// contact's history beside a chat.
+StandinReply contactConversations(StandinCall &call) {
+    const QJsonObject *contact = call.account->contact(call.id(1));
+    if (!contact)
+        return StandinReply::notFound();
+    QJsonArray payload;
+    for (const QJsonObject &conversation : visibleConversations(call))
+        if (conversation["meta"]["sender"]["id"] == (*contact)["id"] && payload.size() < 20)
+            payload.append(conversation);
+    return StandinReply::json(QJsonObject{{"payload", payload}});
+}
+
 StandinReply showConversation(StandinCall &call) {
     const QJsonObject *conversation = call.account->conversation(call.id(1));
     return conversation ? StandinReply::json(*conversation) : StandinReply::notFound();
@@ -245,4 +258,5 @@ void addConversationRoutes(StandinRouter &router) {
     router.addAccountRoute("POST", "/conversations/filter", filterConversations);
     router.addAccountRoute("GET", "/conversations/<id>", showConversation);
     router.addAccountRoute("POST", "/conversations", createConversation);
+    router.addAccountRoute("GET", "/contacts/<id>/conversations", contactConversations);
 }

@@ -3,7 +3,6 @@
 #include "admin_json.h"
 #include "admin_row.h"
 #include "creation_dialog.h"
-#include "label_colour.h"
 #include "label_conversations_screen.h"
 #include "models/server_rules.h"
 #include "screens/common/chat_choice_row.h"
@@ -12,6 +11,7 @@
 #include "theme.h"
 #include "ui/floating_button.h"
 #include "ui/icons.h"
+#include "ui/label_colour.h"
 #include "ui/navigator.h"
 
 #include <QHBoxLayout>

@@ -34,6 +34,14 @@ QCoro::Task<Outcome> transfer(Navigator *navigator, ChatwootApi *api, qint64 con
 // server made them the assignee on the way.
 QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
                             QObject *screen, qint64 myAgentId = 0);
+// The request the status sheet makes for `status` ("open", "pending", "resolved"), with its
+// toast; for one-click resolving and reopening.
+QCoro::Task<> setStatus(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
+                        QString status, QObject *screen, qint64 myAgentId = 0);
+// Resolves an open or pending conversation and reopens a resolved or snoozed one, as the
+// server has it now.
+QCoro::Task<> resolveOrReopen(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
+                              QObject *screen, qint64 myAgentId = 0);
 // Assigns the conversation to the signed-in agent; nothing when the agent's id is unknown
 // (0 or less).
 QCoro::Task<Outcome> assignToMe(ChatwootApi *api, qint64 conversationId, qint64 myAgentId,

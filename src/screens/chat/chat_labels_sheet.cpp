@@ -3,16 +3,21 @@
 
 #include "chat_action_context.h"
 #include "chat_actions.h"
+#include "models/json_values.h"
 #include "screens/common/chat_choice_row.h"
 #include "screens/common/primary_button.h"
 #include "services/chatwoot_api.h"
+#include "session/account_session.h"
+#include "session/label_palette.h"
 #include "theme.h"
+#include "ui/label_colour.h"
 #include "ui/navigator.h"
 
 #include <QVBoxLayout>
 
 ChatLabelsSheet::ChatLabelsSheet(const QStringList &accountLabels,
-                                 const QStringList &conversationLabels, QWidget *parent)
+                                 const QStringList &conversationLabels,
+                                 const QHash<QString, QString> &colours, QWidget *parent)
     : SheetFrame(tr("Marcadores da conversa"), parent)
     , m_save(new PrimaryButton(QStringLiteral("save"), QString())) {
     for (const QString &title : conversationLabels)
@@ -20,7 +25,13 @@ ChatLabelsSheet::ChatLabelsSheet(const QStringList &accountLabels,
             m_chosen.append(title);
 
     for (const QString &title : accountLabels) {
-        auto *row = new ChatChoiceRow(ChoiceRow::iconPicture(QStringLiteral("label")), title);
+        const QString colour = colours.value(title);
+        const LabelColour::Chip chip = LabelColour::chip(colour);
+        auto *row = new ChatChoiceRow(
+            colour.isEmpty()
+                ? ChoiceRow::iconPicture(QStringLiteral("label"))
+                : ChatChoiceRow::iconOnDisc(QStringLiteral("label"), chip.text, chip.background),
+            title);
         row->setTrailing(ChatChoiceRow::Trailing::CheckBox);
         row->setChecked(m_chosen.contains(title));
         connect(row, &ChatChoiceRow::toggled, this,
@@ -72,12 +83,23 @@ QCoro::Task<Outcome> labels(Navigator *navigator, ChatwootApi *api, qint64 conve
                             QObject *screen) {
     const ChatActionContext context(navigator, api, conversationId, screen);
     QStringList accountLabels;
+    QHash<QString, QString> colours;
     QStringList conversationLabels;
     try {
-        auto accountPending = api->labels();
+        auto accountPending = api->labelsFull();
         auto conversationPending = api->conversationLabels(conversationId);
-        accountLabels = co_await accountPending;
+        const QList<QJsonObject> listed = co_await accountPending;
         conversationLabels = co_await conversationPending;
+        for (const QJsonObject &label : listed) {
+            const QString title = JsonValues::textOr(label.value(QLatin1String("title")), {});
+            if (title.isEmpty())
+                continue;
+            accountLabels.append(title);
+            colours.insert(title, JsonValues::textOr(label.value(QLatin1String("color")), {}));
+        }
+        // What was just read is what the account's lists show from now.
+        if (AccountSession *session = context.alive() ? AccountSession::owning(api) : nullptr)
+            session->labelPalette()->take(listed);
     } catch (const std::exception &) {
         context.failed(
             QCoreApplication::translate("ChatActions", "Não foi possível carregar marcadores"));
@@ -86,7 +108,7 @@ QCoro::Task<Outcome> labels(Navigator *navigator, ChatwootApi *api, qint64 conve
     if (!context.canShowSheets())
         co_return Outcome::Nothing;
 
-    auto *sheet = new ChatLabelsSheet(accountLabels, conversationLabels);
+    auto *sheet = new ChatLabelsSheet(accountLabels, conversationLabels, colours);
     auto choosing = sheet->open(context.navigator());
     const std::optional<QStringList> chosen = co_await choosing;
     if (!chosen || !context.alive())

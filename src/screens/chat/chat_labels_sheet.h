@@ -3,6 +3,7 @@
 #include "ui/sheet_frame.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -17,8 +18,10 @@ class PrimaryButton;
 class ChatLabelsSheet : public SheetFrame {
     Q_OBJECT
 public:
+    // `colours`: the colour text of each label, by title; a label without one shows in the
+    // app's colours.
     ChatLabelsSheet(const QStringList &accountLabels, const QStringList &conversationLabels,
-                    QWidget *parent = nullptr);
+                    const QHash<QString, QString> &colours = {}, QWidget *parent = nullptr);
 
     // The chosen titles, in the order they were chosen.
     QStringList chosen() const { return m_chosen; }

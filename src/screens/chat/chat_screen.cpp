@@ -3,6 +3,7 @@
 #include "chat_actions.h"
 #include "chat_composer.h"
 #include "chat_find_bar.h"
+#include "chat_shortcuts.h"
 #include "chat_title_bar.h"
 #include "chat_typing.h"
 #include "chat_window.h"
@@ -30,6 +31,7 @@
 #include "ui/load_error_view.h"
 #include "ui/navigator.h"
 #include "ui/picture_viewer.h"
+#include "ui/sheet_anchor_scope.h"
 #include "ui/shortcut_table.h"
 #include "ui/spinner.h"
 #include "ui/toast.h"
@@ -38,6 +40,7 @@
 #include "widgets/message_bubble_delegate.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -153,9 +156,17 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(m_waiting);
-    layout->addWidget(m_composer);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(m_pages, 1);
+    column->addWidget(m_waiting);
+    column->addWidget(m_composer);
+    body->addLayout(column, 1);
+    layout->addLayout(body, 1);
+    setUpContextPanel();
+    body->addWidget(m_panel);
     m_composer->takeDropsOn(m_pages);
     m_composer->takeDropsOn(m_timeline->viewport());
     // The composer's sends are followed by a reload of the newest page whenever live events
@@ -200,6 +211,7 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
     auto *close = new QShortcut(ShortcutTable::keys(ShortcutTable::Action::CloseChat), this);
     close->setContext(Qt::WidgetWithChildrenShortcut);
     connect(close, &QShortcut::activated, m_titleBar, &ChatTitleBar::backClicked);
+    ChatShortcuts::bind(this, [this](const QString &value) { _menu(value); });
     connect(m_titleBar, &ChatTitleBar::menuChosen, this,
             [this](const QString &value) { _menu(value); });
     connect(m_errorView, &LoadErrorView::retryRequested, this, &ChatScreen::_retry);
@@ -494,6 +506,7 @@ void ChatScreen::_onConnectedChanged(bool connected) {
 }
 
 void ChatScreen::_onCableEvent(const CableEvent &event) {
+    m_panel->takeEvent(event);
     // A contact event carries the contact, not a conversation.
     if (event.name == QLatin1String("contact.updated")) {
         const QString name =
@@ -684,6 +697,9 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     // A change of status, labels or assignee ends even if the chat closes meanwhile.
     const std::shared_ptr<AccountSession> session = m_session;
     const qint64 id = m_inputs.conversationId;
+    // In a wide window the action's sheets open at the menu's button.
+    const SheetAnchorScope anchor(navigator, m_titleBar->menuButton(),
+                                  SheetAnchorScope::Kind::Fallback);
     ChatActions::Outcome outcome = ChatActions::Outcome::Nothing;
     if (value == QLatin1String("contact")) {
         _openContact();
@@ -701,6 +717,15 @@ QCoro::Task<> ChatScreen::_menu(const QString &value) {
     } else if (value == QLatin1String("status")) {
         auto action = ChatActions::status(navigator, api, id, this, m_inputs.myAgentId);
         outcome = co_await action;
+    } else if (value == QLatin1String("resolve_toggle")) {
+        auto action = ChatActions::resolveOrReopen(navigator, api, id, this, m_inputs.myAgentId);
+        co_await action;
+    } else if (value == QLatin1String("resolve") || value == QLatin1String("reopen")) {
+        auto action = ChatActions::setStatus(navigator, api, id,
+                                             value == u"resolve" ? QStringLiteral("resolved")
+                                                                 : QStringLiteral("open"),
+                                             this, m_inputs.myAgentId);
+        co_await action;
     } else if (value == QLatin1String("popout")) {
         popOut();
         co_return;

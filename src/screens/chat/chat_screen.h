@@ -18,6 +18,7 @@
 #include <chrono>
 
 class AccountSession;
+class ChatContextPanel;
 class ChatComposer;
 class DraftKeeper;
 class ChatTimelineModel;
@@ -73,6 +74,8 @@ public:
     ChatTimelineView *timeline() const { return m_timeline; }
     ChatComposer *composer() const { return m_composer; }
     ChatTyping *typing() const { return m_typing; }
+    // The customer and the conversation beside the timeline in a wide window.
+    ChatContextPanel *contextPanel() const { return m_panel; }
     qint64 conversationId() const { return m_inputs.conversationId; }
     // Moves this chat, whole, to a window of its own; from there, back to its account's list
     // when the main window shows it.
@@ -141,6 +144,9 @@ private:
     void updatePage();
     void updateWaiting();
     void setSeen(bool seen);
+    void setUpContextPanel();
+    // Another conversation of the contact, opened where the account's list opens chats.
+    void openOther(qint64 conversationId);
 
     Inputs m_inputs;
     // Destroyed after everything below that may still reach its client or connection.
@@ -167,6 +173,7 @@ private:
     ChatTimelineView *m_timeline = nullptr;
     ChatComposer *m_composer = nullptr;
     ChatTyping *m_typing = nullptr;
+    ChatContextPanel *m_panel = nullptr;
     // Before the composer's field goes, it writes the last keys typed.
     std::unique_ptr<DraftKeeper> m_draft;
     // Marks the conversation read at opening and again as messages arrive while it is seen.

@@ -13,7 +13,7 @@ namespace ChatActions {
 
 namespace {
 
-QString tr(const char *text) {
+QString statusText(const char *text) {
     return QCoreApplication::translate("ChatActions", text);
 }
 
@@ -26,10 +26,11 @@ struct StatusOption {
 
 QList<StatusOption> statusOptions() {
     return {
-        {tr("Ativa (aberta)"), QStringLiteral("open"), QStringLiteral("inbox"), Theme::primary},
-        {tr("Pendente"), QStringLiteral("pending"), QStringLiteral("hourglass_empty"),
+        {statusText("Ativa (aberta)"), QStringLiteral("open"), QStringLiteral("inbox"),
+         Theme::primary},
+        {statusText("Pendente"), QStringLiteral("pending"), QStringLiteral("hourglass_empty"),
          Theme::pendingAmber},
-        {tr("Resolvida"), QStringLiteral("resolved"), QStringLiteral("check_circle"),
+        {statusText("Resolvida"), QStringLiteral("resolved"), QStringLiteral("check_circle"),
          Theme::success},
     };
 }
@@ -42,7 +43,7 @@ QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conve
     if (!context.canShowSheets())
         co_return Outcome::Nothing;
     const QList<StatusOption> options = statusOptions();
-    auto *sheet = new ChoiceSheet(tr("Mudar status da conversa"));
+    auto *sheet = new ChoiceSheet(statusText("Mudar status da conversa"));
     QWidget *first = nullptr;
     for (int index = 0; index < options.size(); ++index) {
         QColor disc = options[index].color;
@@ -61,25 +62,62 @@ QCoro::Task<Outcome> status(Navigator *navigator, ChatwootApi *api, qint64 conve
     if (!ok || index < 0 || index >= options.size() || !context.alive())
         co_return Outcome::Nothing;
 
-    const StatusOption chosen = options[index];
-    const bool reopening = chosen.status == QLatin1String("open") && myAgentId > 0;
+    auto setting = setStatus(navigator, context.api(), conversationId, options[index].status,
+                             screen, myAgentId);
+    co_await setting;
+    co_return Outcome::Nothing;
+}
+
+QCoro::Task<> setStatus(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
+                        QString status, QObject *screen, qint64 myAgentId) {
+    const ChatActionContext context(navigator, api, conversationId, screen);
+    if (!context.alive())
+        co_return;
+    QString label = status;
+    for (const StatusOption &option : statusOptions())
+        if (option.status == status)
+            label = option.label;
+    const bool reopening = status == QLatin1String("open") && myAgentId > 0;
     bool madeAssignee = false;
     try {
         if (reopening) {
-            auto toggling = context.api()->reopenTakesAssignee(conversationId, myAgentId);
+            auto toggling = api->reopenTakesAssignee(conversationId, myAgentId);
             madeAssignee = co_await toggling;
         } else {
-            auto toggling = context.api()->toggleStatus(conversationId, chosen.status);
+            auto toggling = api->toggleStatus(conversationId, status);
             co_await toggling;
         }
     } catch (const std::exception &error) {
-        context.failed(withServerReason(tr("Falha ao mudar status"), error));
-        co_return Outcome::Nothing;
+        context.failed(withServerReason(statusText("Falha ao mudar status"), error));
+        co_return;
     }
     context.succeeded(
-        madeAssignee ? tr("Status: %1. O servidor atribuiu a conversa a você.").arg(chosen.label)
-                     : tr("Status: ") + chosen.label);
-    co_return Outcome::Nothing;
+        madeAssignee ? statusText("Status: %1. O servidor atribuiu a conversa a você.").arg(label)
+                     : statusText("Status: ") + label);
+}
+
+QCoro::Task<> resolveOrReopen(Navigator *navigator, ChatwootApi *api, qint64 conversationId,
+                              QObject *screen, qint64 myAgentId) {
+    const ChatActionContext context(navigator, api, conversationId, screen);
+    if (!context.alive())
+        co_return;
+    // Read now, not taken from the lists: with the live connection down they may be behind,
+    // and the key would do the opposite of what the agent sees.
+    QString current;
+    try {
+        auto reading = api->conversation(conversationId);
+        current = (co_await reading).value(QStringLiteral("status")).toString();
+    } catch (const std::exception &error) {
+        context.failed(withServerReason(statusText("Falha ao mudar status"), error));
+        co_return;
+    }
+    if (!context.alive())
+        co_return;
+    const bool closed = current == QLatin1String("resolved") || current == QLatin1String("snoozed");
+    auto setting =
+        setStatus(navigator, context.api(), conversationId,
+                  closed ? QStringLiteral("open") : QStringLiteral("resolved"), screen, myAgentId);
+    co_await setting;
 }
 
 } // namespace ChatActions

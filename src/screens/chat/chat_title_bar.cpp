@@ -40,6 +40,7 @@ ChatTitleBar::ChatTitleBar(const QString &contactName, const QString &contactThu
     , m_name(new QLabel(this))
     , m_liveLine(new LiveLine(this))
     , m_typing(new QLabel(tr("digitando…"), this))
+    , m_panelButton(barButton(QStringLiteral("info_outline"), tr("Painel do contato"), this))
     , m_menuButton(barButton(QStringLiteral("more_vert"), tr("Ações da conversa"), this))
     , m_menu(new QMenu(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -94,6 +95,8 @@ ChatTitleBar::ChatTitleBar(const QString &contactName, const QString &contactThu
     row->setSpacing(4);
     row->addWidget(m_back);
     row->addWidget(title, 1);
+    m_panelButton->hide();
+    row->addWidget(m_panelButton);
     row->addWidget(m_menuButton);
 
     connect(m_back, &QToolButton::clicked, this, &ChatTitleBar::backClicked);

@@ -36,6 +36,8 @@ public:
     LiveLine *liveLine() const { return m_liveLine; }
     QToolButton *backButton() const { return m_back; }
     QToolButton *menuButton() const { return m_menuButton; }
+    // Shows or hides the context panel; hidden while the chat has no room for it.
+    QToolButton *panelButton() const { return m_panelButton; }
     QMenu *menu() const { return m_menu; }
 
 signals:
@@ -60,6 +62,7 @@ private:
     QLabel *m_name;
     LiveLine *m_liveLine;
     QLabel *m_typing;
+    QToolButton *m_panelButton;
     QToolButton *m_menuButton;
     QMenu *m_menu;
 };

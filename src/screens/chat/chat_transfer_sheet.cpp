@@ -20,7 +20,7 @@
 
 namespace {
 
-QString tr(const char *text) {
+QString transferText(const char *text) {
     return QCoreApplication::translate("ChatActions", text);
 }
 
@@ -49,7 +49,7 @@ QWidget *queueHeading(const QString &teamName) {
     layout->setContentsMargins(24, 4, 24, 8);
     layout->setSpacing(12);
     layout->addWidget(new IconLabel(QStringLiteral("groups"), Theme::primary, 24));
-    auto *title = new QLabel(tr("Fila: ") + teamName);
+    auto *title = new QLabel(transferText("Fila: ") + teamName);
     title->setObjectName(QStringLiteral("sheetTitle"));
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::darkInk.name()));
@@ -101,22 +101,22 @@ QCoro::Task<std::optional<ChatTransferTarget>>
 choose(Navigator *navigator, const QList<QJsonObject> &teams, const QList<QJsonObject> &agents) {
     QList<ChatTransferTarget> targets;
     QWidget *first = nullptr;
-    auto *sheet = new ChoiceSheet(tr("Transferir conversa"));
+    auto *sheet = new ChoiceSheet(transferText("Transferir conversa"));
     if (!teams.isEmpty())
-        sheet->addCaption(tr("FILAS"));
+        sheet->addCaption(transferText("FILAS"));
     for (const QJsonObject &team : teams) {
         auto *row =
             new ChatChoiceRow(ChatChoiceRow::iconOnDisc(QStringLiteral("groups"), Theme::primary,
                                                         Theme::softLavender),
                               nameOf(team));
         row->setTitleSemiBold(true);
-        row->setSubtitle(tr("Toque para ver agentes da fila"), Theme::mutedGrey);
+        row->setSubtitle(transferText("Toque para ver agentes da fila"), Theme::mutedGrey);
         row->setTrailing(ChatChoiceRow::Trailing::Chevron);
         addChatChoice(sheet, navigator, row, int(targets.size()));
         targets.append({nameOf(team), idOf(team), 0});
         first = first ? first : row;
     }
-    sheet->addCaption(tr("AGENTES"));
+    sheet->addCaption(transferText("AGENTES"));
     for (const QJsonObject &agent : agents) {
         ChatChoiceRow *row = agentRow(agent);
         addChatChoice(sheet, navigator, row, int(targets.size()));
@@ -133,12 +133,12 @@ QCoro::Task<std::optional<ChatTransferTarget>> chooseInQueue(Navigator *navigato
                                                              const QList<QJsonObject> &members) {
     QList<ChatTransferTarget> targets;
     auto *sheet = new ChoiceSheet(QString());
-    sheet->setAccessibleName(tr("Fila: ") + teamName);
+    sheet->setAccessibleName(transferText("Fila: ") + teamName);
     sheet->addRow(queueHeading(teamName));
     auto *queueOnly = new ChatChoiceRow(
         ChatChoiceRow::iconOnDisc(QStringLiteral("login"), Theme::primary, Theme::softLavender),
-        tr("Transferir só para a fila"));
-    queueOnly->setSubtitle(tr("Sem agente específico"), Theme::mutedGrey);
+        transferText("Transferir só para a fila"));
+    queueOnly->setSubtitle(transferText("Sem agente específico"), Theme::mutedGrey);
     addChatChoice(sheet, navigator, queueOnly, int(targets.size()));
     targets.append({teamName, teamId, 0});
     if (!members.isEmpty())
@@ -171,10 +171,10 @@ QCoro::Task<> assignTo(ChatActionContext context, ChatTransferTarget target) {
             co_await pending;
         }
     } catch (const std::exception &error) {
-        context.failed(withServerReason(tr("Falha ao transferir"), error));
+        context.failed(withServerReason(transferText("Falha ao transferir"), error));
         co_return;
     }
-    context.succeeded(tr("Transferido para ") + target.name);
+    context.succeeded(transferText("Transferido para ") + target.name);
 }
 
 } // namespace
@@ -192,7 +192,7 @@ QCoro::Task<Outcome> transfer(Navigator *navigator, ChatwootApi *api, qint64 con
         teams = co_await teamsPending;
         agents = co_await agentsPending;
     } catch (const std::exception &) {
-        context.failed(tr("Não foi possível carregar filas/agentes"));
+        context.failed(transferText("Não foi possível carregar filas/agentes"));
         co_return Outcome::Nothing;
     }
     if (!context.canShowSheets())

@@ -4,6 +4,7 @@
 #include "models/json_values.h"
 #include "screen_navigation.h"
 #include "theme.h"
+#include "ui/date_format.h"
 #include "ui/form_combo_box.h"
 #include "ui/icons.h"
 #include "ui/labelled_field.h"
@@ -205,7 +206,7 @@ QWidget *CustomFieldsForm::dateField(const CustomFieldDef &definition) {
 
 void CustomFieldsForm::showDate(QPushButton *button, const QJsonValue &value) {
     const QString text = JsonValues::text(value);
-    button->setText(text.isEmpty() ? tr("Selecionar data") : text);
+    button->setText(text.isEmpty() ? tr("Selecionar data") : DateFormat::display(text));
     button->setStyleSheet(dateButtonStyle(text.isEmpty()));
 }
 

@@ -1,7 +1,9 @@
 #include "contact_label_bar.h"
 
+#include "session/label_palette.h"
 #include "theme.h"
 #include "ui/chip.h"
+#include "ui/label_colour.h"
 
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
@@ -44,8 +46,26 @@ void ContactLabelBar::setLabels(const QStringList &labels) {
             addChip(label, label);
     }
     setSelectedLabel(m_selected);
+    colourChips();
     m_scroll->setFixedHeight(m_row->sizeHint().height());
     setVisible(!labels.isEmpty());
+}
+
+void ContactLabelBar::setPalette(LabelPalette *palette) {
+    if (m_palette)
+        disconnect(m_palette, nullptr, this, nullptr);
+    m_palette = palette;
+    if (palette)
+        connect(palette, &LabelPalette::changed, this, &ContactLabelBar::colourChips);
+    colourChips();
+}
+
+void ContactLabelBar::colourChips() {
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        const QString colour =
+            m_palette && m_chipLabels[i] ? m_palette->colourOf(*m_chipLabels[i]) : QString();
+        m_chips[i]->setDotColor(colour.isEmpty() ? QColor() : LabelColour::chip(colour).background);
+    }
 }
 
 void ContactLabelBar::addChip(const QString &text, const std::optional<QString> &label) {

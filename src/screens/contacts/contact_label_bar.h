@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
 class Chip;
+class LabelPalette;
 class QHBoxLayout;
 class QScrollArea;
 
@@ -18,6 +20,8 @@ public:
     explicit ContactLabelBar(QWidget *parent = nullptr);
 
     void setLabels(const QStringList &labels);
+    // The account's label colours, as dots on the chips.
+    void setPalette(LabelPalette *palette);
     // None selects "Todos".
     void setSelectedLabel(const std::optional<QString> &label);
     QList<Chip *> chips() const { return m_chips; }
@@ -28,6 +32,7 @@ signals:
 
 private:
     void addChip(const QString &text, const std::optional<QString> &label);
+    void colourChips();
 
     QScrollArea *m_scroll;
     QWidget *m_row;
@@ -36,4 +41,5 @@ private:
     QList<std::optional<QString>> m_chipLabels;
     std::optional<QString> m_selected;
     bool m_settingChips = false;
+    QPointer<LabelPalette> m_palette;
 };

@@ -12,14 +12,17 @@
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
 #include "session/account_session.h"
+#include "session/label_palette.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/avatar.h"
 #include "ui/dialogs.h"
 #include "ui/flow_layout.h"
 #include "ui/icons.h"
+#include "ui/label_colour.h"
 #include "ui/labelled_field.h"
 #include "ui/navigator.h"
+#include "ui/phone_format.h"
 #include "ui/section_caption.h"
 #include "ui/sheet_menu.h"
 #include "ui/spinner.h"
@@ -166,8 +169,8 @@ QWidget *ContactScreen::buildForm() {
     }
 
     m_name = _field(tr("Nome"), textOf(_contact, "name"), QStringLiteral("person"), form);
-    m_phone =
-        _field(tr("Telefone"), textOf(_contact, "phone_number"), QStringLiteral("phone"), form);
+    m_phone = _field(tr("Telefone"), PhoneFormat::display(textOf(_contact, "phone_number")),
+                     QStringLiteral("phone"), form);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_email = _field(tr("Email"), textOf(_contact, "email"), QStringLiteral("email"), form);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -179,9 +182,14 @@ QWidget *ContactScreen::buildForm() {
     auto *chips = new QWidget(form);
     auto *flow = new FlowLayout(chips);
     m_chips.clear();
+    AccountSession *session = AccountSession::owning(m_api);
+    const LabelPalette *palette = session ? session->labelPalette() : nullptr;
     for (const QString &title : std::as_const(_accountLabels)) {
         auto *chip = new ToggleChip(title, chips);
         chip->setChecked(_contactLabels.contains(title));
+        if (const QString colour = palette ? palette->colourOf(title) : QString();
+            !colour.isEmpty())
+            chip->setDotColor(LabelColour::chip(colour).background);
         connect(chip, &ToggleChip::toggled, this,
                 [this, title](bool chosen) { toggleLabel(title, chosen); });
         flow->addWidget(chip);
@@ -215,7 +223,7 @@ QCoro::Task<> ContactScreen::_save() {
         co_return;
     // The server refuses a phone without "+" and the country code; said before sending, in
     // words the agent can act on.
-    const QString phone = m_phone->text().trimmed();
+    const QString phone = PhoneFormat::plain(m_phone->text());
     if (!phone.isEmpty() && phone != textOf(_contact, "phone_number").trimmed() &&
         !ServerRules::isPhoneNumber(phone)) {
         Toast::failure(tr("Telefone inválido: use + e o código do país, como +5511987654321"));
@@ -227,11 +235,11 @@ QCoro::Task<> ContactScreen::_save() {
 
     // Only what the agent changed goes out: another agent may have changed the rest meanwhile.
     QList<std::pair<QString, QJsonValue>> body;
-    for (const auto &[key, edit] : {std::pair{QStringLiteral("name"), m_name},
-                                    std::pair{QStringLiteral("phone_number"), m_phone},
-                                    std::pair{QStringLiteral("email"), m_email}})
-        if (edit->text().trimmed() != textOf(_contact, key.toLatin1().constData()).trimmed())
-            body.append({key, edit->text().trimmed()});
+    for (const auto &[key, typed] : {std::pair{QStringLiteral("name"), m_name->text().trimmed()},
+                                     std::pair{QStringLiteral("phone_number"), phone},
+                                     std::pair{QStringLiteral("email"), m_email->text().trimmed()}})
+        if (typed != textOf(_contact, key.toLatin1().constData()).trimmed())
+            body.append({key, typed});
     const QJsonObject storedAttributes =
         _contact.value(QLatin1String("custom_attributes")).toObject();
     const QJsonObject changedAttributes =

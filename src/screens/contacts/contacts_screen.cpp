@@ -6,6 +6,7 @@
 #include "screens/common/screen_navigation.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "session/account_session.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/icons.h"
@@ -60,6 +61,8 @@ ContactsScreen::ContactsScreen(ChatwootApi *api, const ServerConfig &server, qin
         _load(_pendingSearch);
     });
     connect(m_labelBar, &ContactLabelBar::labelChosen, this, &ContactsScreen::onLabelChosen);
+    if (AccountSession *session = AccountSession::owning(api))
+        m_labelBar->setPalette(session->labelPalette());
 
     m_empty->setObjectName(QStringLiteral("contactsEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);

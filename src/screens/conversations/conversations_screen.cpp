@@ -32,6 +32,7 @@
 #include "ui/window_restore.h"
 #include "widgets/conversation_list_model.h"
 #include "widgets/conversation_list_view.h"
+#include "widgets/conversation_tile_delegate.h"
 
 #include <QCoroFuture>
 #include <QLineEdit>
@@ -220,8 +221,12 @@ QCoro::Task<> ConversationsScreen::_bind() {
         AccountSession::open(m_server, m_account, {m_tuning.deadlines, m_tuning.reconnectDelay});
     connect(m_session->conversations(), &ConversationStore::changed, this,
             &ConversationsScreen::onConversationChanged);
+    for (ConversationTab *tab : m_tabs)
+        tab->view()->tileDelegate()->setLabelPalette(m_session->labelPalette());
     connect(m_session->openChats(), &OpenChats::homeRequested, this,
             [this](QObject *chat) { takeBack(qobject_cast<ChatScreen *>(chat)); });
+    connect(m_session->openChats(), &OpenChats::openRequested, this,
+            [this](qint64 conversationId) { _open(conversationId); });
     // The open account's count is the one the taskbar, the tray and the launcher show.
     const auto publishUnread = [](int count) {
         if (BackgroundAccounts *background = BackgroundAccounts::instance())

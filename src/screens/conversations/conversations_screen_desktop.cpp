@@ -10,21 +10,35 @@
 #include "screens/chat/chat_window.h"
 #include "services/storage.h"
 #include "ui/navigator.h"
+#include "ui/phone_format.h"
 #include "ui/shortcut_table.h"
 #include "ui/window_restore.h"
 #include "widgets/conversation_list_model.h"
+#include "widgets/conversation_list_view.h"
 #include "widgets/conversation_tile.h"
 
 #include <QEvent>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabBar>
 
 namespace {
 
 // The list's share of a wide window until the agent moves the splitter.
 constexpr int defaultListWidth = 380;
 constexpr int minListWidth = 300;
+
+// The row `delta` rows away from the open conversation's, or the first row when none of the
+// list is open; -1 past either end.
+int steppedRow(const ConversationListModel *model, qint64 openId, int delta) {
+    int row = -1;
+    for (int at = 0; at < model->rowCount() && row < 0; ++at)
+        if (openId != 0 && model->idAt(at) == openId)
+            row = at;
+    const int next = row < 0 ? 0 : row + delta;
+    return next >= 0 && next < model->rowCount() && model->idAt(next) != 0 ? next : -1;
+}
 
 } // namespace
 
@@ -96,6 +110,23 @@ void ConversationsScreen::bindShortcuts() {
     close->setContext(Qt::WidgetWithChildrenShortcut);
     connect(close, &QShortcut::activated, m_pane, &ChatPane::close);
     m_tabShortcuts.append(close);
+    // From the list or the chat beside it, the next or previous conversation of the tab opens.
+    const std::pair<Action, int> steps[] = {{Action::NextConversation, 1},
+                                            {Action::PreviousConversation, -1}};
+    for (const auto &[action, delta] : steps) {
+        auto *step = new QShortcut(ShortcutTable::keys(action), this);
+        step->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(step, &QShortcut::activated, this, [this, delta = delta] {
+            ConversationTab *shown = m_tabs[size_t(m_appBar->tabBar()->currentIndex())];
+            const ChatScreen *open = openChat();
+            const int row = steppedRow(shown->model(), open ? open->conversationId() : 0, delta);
+            if (row < 0)
+                return;
+            shown->view()->setCurrentIndex(shown->model()->index(row));
+            _open(shown->model()->idAt(row));
+        });
+        m_tabShortcuts.append(step);
+    }
 }
 
 QCoro::Task<> ConversationsScreen::openSwitcher() {
@@ -123,8 +154,10 @@ QCoro::Task<> ConversationsScreen::openSwitcher() {
             target.id = id;
             target.title = ConversationTile::content(conversation).name;
             target.phone = phone;
-            target.detail = phone.isEmpty() ? QStringLiteral("#%1").arg(id)
-                                            : QStringLiteral("%1 · #%2").arg(phone).arg(id);
+            target.detail =
+                phone.isEmpty()
+                    ? QStringLiteral("#%1").arg(id)
+                    : QStringLiteral("%1 · #%2").arg(PhoneFormat::display(phone)).arg(id);
             targets.append(target);
         }
     }
