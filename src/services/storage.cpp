@@ -26,6 +26,7 @@ const QString notificationSoundKey = QStringLiteral("ruv_notification_sound");
 const QString biometricKey = QStringLiteral("ruv_biometric_enabled");
 const QString keepInTrayKey = QStringLiteral("ruv_keep_in_tray");
 const QString textScaleKey = QStringLiteral("ruv_text_scale");
+const QString spellCheckKey = QStringLiteral("ruv_spell_check");
 
 struct Backends {
     std::shared_ptr<SecureStore> secureStore;
@@ -204,6 +205,15 @@ QCoro::Task<bool> Storage::keepInTray() {
 
 QCoro::Task<> Storage::setKeepInTray(bool enabled) {
     preferences()->setValue(keepInTrayKey, enabled);
+    co_return;
+}
+
+QCoro::Task<bool> Storage::spellCheck() {
+    co_return preferences()->value(spellCheckKey, true).toBool();
+}
+
+QCoro::Task<> Storage::setSpellCheck(bool enabled) {
+    preferences()->setValue(spellCheckKey, enabled);
     co_return;
 }
 

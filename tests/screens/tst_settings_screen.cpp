@@ -6,6 +6,7 @@
 #include "platform/memory_secure_store.h"
 #include "screens/settings/notify_choices_card.h"
 #include "screens/settings/settings_screen.h"
+#include "screens/settings/spell_check_switch.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
 #include "services/start_with_system.h"
@@ -310,6 +311,7 @@ void SettingsScreenTest::aRefusedWriteIsSaidAndUndone_data() {
     QTest::addColumn<QString>("control");
     QTest::newRow("notifications") << "notifications";
     QTest::newRow("fingerprint lock") << "biometric";
+    QTest::newRow("spell check") << "spellCheck";
     QTest::newRow("text size") << "scale";
 }
 
@@ -327,6 +329,7 @@ void SettingsScreenTest::aRefusedWriteIsSaidAndUndone() {
     m_preferences->setFailing(true);
     SwitchRow *row = control == "notifications" ? screen->notificationsRow()
                      : control == "biometric"   ? screen->biometricRow()
+                     : control == "spellCheck"  ? screen->spellCheckRow()
                                                 : nullptr;
     bool before = false;
     if (row) {

@@ -5,6 +5,7 @@
 #include "composer/canned_sheet.h"
 #include "composer/composer_field.h"
 #include "composer/composer_icon_button.h"
+#include "composer/composer_spell_check.h"
 #include "composer/recording_bar.h"
 #include "composer/reply_window_notice.h"
 #include "composer/round_send_button.h"
@@ -102,6 +103,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     connect(m_cannedPanel, &CannedPanel::chosen, this, &ChatComposer::_insertCanned);
     connect(m_recordingBar, &RecordingBar::cancelRequested, this, [this] { _cancelRecord(); });
     connect(m_recordingBar, &RecordingBar::sendRequested, this, [this] { _stopAndSend(); });
+    new ComposerSpellCheck(m_field);
     refreshAction();
 }
 

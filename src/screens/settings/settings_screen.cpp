@@ -4,9 +4,11 @@
 #include "platform/storage_error.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
+#include "services/spell_check.h"
 #include "services/start_with_system.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
+#include "spell_check_switch.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/section_caption.h"
@@ -117,6 +119,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     , m_sound(new SwitchRow(QStringLiteral("volume_up"), tr("Som de mensagem nova"),
                             tr("Tocar um som curto com cada aviso"), this))
     , m_choices(new NotifyChoicesCard(this))
+    , m_spellCheck(new SpellCheckSwitch(this))
     , m_page(new QWidget(this)) {
     auto *bar = new AppBar(tr("Ajustes"), this);
     bar->addBackAction();
@@ -153,6 +156,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     switchesLayout->setContentsMargins(0, 4, 0, 4);
     switchesLayout->addWidget(m_notifications);
     switchesLayout->addWidget(m_sound);
+    switchesLayout->addWidget(m_spellCheck);
 
     auto *pageLayout = new QVBoxLayout(m_page);
     pageLayout->setContentsMargins(16, 20, 16, 24);
@@ -200,6 +204,10 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     connect(m_sound, &SwitchRow::toggled, this, [this](bool on) {
         m_soundChosen = true;
         storeSwitch(m_sound, on, &Storage::setNotificationSound);
+    });
+    connect(m_spellCheck, &SwitchRow::toggled, this, [this](bool on) {
+        // Through SpellCheck, which tells the open composers once stored.
+        storeSwitch(m_spellCheck, on, &SpellCheck::setEnabled);
     });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();

@@ -5,6 +5,7 @@
 
 class NotifyChoicesCard;
 class QLabel;
+class SpellCheckSwitch;
 class SwitchRow;
 class ValueSlider;
 
@@ -23,6 +24,7 @@ public:
     SwitchRow *notificationsRow() const { return m_notifications; }
     SwitchRow *soundRow() const { return m_sound; }
     NotifyChoicesCard *notifyChoices() const { return m_choices; }
+    SpellCheckSwitch *spellCheckRow() const { return m_spellCheck; }
     // Absent (null) unless the desktop has a notification area.
     SwitchRow *keepInTrayRow() const { return m_keepInTray; }
     SwitchRow *startWithSystemRow() const { return m_startWithSystem; }
@@ -46,6 +48,7 @@ private:
     SwitchRow *m_notifications;
     SwitchRow *m_sound;
     NotifyChoicesCard *m_choices;
+    SpellCheckSwitch *m_spellCheck;
     SwitchRow *m_biometric = nullptr;
     SwitchRow *m_keepInTray = nullptr;
     SwitchRow *m_startWithSystem = nullptr;
