@@ -7,6 +7,8 @@
 
 #include <hunspell.hxx>
 
+#include <fstream>
+
 namespace {
 
 // Hunspell's own dictionaries write the apostrophe as ASCII; keyboards and pasted text often
@@ -41,13 +43,15 @@ Hunspell *HunspellSpellChecker::loaded() {
     if (m_tried)
         return m_hunspell.get();
     m_tried = true;
-    // Hunspell reports no failure to read: it then knows no word at all.
-    if (!QFile(m_affixPath).open(QIODevice::ReadOnly) ||
-        !QFile(m_dictionaryPath).open(QIODevice::ReadOnly))
+    // Hunspell reports no failure to read: it would then know no word at all and mark every
+    // one. It opens the files with the C++ library, which takes the system's 8-bit encoding of
+    // the path (on Windows, a path outside the code page cannot be opened), so that is checked
+    // the same way first.
+    const QByteArray affix = QFile::encodeName(m_affixPath);
+    const QByteArray dictionary = QFile::encodeName(m_dictionaryPath);
+    if (!std::ifstream(affix.constData()).good() || !std::ifstream(dictionary.constData()).good())
         return nullptr;
-    // Hunspell opens the files with the C library, which takes the system's 8-bit encoding.
-    m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(m_affixPath).constData(),
-                                            QFile::encodeName(m_dictionaryPath).constData());
+    m_hunspell = std::make_unique<Hunspell>(affix.constData(), dictionary.constData());
     m_utf8 = qstricmp(m_hunspell->get_dict_encoding().c_str(), "UTF-8") == 0;
     for (const QString &word : std::as_const(m_ownWords))
         m_hunspell->add(encode(word));
