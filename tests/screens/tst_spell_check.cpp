@@ -54,13 +54,21 @@ bool settled(ChatComposer *composer) {
     return QTest::qWaitFor([highlighter] { return highlighter->isIdle(); }, 10000);
 }
 
-// Right-clicks the first occurrence of the word and gives the menu that opens.
-QMenu *rightClick(QPlainTextEdit *field, const QString &word) {
+// Opens the field's menu on the first occurrence of the word, by a right click or, with the
+// text cursor in the word, by the keyboard's menu key; gives the menu that opens.
+QMenu *openMenu(QPlainTextEdit *field, const QString &word, bool byKeyboard = false) {
     QTextCursor cursor(field->document());
     cursor.setPosition(int(field->toPlainText().indexOf(word)) + 1);
-    const QPoint at = field->cursorRect(cursor).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(field->viewport(), &event);
+    if (byKeyboard) {
+        field->setTextCursor(cursor);
+        const QPoint at = field->cursorRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+    } else {
+        const QPoint at = field->cursorRect(cursor).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(field->viewport(), &event);
+    }
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
@@ -83,6 +91,7 @@ private slots:
     void marksMisspeltWordsOnly_data();
     void marksMisspeltWordsOnly();
     void theWordBeingTypedIsMarkedOnceLeft();
+    void theMenuOffersTheFix_data();
     void theMenuOffersTheFix();
     void aWordTheAgentAcceptsIsNoLongerMarked_data();
     void aWordTheAgentAcceptsIsNoLongerMarked();
@@ -169,14 +178,21 @@ void SpellCheckTest::theWordBeingTypedIsMarkedOnceLeft() {
     QTRY_COMPARE(markedWords(field), QStringList{"vc"});
 }
 
+void SpellCheckTest::theMenuOffersTheFix_data() {
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("right click") << false;
+    QTest::newRow("menu key") << true;
+}
+
 void SpellCheckTest::theMenuOffersTheFix() {
+    QFETCH(bool, byKeyboard);
     Host host(nullptr);
     ComposerField *field = host.composer->field();
     typeKeys(field, QStringLiteral("muito obrigdo pelo contato"));
     QVERIFY(settled(host.composer));
     QTRY_COMPARE(markedWords(field), QStringList{"obrigdo"});
 
-    QMenu *menu = rightClick(field, QStringLiteral("obrigdo"));
+    QMenu *menu = openMenu(field, QStringLiteral("obrigdo"), byKeyboard);
     QVERIFY(menu);
     const QList<QAction *> actions = menu->actions();
     QStringList suggestions;
@@ -211,7 +227,7 @@ void SpellCheckTest::theMenuOffersTheFix() {
             own->close();
         }
     });
-    rightClick(field, QStringLiteral("contato"));
+    openMenu(field, QStringLiteral("contato"), byKeyboard);
     QTRY_VERIFY(shown);
     QVERIFY(!offered);
 }
@@ -236,7 +252,7 @@ void SpellCheckTest::aWordTheAgentAcceptsIsNoLongerMarked() {
     QTRY_COMPARE(markedWords(host.composer->field()), QStringList{"Zaptel"});
     QTRY_COMPARE(markedWords(other.composer->field()), QStringList{"Zaptel"});
 
-    QMenu *menu = rightClick(host.composer->field(), QStringLiteral("Zaptel"));
+    QMenu *menu = openMenu(host.composer->field(), QStringLiteral("Zaptel"));
     QVERIFY(menu);
     actionOf(menu, choice)->trigger();
     menu->close();
