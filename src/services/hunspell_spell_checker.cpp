@@ -1,5 +1,7 @@
 #include "hunspell_spell_checker.h"
 
+#include "platform/narrow_path.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,12 +46,11 @@ Hunspell *HunspellSpellChecker::loaded() {
         return m_hunspell.get();
     m_tried = true;
     // Hunspell reports no failure to read: it would then know no word at all and mark every
-    // one. It opens the files with the C++ library, which takes the system's 8-bit encoding of
-    // the path (on Windows, a path outside the code page cannot be opened), so that is checked
-    // the same way first.
-    const QByteArray affix = QFile::encodeName(m_affixPath);
-    const QByteArray dictionary = QFile::encodeName(m_dictionaryPath);
-    if (!std::ifstream(affix.constData()).good() || !std::ifstream(dictionary.constData()).good())
+    // one. It opens the files with the C++ library, so they are tried that way first.
+    const QByteArray affix = NarrowPath::of(m_affixPath);
+    const QByteArray dictionary = NarrowPath::of(m_dictionaryPath);
+    if (affix.isEmpty() || dictionary.isEmpty() || !std::ifstream(affix.constData()).good() ||
+        !std::ifstream(dictionary.constData()).good())
         return nullptr;
     m_hunspell = std::make_unique<Hunspell>(affix.constData(), dictionary.constData());
     m_utf8 = qstricmp(m_hunspell->get_dict_encoding().c_str(), "UTF-8") == 0;

@@ -14,6 +14,7 @@
 #include "services/storage.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -97,6 +98,7 @@ private slots:
     void aWordTheAgentAcceptsIsNoLongerMarked();
     void theSwitchInAjustesTurnsItOffAndOn();
     void noDictionaryNoCheck();
+    void aDictionaryInAFolderOfAnyName();
 
 private:
     void useDictionary(const QString &folder = QStringLiteral(RUV_TEST_DICTIONARY_DIR));
@@ -306,6 +308,21 @@ void SpellCheckTest::noDictionaryNoCheck() {
     QVERIFY(!spellCheckOf(host.composer)->highlighter());
     QCOMPARE(markedWords(host.composer->field()), QStringList());
     QCOMPARE(host.toast(), QString());
+}
+
+// The program's folder may have any name (the agent's user name is in it on Windows), even
+// letters the system's 8-bit code page has not.
+void SpellCheckTest::aDictionaryInAFolderOfAnyName() {
+    const QString folder = m_data->filePath(QStringLiteral("Programas de João Жуков"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : {QStringLiteral("pt_BR.aff"), QStringLiteral("pt_BR.dic")})
+        QVERIFY(QFile::copy(QStringLiteral(RUV_TEST_DICTIONARY_DIR "/") + name,
+                            QDir(folder).filePath(name)));
+    useDictionary(folder);
+    Host host(nullptr);
+    typeKeys(host.composer->field(), QStringLiteral("vc chegou, obrigado "));
+    QVERIFY(settled(host.composer));
+    QTRY_COMPARE(markedWords(host.composer->field()), QStringList{"vc"});
 }
 
 QTEST_MAIN(SpellCheckTest)
