@@ -37,6 +37,12 @@ SpellHighlighter::SpellHighlighter(QPlainTextEdit *field, std::shared_ptr<SpellC
     setDocument(field->document());
 }
 
+SpellHighlighter::~SpellHighlighter() {
+    // The marks are taken off while this object is still whole: doing so edits the document,
+    // whose signals reach this object's slots.
+    setDocument(nullptr);
+}
+
 bool SpellHighlighter::isMisspelt(const QString &word) const {
     return !m_correct.value(word, true);
 }

@@ -19,6 +19,7 @@ class SpellHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     SpellHighlighter(QPlainTextEdit *field, std::shared_ptr<SpellChecker> checker);
+    ~SpellHighlighter() override;
 
     // Whether the checker found the word misspelt (marked, unless it is being typed).
     bool isMisspelt(const QString &word) const;
