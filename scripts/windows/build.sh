@@ -15,10 +15,13 @@ if [ ! -f "$RUV_WINDOWS_TOOLCHAIN/complete" ]; then
 fi
 dir=${1:-build-windows}
 shift || true
+# Hunspell, for the spell check, is not in the toolchain: it is built once beside it.
+hunspell=$(bash "$here/hunspell.sh")
 cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$RUV_WINDOWS_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DRUV_WERROR=ON \
-    -DRUV_TOOLS=OFF -DRUV_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" "$@" >/dev/null
+    -DRUV_TOOLS=OFF -DRUV_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" \
+    -DRUV_HUNSPELL_ROOT="$hunspell" "$@" >/dev/null
 if [ "${RUV_CONFIGURE_ONLY:-0}" = "1" ]; then exit 0; fi
 # shellcheck disable=SC2086
 cmake --build "$dir" --parallel "$RUV_JOBS" ${RUV_BUILD_TARGETS:+--target $RUV_BUILD_TARGETS}

@@ -17,3 +17,14 @@ export RUV_WINDOWS_TOOLCHAIN RUV_WINDOWS_PREFIX RUV_WINDOWS_SHARED RUV_MINGW_TRI
 windows_stage_possible() {
     [ -f "$RUV_WINDOWS_TOOLCHAIN/complete" ] || [ -f "$RUV_WINDOWS_SHARED/windows-toolchain.tar.xz" ]
 }
+
+# Lets apt-get source fetch Debian's source packages: adds a deb-src entry for the same archive
+# as the deb one, when there is none yet.
+debian_sources_enabled() {
+    if ! grep -rqs '^Types: deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        echo "Adding a deb-src entry for Debian's sources" >&2
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >/etc/apt/sources.list.d/ruv-deb-src.sources
+        apt-get update >/dev/null
+    fi
+}

@@ -3,8 +3,9 @@
 # cross-built ruv-chat.exe: RUV-CHAT-<version>-setup.exe (NSIS, installer.nsi: per user, no
 # administrator rights) and RUV-CHAT-<version>.msi (wixl, installer.wxs: per machine, for
 # deployment by group policy or Intune). The program, the Qt DLLs and plugins it loads
-# (platform, style, image formats, TLS, multimedia), Qt's Portuguese texts, QCoro and the MinGW
-# runtime are gathered in <build>/stage and stripped of debug sections, then packed by both. Each installer is then
+# (platform, style, image formats, TLS, multimedia), Qt's Portuguese texts, QCoro, the MinGW
+# runtime and the spell check's dictionary are gathered in <build>/stage and stripped of debug
+# sections, then packed by both (each takes the whole stage). Each installer is then
 # smoke-tested (smoke-test.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +42,15 @@ done
 qt_translations=${RUV_QT_TRANSLATIONS:-/usr/share/qt6/translations}
 mkdir -p "$stage/translations"
 cp "$qt_translations/qtbase_pt_BR.qm" "$stage/translations/"
+
+# The spell check's Portuguese (Brazil) dictionary (Debian's hunspell-pt-br, VERO: LGPL 3 or
+# MPL), which the program looks for beside itself, and the licences of it and of Hunspell,
+# which is linked into the program.
+cp /usr/share/hunspell/pt_BR.aff /usr/share/hunspell/pt_BR.dic "$stage/"
+cp /usr/share/doc/hunspell-pt-br/copyright "$stage/pt_BR-copyright.txt"
+hunspell=$(bash "$here/hunspell.sh")
+cp "$hunspell/share/COPYING.MPL" "$stage/hunspell-COPYING.MPL.txt"
+cp "$hunspell/share/COPYING.LESSER" "$stage/hunspell-COPYING.LESSER.txt"
 
 # Every DLL the program and the plugins import, and theirs in turn, from the toolchain or the
 # MinGW runtime; the system's own DLLs are found in neither and stay out.

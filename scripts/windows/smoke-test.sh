@@ -2,8 +2,8 @@
 # Smoke test of one installer (package.sh made it), in a clean Wine prefix without the
 # toolchain's DLLs on the path, as on an agent's machine: the installer runs silently (a .msi
 # through msiexec, as group policy and Intune do), the installed program is started offscreen
-# with --smoke-test and must reach the servers screen and load its media module with nothing
-# but what the installer put there; last, uninstalling must take the program and its shortcut
+# with --smoke-test and must reach the servers screen, load its media module and find the spell
+# check's dictionary with nothing but what the installer put there; last, uninstalling must take the program and its shortcut
 # away.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +35,7 @@ wineserver -w
 installed=$(find "$programs" -maxdepth 5 -type d -name 'RUV CHAT' | head -n 1)
 [ -n "$installed" ] || fail "no RUV CHAT folder under $programs"
 for file in ruv-chat.exe ruv_media.dll platforms/qwindows.dll tls/qschannelbackend.dll \
-    translations/qtbase_pt_BR.qm; do
+    translations/qtbase_pt_BR.qm pt_BR.aff pt_BR.dic; do
     [ -f "$installed/$file" ] || fail "$file was not installed"
 done
 if [ "$kind" = exe ] && [ ! -f "$installed/uninstall.exe" ]; then fail "no uninstaller"; fi
@@ -54,7 +54,7 @@ timeout 300 wine "$installed/ruv-chat.exe" --smoke-test >"$out" 2>/dev/null || t
 report=$(tr -d '\r' <"$out")
 rm -f "$out"
 echo "smoke test ($kind): $report"
-[ "$report" = "first screen: ServersScreen; media module: loaded" ] || fail "unexpected report"
+[ "$report" = "first screen: ServersScreen; media module: loaded; spell check: pt_BR" ] || fail "unexpected report"
 
 case $kind in
 msi) wine msiexec /x "$installer" /qn ;;

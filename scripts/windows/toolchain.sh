@@ -58,12 +58,7 @@ debian_source() { # package: unpacks Debian's source package into $work/debian/,
     local package=$1
     mkdir -p "$work/debian"
     if ! compgen -G "$work/debian/$package-$qt_version*/" >/dev/null; then
-        if ! grep -rqs '^Types: deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-            step "adding a deb-src entry for Debian's sources"
-            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-                >/etc/apt/sources.list.d/ruv-deb-src.sources
-            apt-get update >/dev/null
-        fi
+        debian_sources_enabled
         (cd "$work/debian" && apt-get source "$package" >/dev/null 2>&1) ||
             { echo "apt-get source $package failed" >&2; exit 1; }
     fi

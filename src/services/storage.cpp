@@ -27,6 +27,7 @@ const QString biometricKey = QStringLiteral("ruv_biometric_enabled");
 const QString keepInTrayKey = QStringLiteral("ruv_keep_in_tray");
 const QString shiftEnterBreaksKey = QStringLiteral("ruv_shift_enter_breaks");
 const QString textScaleKey = QStringLiteral("ruv_text_scale");
+const QString spellCheckKey = QStringLiteral("ruv_spell_check");
 
 struct Backends {
     std::shared_ptr<SecureStore> secureStore;
@@ -214,6 +215,15 @@ QCoro::Task<bool> Storage::shiftEnterBreaksLine() {
 
 QCoro::Task<> Storage::setShiftEnterBreaksLine(bool enabled) {
     preferences()->setValue(shiftEnterBreaksKey, enabled);
+    co_return;
+}
+
+QCoro::Task<bool> Storage::spellCheck() {
+    co_return preferences()->value(spellCheckKey, true).toBool();
+}
+
+QCoro::Task<> Storage::setSpellCheck(bool enabled) {
+    preferences()->setValue(spellCheckKey, enabled);
     co_return;
 }
 

@@ -54,6 +54,9 @@ public:
     static QCoro::Task<> setBiometric(bool enabled);
     static QCoro::Task<double> textScale();
     static QCoro::Task<> setTextScale(double scale);
+    // The composers' spell check ("ruv_spell_check"), on until turned off.
+    static QCoro::Task<bool> spellCheck();
+    static QCoro::Task<> setSpellCheck(bool enabled);
 
     // A real number under a key of the caller's own in the preferences store (the window
     // bounds); nothing when absent or not a number.

@@ -1,5 +1,7 @@
 #include "smoke_run.h"
 
+#include "services/spell_check.h"
+#include "services/spell_checker.h"
 #include "ui/media_module.h"
 #include "ui/navigator.h"
 
@@ -11,6 +13,16 @@ namespace {
 
 constexpr int pollMs = 100;
 constexpr int patienceMs = 60000;
+
+// The dictionary the installers put beside the program, found and read.
+const char *spellCheckState() {
+    const std::shared_ptr<SpellChecker> checker = SpellCheck::checker();
+    if (!checker)
+        return "no dictionary";
+    const bool works = checker->isCorrect(QStringLiteral("você")) &&
+                       !checker->isCorrect(QStringLiteral("obrigdo"));
+    return works ? "pt_BR" : "unreadable dictionary";
+}
 
 } // namespace
 
@@ -28,8 +40,8 @@ void SmokeRun::check() {
     if (!name.isEmpty() && name != "Gate") {
         // The media module is loaded on demand, so a missing piece of it would only show when an
         // agent first plays a voice message; the smoke run loads it now.
-        std::printf("first screen: %s; media module: %s\n", name.constData(),
-                    MediaModule::get() ? "loaded" : "missing");
+        std::printf("first screen: %s; media module: %s; spell check: %s\n", name.constData(),
+                    MediaModule::get() ? "loaded" : "missing", spellCheckState());
         std::fflush(stdout);
         m_poll.stop();
         QCoreApplication::exit(0);

@@ -7,6 +7,7 @@
 #include "screens/chat/composer/composer_field.h"
 #include "screens/settings/notify_choices_card.h"
 #include "screens/settings/settings_screen.h"
+#include "screens/settings/spell_check_switch.h"
 #include "services/biometric.h"
 #include "services/notifications.h"
 #include "services/start_with_system.h"
@@ -319,6 +320,7 @@ void SettingsScreenTest::aRefusedWriteIsSaidAndUndone_data() {
     QTest::addColumn<QString>("control");
     QTest::newRow("notifications") << "notifications";
     QTest::newRow("fingerprint lock") << "biometric";
+    QTest::newRow("spell check") << "spellCheck";
     QTest::newRow("text size") << "scale";
 }
 
@@ -336,6 +338,7 @@ void SettingsScreenTest::aRefusedWriteIsSaidAndUndone() {
     m_preferences->setFailing(true);
     SwitchRow *row = control == "notifications" ? screen->notificationsRow()
                      : control == "biometric"   ? screen->biometricRow()
+                     : control == "spellCheck"  ? screen->spellCheckRow()
                                                 : nullptr;
     bool before = false;
     if (row) {

@@ -9,7 +9,9 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/composer/attachment_tray.h"
 #include "screens/chat/composer/composer_field.h"
+#include "screens/chat/composer/composer_spell_check.h"
 #include "screens/chat/composer/pasted_images.h"
+#include "screens/chat/composer/spell_highlighter.h"
 #include "screens/conversations/conversation_tab.h"
 #include "screens/conversations/conversations_app_bar.h"
 #include "screens/conversations/conversations_screen.h"
@@ -30,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +41,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -85,7 +90,13 @@ public:
     bool save(const QDir &folder, const QString &name) {
         settle();
         const QString path = folder.filePath(name + QStringLiteral(".png"));
-        const bool saved = m_window.grab().save(path);
+        QPixmap picture = m_window.grab();
+        // A menu is a window of its own: it is drawn where it shows over this one.
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(popup->pos() - m_window.mapToGlobal(QPoint(0, 0)), popup->grab());
+        }
+        const bool saved = picture.save(path);
         std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
         return saved;
     }
@@ -128,6 +139,40 @@ qint64 addRecentMessage(StandinServer &server, const QString &contact, const QSt
 
 template <typename T> T *child(QWidget *parent, const char *name) {
     return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+// A reply being written with two misspelt words, and the menu of a right click on one.
+bool saveSpellCheck(Window &window, ChatScreen *chat, const QDir &folder) {
+    ComposerField *field = chat->composer()->field();
+    field->setFocus();
+    field->setTextWithCursorAtEnd(
+        QStringLiteral("Oi, Maria! Muito obrigdo pela paciência, vc pode confirmar o endereço?"));
+    const auto *check = field->findChild<ComposerSpellCheck *>();
+    bool ok = check && check->highlighter() &&
+              waitUntil([check] { return check->highlighter()->isIdle(); });
+    settle();
+    QTextCursor at(field->document());
+    at.setPosition(int(field->toPlainText().indexOf(QStringLiteral("obrigdo"))) + 3);
+    const QPoint point = field->cursorRect(at).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, field->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(field->viewport(), &click);
+    QWidget *menu = QApplication::activePopupWidget();
+    ok &= menu != nullptr;
+    if (menu) {
+        // Opened above the click and inside the window, as a menu near a screen's bottom
+        // corner opens.
+        const QPoint origin = chat->window()->mapToGlobal(QPoint(0, 0));
+        const int right = origin.x() + chat->window()->width();
+        const QPoint clicked = field->viewport()->mapToGlobal(point);
+        const int lineTop = field->viewport()->mapToGlobal(field->cursorRect(at).topLeft()).y();
+        menu->move(std::min(clicked.x(), right - menu->width()), lineTop - menu->height());
+    }
+    ok &= window.save(folder, QStringLiteral("spell-check"));
+    if (menu)
+        menu->close();
+    // Nothing of it stays in the draft or in the pictures after this one.
+    field->clear();
+    return ok;
 }
 
 } // namespace
@@ -215,6 +260,8 @@ int main(int argc, char *argv[]) {
         while (settle.elapsed() < 1500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ok &= window.save(folder, QStringLiteral("chat"));
+        if (chat)
+            ok &= saveSpellCheck(window, chat, folder);
 
         // A screenshot pasted and a document dropped wait above the composer with a caption.
         QTemporaryDir staged;

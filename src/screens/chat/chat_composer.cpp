@@ -7,6 +7,7 @@
 #include "composer/canned_sheet.h"
 #include "composer/composer_field.h"
 #include "composer/composer_icon_button.h"
+#include "composer/composer_spell_check.h"
 #include "composer/emoji_picker.h"
 #include "composer/emoji_suggestions.h"
 #include "composer/mention_format.h"
@@ -129,6 +130,7 @@ ChatComposer::ChatComposer(ChatwootApi *api, qint64 conversationId, QWidget *par
     connect(m_tray, &AttachmentTray::changed, this, &ChatComposer::refreshAction);
     takeDropsOn(this);
     takeDropsOn(m_field->viewport());
+    new ComposerSpellCheck(m_field);
     refreshAction();
 }
 

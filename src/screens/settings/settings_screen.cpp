@@ -5,9 +5,11 @@
 #include "services/biometric.h"
 #include "services/line_break_setting.h"
 #include "services/notifications.h"
+#include "services/spell_check.h"
 #include "services/start_with_system.h"
 #include "services/storage.h"
 #include "services/tray_setting.h"
+#include "spell_check_switch.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/section_caption.h"
@@ -120,6 +122,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     , m_shiftEnter(new SwitchRow(QStringLiteral("mode"), tr("Shift+Enter quebra a linha"),
                                  tr("Enter continua enviando a mensagem"), this))
     , m_choices(new NotifyChoicesCard(this))
+    , m_spellCheck(new SpellCheckSwitch(this))
     , m_page(new QWidget(this)) {
     auto *bar = new AppBar(tr("Ajustes"), this);
     bar->addBackAction();
@@ -157,6 +160,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     switchesLayout->addWidget(m_notifications);
     switchesLayout->addWidget(m_sound);
     switchesLayout->addWidget(m_shiftEnter);
+    switchesLayout->addWidget(m_spellCheck);
 
     auto *pageLayout = new QVBoxLayout(m_page);
     pageLayout->setContentsMargins(16, 20, 16, 24);
@@ -208,6 +212,10 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     connect(m_shiftEnter, &SwitchRow::toggled, this, [this](bool on) {
         m_shiftEnterChosen = true;
         storeSwitch(m_shiftEnter, on, &LineBreakSetting::setShiftEnterBreaks);
+    });
+    connect(m_spellCheck, &SwitchRow::toggled, this, [this](bool on) {
+        // Through SpellCheck, which tells the open composers once stored.
+        storeSwitch(m_spellCheck, on, &SpellCheck::setEnabled);
     });
     connect(Theme::instance(), &Theme::textScaleChanged, this, &SettingsScreen::updateFonts);
     updateFonts();

@@ -5,6 +5,7 @@
 
 class NotifyChoicesCard;
 class QLabel;
+class SpellCheckSwitch;
 class SwitchRow;
 class ValueSlider;
 
@@ -24,6 +25,7 @@ public:
     SwitchRow *soundRow() const { return m_sound; }
     SwitchRow *shiftEnterRow() const { return m_shiftEnter; }
     NotifyChoicesCard *notifyChoices() const { return m_choices; }
+    SpellCheckSwitch *spellCheckRow() const { return m_spellCheck; }
     // Absent (null) unless the desktop has a notification area.
     SwitchRow *keepInTrayRow() const { return m_keepInTray; }
     SwitchRow *startWithSystemRow() const { return m_startWithSystem; }
@@ -49,6 +51,7 @@ private:
     SwitchRow *m_sound;
     SwitchRow *m_shiftEnter;
     NotifyChoicesCard *m_choices;
+    SpellCheckSwitch *m_spellCheck;
     SwitchRow *m_biometric = nullptr;
     SwitchRow *m_keepInTray = nullptr;
     SwitchRow *m_startWithSystem = nullptr;
