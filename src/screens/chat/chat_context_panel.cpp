@@ -367,7 +367,10 @@ QCoro::Task<> ChatContextPanel::load() {
     try {
         // The fields' names as the account defines them; without them, their keys.
         auto defining = api->customFields();
-        for (const CustomFieldDef &definition : co_await defining)
+        const QList<CustomFieldDef> definitions = co_await defining;
+        if (!self)
+            co_return;
+        for (const CustomFieldDef &definition : definitions)
             (definition.isContact() ? m_contactFieldNames : m_conversationFieldNames)
                 .insert(definition.attributeKey, definition.displayName);
     } catch (const std::exception &) {

@@ -47,6 +47,7 @@ ChatFindBar *ChatFindBar::attach(ChatScreen *chat) {
 ChatFindBar::ChatFindBar(ChatScreen *chat)
     : QWidget(chat->timeline())
     , m_chat(chat)
+    , m_chatObject(chat)
     , m_field(new QLineEdit(this))
     , m_status(new QLabel(this))
     , m_older(barButton(QStringLiteral("keyboard_arrow_up"), tr("Anterior"), this))
@@ -109,8 +110,10 @@ void ChatFindBar::close() {
         m_chat->timeline()->setFocus(Qt::OtherFocusReason);
 }
 
+// Compared as plain objects: the filter also hears the chat while it is being destroyed, when
+// it is no longer a ChatScreen.
 bool ChatFindBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_chat &&
+    if (watched == m_chatObject &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
         static_cast<QKeyEvent *>(event)->keyCombination() ==
             ShortcutTable::keys(ShortcutTable::Action::FindInChat)[0]) {
@@ -119,9 +122,10 @@ bool ChatFindBar::eventFilter(QObject *watched, QEvent *event) {
         event->accept();
         return true;
     }
-    if (m_chat && watched == m_chat->timeline() && event->type() == QEvent::Resize)
+    if (watched == parent() && event->type() == QEvent::Resize)
         place();
-    if (watched == m_field) {
+    if (watched == m_field &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // Escape closes the bar before it reaches the window, where it would close the chat.
         if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_Escape) {

@@ -57,6 +57,7 @@ private:
     void place();
 
     QPointer<ChatScreen> m_chat;
+    QObject *m_chatObject; // the same chat, for telling the events it hears apart
     QLineEdit *m_field;
     QLabel *m_status;
     QToolButton *m_older;
