@@ -8,7 +8,16 @@ namespace {
 // in the original.
 QString foldedWithOrigins(const QString &text, QList<int> *origins) {
     QString out;
+    out.reserve(text.size());
     for (int i = 0; i < int(text.size()); ++i) {
+        // Most names are plain ASCII, which has nothing to decompose: every list row folds its
+        // name when it comes or changes.
+        if (text.at(i).unicode() < 0x80) {
+            out.append(text.at(i).toLower());
+            if (origins)
+                origins->append(i);
+            continue;
+        }
         // A surrogate pair decomposes as one character.
         const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString decomposed = text.mid(i, width).normalized(QString::NormalizationForm_D);

@@ -182,7 +182,7 @@ void ConversationListModel::setOrderFrozen(bool frozen) {
 // A row goes after every row held, whatever its activity: the pages come in the server's
 // order, and the rows shown must not move under the agent's eyes.
 void ConversationListModel::appendEntry(Entry entry) {
-    const qint64 last = m_all.isEmpty() ? entry.activity : m_all.at(m_all.size() - 1).activity;
+    const qint64 last = m_all.isEmpty() ? entry.activity : m_all.last().activity;
     entry.place = nextPlace(std::min(last, entry.activity));
     entry.place.id = entry.id;
     m_all.insert(entry.place);

@@ -6,6 +6,7 @@
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <functional>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
         }
         return m_flat[size_t(rank)];
     }
+
+    // The last row; the order must not be empty.
+    const Key &last() const { return *std::prev(m_tree.end()); }
 
     template <typename Visit> void forEach(Visit visit) const {
         for (const Key &key : m_tree)
