@@ -160,6 +160,12 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
             m_conversation = *known;
     }
 
+    hide();
+}
+
+// Its widgets wait until it first shows: most chats are opened in windows too narrow for it.
+void ChatContextPanel::build() {
+    m_built = true;
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -262,7 +268,6 @@ ChatContextPanel::ChatContextPanel(ChatwootApi *api, qint64 conversationId, qint
 
     showContact();
     showConversation();
-    hide();
 }
 
 void ChatContextPanel::attach(QWidget *chat, QToolButton *toggle) {
@@ -302,6 +307,8 @@ void ChatContextPanel::updateShown() {
     const bool shown = room && m_wanted;
     if (shown == !isHidden())
         return;
+    if (shown && !m_built)
+        build();
     setVisible(shown);
     // Read when first wanted, not for every chat opened in a narrow window.
     if (shown && !m_read) {
@@ -312,6 +319,8 @@ void ChatContextPanel::updateShown() {
 
 QList<QPushButton *> ChatContextPanel::previousButtons() const {
     QList<QPushButton *> buttons;
+    if (!m_built)
+        return buttons;
     for (int i = 0; i < m_previous->count(); ++i)
         if (auto *button = qobject_cast<QPushButton *>(m_previous->itemAt(i)->widget()))
             buttons.append(button);
@@ -415,6 +424,8 @@ void ChatContextPanel::takeEvent(const CableEvent &event) {
 }
 
 void ChatContextPanel::showContact() {
+    if (!m_built)
+        return;
     const QString name = JsonValues::text(m_contact.value(QStringLiteral("name")));
     m_name->setText(name);
     m_avatar->setName(name);
@@ -431,6 +442,8 @@ void ChatContextPanel::showContact() {
 }
 
 void ChatContextPanel::showConversation() {
+    if (!m_built)
+        return;
     const QString status = JsonValues::text(m_conversation.value(QStringLiteral("status")));
     m_status->setText(panelTr("Status: %1").arg(panelStatusName(status)));
     const bool closed = status == u"resolved" || status == u"snoozed";
@@ -454,6 +467,8 @@ void ChatContextPanel::showConversation() {
 }
 
 void ChatContextPanel::showPrevious(const QList<QJsonObject> &conversations) {
+    if (!m_built)
+        return;
     clearPanelLayout(m_previous);
     for (const QJsonObject &conversation : conversations) {
         const qint64 id = JsonValues::integer(conversation.value(u"id")).value_or(0);

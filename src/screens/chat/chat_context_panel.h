@@ -72,6 +72,7 @@ private:
     void fillFields(QVBoxLayout *layout, const QJsonObject &fields,
                     const QHash<QString, QString> &names);
     void updateShown();
+    void build();
     QCoro::Task<> readWanted();
 
     QPointer<ChatwootApi> m_api;
@@ -83,6 +84,7 @@ private:
     QPointer<QToolButton> m_toggle;
     bool m_wanted = true;
     bool m_read = false;
+    bool m_built = false;
 
     QJsonObject m_contact;
     QStringList m_contactLabels;
@@ -91,19 +93,20 @@ private:
     QHash<QString, QString> m_conversationFieldNames;
     QJsonObject m_conversation;
 
-    Avatar *m_avatar;
-    QLabel *m_name;
-    QLabel *m_phone;
-    QLabel *m_email;
-    QWidget *m_contactLabelBox;
-    QVBoxLayout *m_contactFields;
-    QLabel *m_status;
-    QPushButton *m_statusButton;
-    QLabel *m_assignee;
-    QPushButton *m_assigneeButton;
-    QLabel *m_team;
-    QWidget *m_labelBox;
-    QLabel *m_priority;
-    QVBoxLayout *m_conversationFields;
-    QVBoxLayout *m_previous;
+    // Built when the panel first shows.
+    Avatar *m_avatar = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_phone = nullptr;
+    QLabel *m_email = nullptr;
+    QWidget *m_contactLabelBox = nullptr;
+    QVBoxLayout *m_contactFields = nullptr;
+    QLabel *m_status = nullptr;
+    QPushButton *m_statusButton = nullptr;
+    QLabel *m_assignee = nullptr;
+    QPushButton *m_assigneeButton = nullptr;
+    QLabel *m_team = nullptr;
+    QWidget *m_labelBox = nullptr;
+    QLabel *m_priority = nullptr;
+    QVBoxLayout *m_conversationFields = nullptr;
+    QVBoxLayout *m_previous = nullptr;
 };
