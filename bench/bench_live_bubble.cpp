@@ -4,6 +4,8 @@
 #include "app_harness.h"
 #include "bench_wait.h"
 #include "open_chat.h"
+#include "services/cable_event.h"
+#include "services/chatwoot_cable.h"
 #include "standin_demo_data.h"
 #include "standin_events.h"
 #include "standin_record.h"
@@ -13,7 +15,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,14 +55,13 @@ int main(int argc, char *argv[]) {
     NextPaint paint(chat->timeline()->viewport());
     paint.clock.start();
     qint64 arrivedNs = -1;
-    QList<QWebSocket *> sockets = screen->cable()->findChildren<QWebSocket *>();
-    sockets += chat->findChildren<QWebSocket *>();
-    for (QWebSocket *socket : sockets)
-        QObject::connect(socket, &QWebSocket::textMessageReceived, &paint,
-                         [&](const QString &frame) {
-                             if (arrivedNs < 0 && frame.contains(QLatin1String("message.created")))
-                                 arrivedNs = paint.clock.nsecsElapsed();
-                         });
+    // The moment the frame has been read off the socket: the account's one connection is
+    // shared by every cable of the server, so it is heard through the list's cable.
+    QObject::connect(screen->cable(), &ChatwootCable::eventReceived, &paint,
+                     [&](const CableEvent &event) {
+                         if (arrivedNs < 0 && event.name == QLatin1String("message.created"))
+                             arrivedNs = paint.clock.nsecsElapsed();
+                     });
 
     QList<double> fromArrival;
     QList<double> fromBroadcast;
