@@ -7,6 +7,7 @@
 #include "screens/conversations/server_search_panel.h"
 #include "session/open_chats.h"
 #include "standin_server.h"
+#include "ui/floating_button.h"
 #include "widgets/chat_timeline_model.h"
 #include "widgets/chat_timeline_view.h"
 #include "widgets/conversation_list_model.h"
@@ -140,6 +141,8 @@ void ServerSearchTest::aWordOfAMessageFindsItsConversationAndOpensAtIt() {
     QVERIFY(rows.contains(QStringLiteral("Mensagens")));
     QListWidgetItem *hit = rowContaining(panel->results(), word);
     QVERIFY2(hit && hit->text().contains(number), qPrintable(rows.join(u'|')));
+    // The floating "new conversation" button gives the results its room.
+    QVERIFY(screen->newConversationButton()->isHidden());
 
     // The hit opens the chat at the message, pages older than the first read to reach it.
     panel->results()->scrollToItem(hit);
@@ -173,6 +176,9 @@ void ServerSearchTest::theLocalListMatchesWithoutAccents() {
     QVERIFY(all->rowCount() >= 1);
     for (int row = 0; row < all->rowCount(); ++row)
         QCOMPARE(senderName(all->conversationAt(row)), QString::fromUtf8("Sérgio Ramos"));
+    // Cleared, the search gives the floating button back.
+    type(screen, QString());
+    QVERIFY(!screen->newConversationButton()->isHidden());
 }
 
 // A slow answer to an older text lands after the newest one's and is not shown.

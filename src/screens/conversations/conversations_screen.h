@@ -100,6 +100,7 @@ public:
     void openConversation(qint64 conversationId) { _open(conversationId); }
     // The same, scrolled to one of its messages (messageId > 0), older pages read as needed,
     // with the text that found it marked as find in the conversation does.
+    void showNewConversationButton();
     QCoro::Task<> openAt(qint64 conversationId, qint64 messageId, QString text = {});
     ServerSearchPanel *serverSearch() const { return m_serverSearch; }
     // The agent's availability in the open account (the sheet, the tray's menu).

@@ -78,7 +78,7 @@ void ConversationsScreen::showSelection() {
     if (m_selecting || m_selectionBar)
         selectionAppBar()->setCount(int(m_selected.size()));
     m_bars->setCurrentWidget(m_selecting ? static_cast<QWidget *>(selectionAppBar()) : m_appBar);
-    m_newConversation->setVisible(!m_selecting);
+    showNewConversationButton();
     if (m_selecting && navigator())
         navigator()->closeDrawer();
     showTeams();

@@ -17,6 +17,9 @@ void ConversationsScreen::bindServerSearch(QBoxLayout *listSide) {
     listSide->addWidget(m_serverSearch, 1);
     connect(m_appBar, &ConversationsAppBar::searchTextChanged, m_serverSearch,
             &ServerSearchPanel::setQuery);
+    // The floating button would cover the server's results.
+    connect(m_appBar, &ConversationsAppBar::searchTextChanged, this,
+            [this] { showNewConversationButton(); });
     connect(m_serverSearch, &ServerSearchPanel::conversationChosen, this,
             [this](qint64 conversationId, qint64 messageId) {
                 openAt(conversationId, messageId, m_serverSearch->shownQuery());
@@ -24,6 +27,10 @@ void ConversationsScreen::bindServerSearch(QBoxLayout *listSide) {
     connect(m_serverSearch, &ServerSearchPanel::contactChosen, this, [this](qint64 contactId) {
         _go(new ContactScreen(api(), contactId, m_server, m_account.id, sharedCable(), true), {});
     });
+}
+
+void ConversationsScreen::showNewConversationButton() {
+    m_newConversation->setVisible(!m_selecting && m_serverSearch->isHidden());
 }
 
 QCoro::Task<> ConversationsScreen::openAt(qint64 conversationId, qint64 messageId, QString text) {
