@@ -8,6 +8,7 @@
 #include "screens/common/choice_row.h"
 #include "screens/navigator_window.h"
 #include "screens/sheet_probe.h"
+#include "standin_server.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -33,6 +34,15 @@ inline QString writeFile(const QString &path, const QByteArray &bytes) {
 constexpr qint64 conversationId = 42;
 inline const QString accountPath = QStringLiteral("/api/v1/accounts/3");
 inline const QString messagesPath = accountPath + QStringLiteral("/conversations/42/messages");
+
+// The messages the composer posted to the stand-in, in order.
+inline QList<RecordedRequest> postedMessages(const StandinServer &server) {
+    QList<RecordedRequest> posts;
+    for (const RecordedRequest &request : server.requests())
+        if (request.method == "POST" && request.path == messagesPath)
+            posts << request;
+    return posts;
+}
 
 // What a fake recorder was asked and what it answers.
 struct RecorderScript {

@@ -48,13 +48,7 @@ private:
         m_server.overrideRoute(method, path, route);
     }
 
-    QList<RecordedRequest> sent() const {
-        QList<RecordedRequest> posts;
-        for (const RecordedRequest &request : m_server.requests())
-            if (request.method == "POST" && request.path == messagesPath)
-                posts << request;
-        return posts;
-    }
+    QList<RecordedRequest> sent() const { return ComposerTest::postedMessages(m_server); }
 
     // The form fields and files of a multipart request: field name -> text, and the files'
     // names under "file".

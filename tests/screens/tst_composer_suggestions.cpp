@@ -36,13 +36,7 @@ private:
     StandinServer m_server;
     std::unique_ptr<ChatwootApi> m_api;
 
-    QList<RecordedRequest> sent() const {
-        QList<RecordedRequest> posts;
-        for (const RecordedRequest &request : m_server.requests())
-            if (request.method == "POST" && request.path == messagesPath)
-                posts << request;
-        return posts;
-    }
+    QList<RecordedRequest> sent() const { return ComposerTest::postedMessages(m_server); }
 
     static QStringList titlesOf(const SuggestionPanel *panel) {
         QStringList titles;
