@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -56,8 +57,12 @@ DraftStore::Draft parse(const QByteArray &bytes) {
     const QJsonObject json = QJsonDocument::fromJson(bytes).object();
     if (json.value(QStringLiteral("version")).toInt() != formatVersion)
         return {};
+    QStringList files;
+    for (const QJsonValue &file : json.value(QStringLiteral("files")).toArray())
+        if (file.isString() && !file.toString().isEmpty())
+            files.append(file.toString());
     return {json.value(QStringLiteral("text")).toString(),
-            json.value(QStringLiteral("mode")).toString() == QLatin1String("note")};
+            json.value(QStringLiteral("mode")).toString() == QLatin1String("note"), files};
 }
 
 bool removeIfThere(const QString &path) {
@@ -87,13 +92,13 @@ Draft load(const Key &key) {
         return bytes ? parse(*bytes) : Draft{};
     }
     const std::optional<QByteArray> plain = readSmall(plainTextPath(key));
-    return plain ? Draft{QString::fromUtf8(*plain), false} : Draft{};
+    return plain ? Draft{QString::fromUtf8(*plain), false, {}} : Draft{};
 }
 
 bool save(const Key &key, const Draft &draft) {
     if (!key.isValid())
         return false;
-    if (draft.text.isEmpty())
+    if (draft.isEmpty())
         return removeIfThere(draftPath(key)) && removeIfThere(plainTextPath(key));
     for (const QString &level : {folder(), serverFolder(key.serverId)}) {
         if (!QDir(level).exists()) {
@@ -106,10 +111,12 @@ bool save(const Key &key, const Draft &draft) {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(ownerOnly);
-    const QJsonObject json{
+    QJsonObject json{
         {QStringLiteral("version"), formatVersion},
         {QStringLiteral("mode"), draft.note ? QStringLiteral("note") : QStringLiteral("reply")},
         {QStringLiteral("text"), draft.text}};
+    if (!draft.files.isEmpty())
+        json.insert(QStringLiteral("files"), QJsonArray::fromStringList(draft.files));
     file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
     if (!file.commit())
         return false;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// What the agent typed in a conversation and did not send yet, and whether it is a private
-// note, one small file per server, account and conversation under the app's data folder,
-// readable by the user only. Drafts are kept apart from the settings and never beside a token.
-// Files are replaced whole, so a crash leaves the previous draft or the new one, never half of
-// one.
+// What the agent typed in a conversation and did not send yet, whether it is a private note,
+// and the files staged to go with it, one small file per server, account and conversation under the
+// app's data folder, readable by the user only. Drafts are kept apart from the settings and never
+// beside a token. Files are replaced whole, so a crash leaves the previous draft or the new one,
+// never half of one.
 //
 // A draft is a versioned JSON object; the plain text files of the first version still load,
 // as replies (they never held a note), and give way to the new file at the next write.
@@ -16,6 +17,10 @@ struct Draft {
     QString text;
     // A private note, not a reply to the customer.
     bool note = false;
+    // Files staged to go with it (pasted or dropped), by path.
+    QStringList files = {};
+
+    bool isEmpty() const { return text.isEmpty() && files.isEmpty(); }
 
     bool operator==(const Draft &) const = default;
 };
@@ -34,7 +39,7 @@ void setFolder(const QString &folder);
 
 // The draft of the conversation; an empty reply when there is none or it cannot be read.
 Draft load(const Key &key);
-// Keeps the draft as the conversation's; an empty text removes it. False when the disk
+// Keeps the draft as the conversation's; an empty one removes it. False when the disk
 // refused.
 bool save(const Key &key, const Draft &draft);
 // Forgets every draft of the server (it was removed).

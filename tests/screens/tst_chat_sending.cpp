@@ -63,6 +63,7 @@ private slots:
     void aRefusedSendSaysWhyAndAClickSendsItAgain();
     void pastedAndDroppedFilesGoInOneMessageWithTheCaption();
     void foldersAndOversizedFilesAreRefusedAndNoPathIsTyped();
+    void stagedFilesComeBackWithTheDraft();
 
 private:
     ConversationsScreen *open();
@@ -396,6 +397,33 @@ void ChatSendingTest::foldersAndOversizedFilesAreRefusedAndNoPathIsTyped() {
     QCOMPARE(tray->chips().size(), 1);
     QVERIFY(tray->notice().contains(QStringLiteral("«video.mp4» passa de 40 MB")));
     QCOMPARE(postsTo(id).size(), 0);
+}
+
+// Files staged and not yet sent are part of the draft: the window closes, and the chat opened
+// again holds them with the text, and sends them.
+void ChatSendingTest::stagedFilesComeBackWithTheDraft() {
+    ConversationsScreen *list = open();
+    const qint64 id = list->tab(0)->model()->idAt(0);
+    ChatScreen *chat = openChat(list, id);
+    QVERIFY(chat);
+    const QString report = writeFile(QStringLiteral("boleto.pdf"), QByteArray(1024, 'b'));
+    drop(chat->timeline()->viewport(), {report});
+    QTest::keyClicks(chat->composer()->field(), QStringLiteral("segue o boleto"));
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    m_window = std::make_unique<NavigatorWindow>();
+    m_window->window->resize(1280, 800);
+    list = open();
+    chat = openChat(list, id);
+    QVERIFY(chat);
+    ChatComposer *composer = chat->composer();
+    QCOMPARE(composer->attachmentTray()->paths(),
+             QStringList{QFileInfo(report).absoluteFilePath()});
+    QCOMPARE(composer->field()->toPlainText(), QStringLiteral("segue o boleto"));
+    QTest::keyClick(composer->field(), Qt::Key_Return);
+    QTRY_COMPARE(postsTo(id).size(), 1);
+    QVERIFY(composer->attachmentTray()->isEmpty());
 }
 
 QTEST_MAIN(ChatSendingTest)

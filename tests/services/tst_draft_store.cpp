@@ -75,13 +75,17 @@ void DraftStoreTest::aNoteRoundTripsAndReplacesTheFirstVersionsFile() {
     old.write("texto antigo");
     old.close();
 
-    const DraftStore::Draft note{QStringLiteral("Cliente VIP, não cobrar frete"), true};
+    const DraftStore::Draft note{QStringLiteral("Cliente VIP, não cobrar frete"), true, {}};
     QVERIFY(DraftStore::save(m_key, note));
     QCOMPARE(DraftStore::load(m_key), note);
     QVERIFY(!QFile::exists(firstVersionPath()));
-    const DraftStore::Draft reply{QStringLiteral("Olá"), false};
+    const DraftStore::Draft reply{QStringLiteral("Olá"), false, {}};
     QVERIFY(DraftStore::save(m_key, reply));
     QCOMPARE(DraftStore::load(m_key), reply);
+    // Files staged with no text yet are a draft too.
+    const DraftStore::Draft staged{QString(), false, {QStringLiteral("/tmp/nota fiscal.pdf")}};
+    QVERIFY(DraftStore::save(m_key, staged));
+    QCOMPARE(DraftStore::load(m_key), staged);
 
     QVERIFY(DraftStore::save(m_key, {}));
     QCOMPARE(DraftStore::load(m_key), DraftStore::Draft());

@@ -68,7 +68,7 @@ void TestRoamingDrafts::theStoreReadsRoamingDraftsOnceMoved() {
         QSKIP("Roaming and local app data are one folder on this system.");
     QCOMPARE(QDir(DraftStore::folder()), QDir(QDir(local).filePath(QStringLiteral("drafts"))));
     const DraftStore::Key key{QStringLiteral("servidor-1"), 1, 42};
-    const DraftStore::Draft draft{QStringLiteral("nota de ontem"), true};
+    const DraftStore::Draft draft{QStringLiteral("nota de ontem"), true, {}};
     QVERIFY(DraftStore::save(key, draft));
     const QString roamingDrafts = QDir(roaming).filePath(QStringLiteral("drafts"));
     QDir(roamingDrafts).removeRecursively();

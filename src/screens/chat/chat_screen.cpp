@@ -7,6 +7,7 @@
 #include "chat_title_bar.h"
 #include "chat_typing.h"
 #include "chat_window.h"
+#include "composer/attachment_tray.h"
 #include "composer/composer_field.h"
 #include "composer/draft_keeper.h"
 #include "conversation_fields_screen.h"
@@ -166,6 +167,12 @@ ChatScreen::ChatScreen(Inputs inputs, QWidget *parent)
         m_composer->field(),
         DraftStore::Key{m_inputs.server.id, m_inputs.accountId, m_inputs.conversationId});
     m_draft->setSendingCheck([composer = m_composer] { return composer->isSending(); });
+    // Files pasted or dropped and not yet sent come back with the draft's text.
+    AttachmentTray *tray = m_composer->attachmentTray();
+    if (tray->isEmpty() && !m_draft->restoredFiles().isEmpty())
+        tray->stage(m_draft->restoredFiles());
+    m_draft->setStagedFiles([tray] { return tray->paths(); });
+    connect(tray, &AttachmentTray::changed, m_draft.get(), &DraftKeeper::write);
     m_composer->setPrivateMode(m_draft->isNote());
     connect(m_composer, &ChatComposer::privateModeChanged, m_draft.get(), &DraftKeeper::setNote);
     connect(m_composer, &ChatComposer::sendFinished, m_draft.get(), &DraftKeeper::write);

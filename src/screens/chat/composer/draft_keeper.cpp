@@ -11,9 +11,10 @@ DraftKeeper::DraftKeeper(QPlainTextEdit *field, const DraftStore::Key &key)
     m_quiet.setInterval(quietTime);
     connect(&m_quiet, &QTimer::timeout, this, &DraftKeeper::write);
     m_written = DraftStore::load(m_key);
-    if (!m_written.text.isEmpty() && m_field->toPlainText().isEmpty()) {
+    if (!m_written.isEmpty() && m_field->toPlainText().isEmpty()) {
         MentionFormat::setContent(m_field, m_written.text);
         m_note = m_written.note;
+        m_restoredFiles = m_written.files;
     }
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         // An emptied field forgets the draft at once: a crash right after must not bring back
@@ -34,6 +35,10 @@ void DraftKeeper::setSendingCheck(std::function<bool()> isSending) {
     m_isSending = std::move(isSending);
 }
 
+void DraftKeeper::setStagedFiles(std::function<QStringList()> staged) {
+    m_staged = std::move(staged);
+}
+
 void DraftKeeper::setNote(bool note) {
     if (note == m_note)
         return;
@@ -46,10 +51,11 @@ void DraftKeeper::write() {
     if (!m_field)
         return;
     // Mentions stay mentions when the draft comes back.
-    const DraftStore::Draft draft{MentionFormat::content(m_field->document(), true), m_note};
-    // An empty field is no draft, whatever the mode.
-    if (draft == m_written || (draft.text.isEmpty() && m_written.text.isEmpty()) ||
-        (draft.text.isEmpty() && m_isSending && m_isSending()))
+    const DraftStore::Draft draft{MentionFormat::content(m_field->document(), true), m_note,
+                                  m_staged ? m_staged() : QStringList()};
+    // An empty field with nothing staged is no draft, whatever the mode.
+    if (draft == m_written || (draft.isEmpty() && m_written.isEmpty()) ||
+        (draft.isEmpty() && m_isSending && m_isSending()))
         return;
     if (DraftStore::save(m_key, draft))
         m_written = draft;

@@ -11,10 +11,10 @@
 class QPlainTextEdit;
 
 // Keeps what is typed in a composer field as the conversation's draft, with whether it is a
-// private note: brings it back when the chat opens, writes it to disk shortly after the last
-// key (and at once when the chat closes or the mode changes), and forgets it when the field
-// empties, as a send does. Its owner destroys it before the field: the last write reads the
-// field.
+// private note and the files staged with it: brings it back when the chat opens, writes it to disk
+// shortly after the last key (and at once when the chat closes or the mode changes), and forgets it
+// when the field empties, as a send does. Its owner destroys it before the field: the last write
+// reads the field.
 class DraftKeeper : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +24,10 @@ public:
     DraftKeeper(QPlainTextEdit *field, const DraftStore::Key &key);
     ~DraftKeeper() override;
 
+    // The files staged with the text, kept in the draft too.
+    void setStagedFiles(std::function<QStringList()> staged);
+    // The files of the draft brought back, to stage again.
+    QStringList restoredFiles() const { return m_restoredFiles; }
     // While this answers true (a send is on its way), a field emptied by the send keeps the
     // draft: should the app die before the server took the message, it comes back.
     void setSendingCheck(std::function<bool()> isSending);
@@ -40,5 +44,7 @@ private:
     QTimer m_quiet;
     DraftStore::Draft m_written;
     bool m_note = false;
+    QStringList m_restoredFiles;
     std::function<bool()> m_isSending;
+    std::function<QStringList()> m_staged;
 };
