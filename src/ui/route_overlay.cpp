@@ -1,5 +1,7 @@
 #include "route_overlay.h"
 
+#include "sheet_frame.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,6 +62,9 @@ RouteOverlay::RouteOverlay(Route::Kind kind, QWidget *content, qreal maxHeightFr
 void RouteOverlay::setAnchor(const QRect &anchor) {
     m_anchor = anchor;
     m_content->setProperty("routeKind", QStringLiteral("popover"));
+    // Nothing is dragged off a popover: it closes as a menu does.
+    for (QWidget *grip : m_content->findChildren<QWidget *>(SheetFrame::gripName()))
+        grip->hide();
     m_content->style()->unpolish(m_content);
     m_content->style()->polish(m_content);
     m_content->setGeometry(contentGeometry());

@@ -17,6 +17,7 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
 
     // A grip at the top says that this is a sheet which a tap outside closes.
     auto *grip = new QWidget(this);
+    grip->setObjectName(gripName());
     grip->setFixedSize(36, 4);
     grip->setAttribute(Qt::WA_StyledBackground);
     grip->setStyleSheet(

@@ -14,6 +14,8 @@ public:
 
     // Appends a row below the others.
     void addRow(QWidget *row);
+    // The object name of its grip, which a sheet opened as a popover at its button hides.
+    static QString gripName() { return QStringLiteral("sheetGrip"); }
     // The layout of the rows, for stretches and spacing between them.
     QVBoxLayout *rowLayout() const { return m_rowLayout; }
 

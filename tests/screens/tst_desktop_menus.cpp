@@ -11,6 +11,7 @@
 #include "screens/stored_standin.h"
 #include "services/notifications.h"
 #include "services/storage.h"
+#include "ui/sheet_frame.h"
 #include "widgets/conversation_list_model.h"
 
 #include <QAction>
@@ -76,6 +77,10 @@ private slots:
         const QRect shown(sheet->mapTo(navigator, QPoint(0, 0)), sheet->size());
         const QToolButton *button = chat->titleBar()->menuButton();
         const QRect anchor(button->mapTo(navigator, QPoint(0, 0)), button->size());
+        // A grip says a sheet can be dragged off; a popover closes as a menu does.
+        const QWidget *grip = sheet->findChild<QWidget *>(SheetFrame::gripName());
+        QVERIFY(grip);
+        QCOMPARE(grip->isVisible(), kind == u"sheet");
         if (kind == u"sheet") {
             QCOMPARE(shown.bottom(), navigator->rect().bottom());
             return;
