@@ -4,6 +4,7 @@
 #include "models/mention_text.h"
 #include "models/text_match.h"
 #include "theme.h"
+#include "whatsapp_text.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -58,10 +59,10 @@ Content content(const QJsonObject &conversation) {
                                     QCoreApplication::translate("ConversationTile", "Sem nome"));
     shown.thumbnail = JsonValues::text(contact.value(QLatin1String("thumbnail")));
     shown.online = contact.value(QLatin1String("availability_status")) == QLatin1String("online");
-    shown.lastMessage = MentionText::readable(
+    shown.lastMessage = WhatsAppText::plain(MentionText::readable(
         JsonValues::text(conversation.value(QLatin1String("last_non_activity_message"))
                              .toObject()
-                             .value(QLatin1String("content"))));
+                             .value(QLatin1String("content")))));
     shown.unreadCount =
         JsonValues::integer(conversation.value(QLatin1String("unread_count"))).value_or(0);
     // A fractional timestamp still names its second.

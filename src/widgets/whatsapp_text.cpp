@@ -24,6 +24,14 @@ const QRegularExpression &WhatsAppText::_token() {
     return token;
 }
 
+QString WhatsAppText::plain(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const TextRun &run : _parse(text, {}))
+        out.append(run.text);
+    return out;
+}
+
 QList<TextRun> WhatsAppText::_parse(const QString &text, const QTextCharFormat &baseStyle) {
     QList<TextRun> runs;
     qsizetype position = 0;

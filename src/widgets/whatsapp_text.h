@@ -29,6 +29,9 @@ public:
     QTextCharFormat baseStyle() const;
     QList<TextRun> runs() const { return _parse(m_text, baseStyle()); }
 
+    // The text as read, without its markers: for one-line previews and what screen readers say.
+    static QString plain(const QString &text);
+
     // Compiled once for the whole process: one alternative per marker, each the marker, one or
     // more characters that are neither that marker nor a line feed, and the marker again.
     static const QRegularExpression &_token();

@@ -196,6 +196,13 @@ void TestConversationTile::tileShowsWhatTheConversationHolds_data() {
         << QString() << "A"
         << "Ana"
         << "chat_bubble" << false << "@Bruno Souza veja" << QString() << QStringList();
+    QTest::newRow("formatting marks are not read out")
+        << conversation(10, contact(QStringLiteral("Ana")),
+                        {{QStringLiteral("last_non_activity_message"),
+                          lastMessage("*Urgente*: a chave é `12.345`")}})
+        << QString() << "A"
+        << "Ana"
+        << "chat_bubble" << false << "Urgente: a chave é 12.345" << QString() << QStringList();
     QTest::newRow("null message, many unread")
         << conversation(6, contact(QStringLiteral("Ana")),
                         {{QStringLiteral("last_non_activity_message"), lastMessage(QJsonValue())},

@@ -1,10 +1,12 @@
 #include "server_search_panel.h"
 
 #include "models/json_values.h"
+#include "models/mention_text.h"
 #include "models/text_match.h"
 #include "services/api_errors.h"
 #include "services/chatwoot_api.h"
 #include "theme.h"
+#include "widgets/whatsapp_text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -156,7 +158,8 @@ void ServerSearchPanel::showResults(const QString &text, const SearchResults &fo
         addSection(tr("Mensagens"));
         for (const QJsonObject &message : found.messages) {
             const qint64 conversationId = idOf(message, "conversation_id");
-            const QString content = JsonValues::text(message.value(QLatin1String("content")));
+            const QString content = WhatsAppText::plain(
+                MentionText::readable(JsonValues::text(message.value(QLatin1String("content")))));
             addRow(nameOf(message.value(QLatin1String("sender")).toObject()) +
                        QStringLiteral("  ·  #") + QString::number(conversationId) + u'\n' +
                        snippetOf(content, text),
