@@ -6,6 +6,8 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/navigator_window.h"
 #include "services/chatwoot_api.h"
+#include "session/account_session.h"
+#include "session/label_palette.h"
 #include "theme.h"
 #include "ui/app_bar.h"
 #include "ui/floating_button.h"
@@ -343,6 +345,23 @@ private slots:
         QCOMPARE(navigator()->top(), labels);
         QTest::qWait(50);
         QCOMPARE(countOf(m_server, "GET", labelsPath), 0);
+    }
+
+    // A label created here has its colour at once wherever the account shows labels.
+    void aNewLabelTakesItsColourEverywhere() {
+        ChatAccount account;
+        account.id = 1;
+        account.name = QStringLiteral("Conta");
+        const std::shared_ptr<AccountSession> session = AccountSession::open(m_record, account);
+        auto *screen = new MarcadoresScreen(session->api(), m_record, 1, nullptr);
+        navigator()->push(screen);
+        QVERIFY(waitForLoad(screen));
+        QCOMPARE(session->labelPalette()->colourOf(QStringLiteral("cliente_vip")), QString());
+        screen->floatingButton()->click();
+        QVERIFY(fill(navigator(), "title", QStringLiteral("cliente vip")));
+        dialogButton(navigator(), "confirm")->click();
+        QTRY_COMPARE(session->labelPalette()->colourOf(QStringLiteral("cliente_vip")),
+                     QStringLiteral("#6C5CE7"));
     }
 
     void labelWithoutConversationsSaysSo() {

@@ -8,6 +8,8 @@
 #include "screens/common/chat_choice_row.h"
 #include "services/chatwoot_api.h"
 #include "services/chatwoot_cable.h"
+#include "session/account_session.h"
+#include "session/label_palette.h"
 #include "theme.h"
 #include "ui/floating_button.h"
 #include "ui/icons.h"
@@ -85,9 +87,14 @@ QString MarcadoresScreen::_titleFrom(const QString &typed) {
 }
 
 QCoro::Task<AdminListing> MarcadoresScreen::fetch(ChatwootApi *api) {
+    QPointer<MarcadoresScreen> self(this);
     auto pending = api->labelsFull();
     AdminListing listing;
     listing.items = co_await pending;
+    // Every list, chat and panel of the account shows a label created or deleted here in its
+    // colour at once. `api` reads for this screen only: the session owns the screen's own.
+    if (AccountSession *session = self ? AccountSession::owning(self->api()) : nullptr)
+        session->labelPalette()->take(listing.items);
     co_return listing;
 }
 
