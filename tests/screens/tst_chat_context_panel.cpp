@@ -118,12 +118,25 @@ QList<RecordedRequest> ChatContextPanelTest::sent(const QByteArray &method,
 }
 
 void ChatContextPanelTest::showsTheCustomerAndTheirOtherConversations() {
+    for (QJsonObject &contact : account().contacts)
+        if (contact["id"].toInteger() == m_contactId)
+            contact["custom_attributes"] =
+                QJsonObject{{"valor_contrato", 3099.9}, {"cliente_desde", "2021-03-17"}};
     ChatScreen *chat = openChat(m_id);
     QVERIFY(chat);
     ChatContextPanel *panel = chat->contextPanel();
     QTRY_VERIFY(panel->isVisible());
     QTRY_COMPARE(panel->findChild<QLabel *>("panelPhone")->text(),
                  QStringLiteral("+55 15 98767-8959"));
+    // Fields read as Brazil writes numbers and dates.
+    const auto shows = [panel](const QString &text) {
+        for (const QLabel *line : panel->findChildren<QLabel *>())
+            if (line->text().endsWith(text))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(shows(QStringLiteral(": 3.099,9")));
+    QVERIFY(shows(QStringLiteral(": 17/03/2021")));
     int others = 0;
     for (const QJsonObject &conversation : std::as_const(account().conversations))
         others += conversation["meta"]["sender"]["id"].toInteger() == m_contactId &&

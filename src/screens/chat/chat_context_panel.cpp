@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -68,9 +69,13 @@ QString panelPriorityName(const QJsonValue &priority) {
 QString panelFieldText(const QJsonValue &value) {
     if (value.isBool())
         return value.toBool() ? panelTr("Sim") : panelTr("Não");
+    // Whole numbers are often codes (an order, a CPF kept as a number): they stay as written.
+    // Others read as Brazil writes them ("3.099,9").
     if (value.isDouble())
-        return JsonValues::integer(value) ? QString::number(value.toInteger())
-                                          : QString::number(value.toDouble());
+        return JsonValues::integer(value)
+                   ? QString::number(value.toInteger())
+                   : QLocale(QLocale::Portuguese, QLocale::Brazil)
+                         .toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     return DateFormat::display(JsonValues::text(value));
 }
 
