@@ -343,6 +343,9 @@ void ChatSendingTest::pastedAndDroppedFilesGoInOneMessageWithTheCaption() {
     QTRY_VERIFY(!chat->messages().isEmpty() && chat->messages().last().id != 0 &&
                 chat->messages().last().attachments.size() == 2);
     QCOMPARE(chat->messages().last().body, QStringLiteral("veja o erro na tela"));
+    // Sent, the pasted picture is not kept; the agent's own file stays where it was.
+    QTRY_VERIFY(!QFile::exists(pasted));
+    QVERIFY(QFile::exists(report));
 
     const RecordedRequest request = postsTo(id).first();
     const auto parts = StandinMultipart::parse(

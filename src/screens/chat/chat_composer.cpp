@@ -12,6 +12,7 @@
 #include "composer/emoji_suggestions.h"
 #include "composer/mention_format.h"
 #include "composer/note_mentions.h"
+#include "composer/pasted_images_janitor.h"
 #include "composer/recording_bar.h"
 #include "composer/reply_window_notice.h"
 #include "composer/round_send_button.h"
@@ -366,6 +367,7 @@ QCoro::Task<> ChatComposer::_sendText() {
                 to->sendText(m_conversationId, text, note);
             else
                 to->sendFiles(m_conversationId, files, text, note);
+            PastedImagesJanitor::watch(to, files);
         });
         co_return;
     }

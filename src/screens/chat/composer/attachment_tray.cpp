@@ -1,5 +1,6 @@
 #include "attachment_tray.h"
 
+#include "pasted_images.h"
 #include "services/chatwoot_api.h"
 #include "staged_file_chip.h"
 #include "theme.h"
@@ -94,6 +95,8 @@ void AttachmentTray::remove(const QString &path) {
             continue;
         // Deleted later: the click that asked for it is still being delivered to its button.
         m_chips.takeAt(i)->deleteLater();
+        // A picture pasted and taken out again is nowhere else.
+        PastedImages::discard(path);
         m_notice->clear();
         refresh();
         emit changed();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -57,6 +58,16 @@ std::optional<QString> save(const QImage &image, const QDateTime &moment) {
     if (!image.save(&file, "PNG") || !file.commit())
         return std::nullopt;
     return path;
+}
+
+bool isPasted(const QString &path) {
+    const QFileInfo file(path);
+    return file.isFile() && file.absolutePath() == QFileInfo(folder()).absoluteFilePath();
+}
+
+void discard(const QString &path) {
+    if (isPasted(path))
+        QFile::remove(path);
 }
 
 } // namespace PastedImages

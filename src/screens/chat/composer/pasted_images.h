@@ -20,5 +20,10 @@ QString nameFor(const QDateTime &moment);
 // Writes the picture under nameFor(moment), numbered when that name is taken ("-2", ...); its
 // path, or nothing when the disk refused.
 std::optional<QString> save(const QImage &image, const QDateTime &moment);
+// Whether the file is one of these pictures.
+bool isPasted(const QString &path);
+// Removes the file if it is one of these pictures (taken out of the tray, or sent); any other
+// file is the agent's own and stays.
+void discard(const QString &path);
 
 } // namespace PastedImages
