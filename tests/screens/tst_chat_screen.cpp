@@ -757,7 +757,9 @@ void ChatScreenTest::copiesTheWholeBody() {
     QJsonObject picture = message(2, QString());
     picture["attachments"] =
         QJsonArray{QJsonObject{{"file_type", "file"}, {"data_url", "http://127.0.0.1:9/a.pdf"}}};
-    setHistory({message(1, QStringLiteral("  com espaços *e negrito*")), picture});
+    setHistory(
+        {message(1, QStringLiteral("  com espaços *e negrito* [@Bruno](mention://user/3/Bruno)")),
+         picture});
     ChatScreen *chat = open();
     ChatTimelineView *view = chat->timeline();
     // A file alone offers to be opened or saved, and nothing to copy.
@@ -780,7 +782,9 @@ void ChatScreenTest::copiesTheWholeBody() {
     QVERIFY(row);
     row->click();
     QTRY_COMPARE(m_window->navigator->top(), chat);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  com espaços *e negrito*"));
+    // The marks stay for pasting into another reply; a mention reads as the name.
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("  com espaços *e negrito* @Bruno"));
     QTRY_VERIFY(SheetProbe::shownToast(m_window->window));
     QCOMPARE(SheetProbe::shownToast(m_window->window)->text(), QStringLiteral("Mensagem copiada"));
 }

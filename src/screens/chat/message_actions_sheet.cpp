@@ -1,5 +1,6 @@
 #include "message_actions_sheet.h"
 
+#include "models/mention_text.h"
 #include "services/untrusted_file.h"
 #include "theme.h"
 #include "ui/line_clamp_label.h"
@@ -113,7 +114,8 @@ QCoro::Task<std::optional<MessageAction>> MessageActionsSheet::choose(Navigator 
     QPointer<Navigator> stack(navigator);
     connect(sheet, &MessageActionsSheet::chosen, sheet, [stack, message, actions](int row) {
         if (actions.at(row).first.kind == MessageAction::Copy)
-            QGuiApplication::clipboard()->setText(message.body);
+            // As the bubble reads: a colleague's mention as their name, never its link.
+            QGuiApplication::clipboard()->setText(MentionText::readable(message.body));
         if (stack)
             stack->pop(row);
     });
