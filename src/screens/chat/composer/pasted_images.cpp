@@ -65,9 +65,8 @@ bool isPasted(const QString &path) {
     return file.isFile() && file.absolutePath() == QFileInfo(folder()).absoluteFilePath();
 }
 
-void discard(const QString &path) {
-    if (isPasted(path))
-        QFile::remove(path);
+bool discard(const QString &path) {
+    return !isPasted(path) || QFile::remove(path);
 }
 
 } // namespace PastedImages

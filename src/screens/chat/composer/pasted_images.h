@@ -23,7 +23,8 @@ std::optional<QString> save(const QImage &image, const QDateTime &moment);
 // Whether the file is one of these pictures.
 bool isPasted(const QString &path);
 // Removes the file if it is one of these pictures (taken out of the tray, or sent); any other
-// file is the agent's own and stays.
-void discard(const QString &path);
+// file is the agent's own and stays. False when it is one and is still there (Windows keeps
+// a file that is open, as an upload's may still be, from being removed).
+bool discard(const QString &path);
 
 } // namespace PastedImages

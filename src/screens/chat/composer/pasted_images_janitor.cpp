@@ -4,6 +4,14 @@
 #include "session/outbox.h"
 
 #include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr int maxRetries = 20;
+constexpr std::chrono::milliseconds retryDelay{500};
+
+} // namespace
 
 PastedImagesJanitor::PastedImagesJanitor(Outbox *outbox)
     : QObject(outbox)
@@ -30,12 +38,24 @@ void PastedImagesJanitor::sweep() {
     for (const OutboxEntry &entry : m_outbox->entries())
         for (const QString &path : entry.filePaths())
             waiting.insert(QFileInfo(path).absoluteFilePath());
+    bool held = false;
     for (auto it = m_watched.begin(); it != m_watched.end();) {
         if (waiting.contains(*it)) {
             ++it;
             continue;
         }
-        PastedImages::discard(*it);
+        if (!PastedImages::discard(*it)) {
+            // Still open by the upload that just ended: it is let go a moment later.
+            held = true;
+            ++it;
+            continue;
+        }
         it = m_watched.erase(it);
+    }
+    if (held && m_retries < maxRetries) {
+        ++m_retries;
+        QTimer::singleShot(retryDelay, this, &PastedImagesJanitor::sweep);
+    } else if (!held) {
+        m_retries = 0;
     }
 }

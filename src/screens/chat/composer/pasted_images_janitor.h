@@ -22,4 +22,5 @@ private:
 
     QPointer<Outbox> m_outbox;
     QSet<QString> m_watched;
+    int m_retries = 0; // sweeps again for files that could not be removed yet
 };
