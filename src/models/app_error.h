@@ -16,6 +16,14 @@ public:
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
+    // What the agent is told of any failure: the message of one of the app's own, or else the
+    // library's text.
+    static QString textOf(const std::exception &error) {
+        if (const auto *known = dynamic_cast<const AppError *>(&error))
+            return known->message();
+        return QString::fromUtf8(error.what());
+    }
+
 private:
     QString m_message;
     QByteArray m_utf8;

@@ -28,9 +28,7 @@ QString failureText(const std::exception &error) {
     if (const auto *refused = dynamic_cast<const ApiException *>(&error);
         refused && refused->reason() && !refused->reason()->trimmed().isEmpty())
         return *refused->reason();
-    if (const auto *known = dynamic_cast<const AppError *>(&error))
-        return known->message();
-    return QString::fromUtf8(error.what());
+    return AppError::textOf(error);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "phone_format.h"
 
+#include "models/text_match.h"
+
 #include <QRegularExpression>
 
 namespace PhoneFormat {
@@ -9,11 +11,7 @@ QString plain(const QString &typed) {
     const QString text = typed.trimmed();
     if (!written.match(text).hasMatch())
         return text;
-    QString digits = QStringLiteral("+");
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits;
+    return QStringLiteral("+") + TextMatch::digitsOf(text);
 }
 
 QString display(const QString &phone) {

@@ -58,12 +58,6 @@ namespace {
 constexpr int scrollDownBeyond = 300;
 constexpr int olderWithin = 80;
 
-QString failureText(const std::exception &error) {
-    if (const auto *known = dynamic_cast<const AppError *>(&error))
-        return known->message();
-    return QString::fromUtf8(error.what());
-}
-
 QCoro::Task<> withdrawNotifications() {
     try {
         co_await Notifications::clear();
@@ -346,7 +340,7 @@ QCoro::Task<> ChatScreen::_load() {
             co_return;
         _loading = false;
         _error = true;
-        _errorText = failureText(error);
+        _errorText = AppError::textOf(error);
         m_failedUnanswered = dynamic_cast<const TransportError *>(&error) ||
                              dynamic_cast<const TimeoutError *>(&error);
     }

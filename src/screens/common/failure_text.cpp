@@ -8,10 +8,8 @@
 QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> request) {
     try {
         co_await request;
-    } catch (const AppError &error) {
-        co_return error.message();
     } catch (const std::exception &error) {
-        co_return QString::fromUtf8(error.what());
+        co_return AppError::textOf(error);
     }
     co_return std::nullopt;
 }
